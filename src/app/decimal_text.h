@@ -28,7 +28,9 @@ char separatorOf(Notation notation);
 std::string FormatData(double x, int n, char separator);
 
 // The text of a numeric result label: FormatData(x, 6) read back and written
-// with exactly six decimals ("0.000000" pattern), no "-0.000000".
+// with exactly six decimals ("0.000000" pattern), no "-0.000000". Decimals the
+// 15 significant digits do not reach (from 10^9 on) are zeros. Not-finite
+// values read "NaN", "Inf" or "-Inf".
 std::string ResultText(double x, char separator);
 
 // The same chain with four decimals, for the numbers drawn on the plots.

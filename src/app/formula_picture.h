@@ -1,42 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QSizeF>
 #include <QWidget>
+
+class QTextDocument;
 
 namespace karvela {
 
 // The formulas and symbols that the pages show beside their fields and results.
 enum class Formula {
-    Yield,                  // Y = A + α·D + β·D²
-    YieldProtracted,        // Y = A + α·D + β·G(t)·D²
-    Background,             // A
-    Alpha,                  // α
-    Beta,                   // β
-    Time,                   // t
-    Time0,                  // t0 (t with subscript 0)
-    DoseUpper,              // D(upper) =
-    Dose,                   // D =
-    DoseLower,              // D(lower) =
-    YieldUpper,             // F(upper) =
-    YieldCentral,           // F =
-    YieldLower,             // F(lower) =
-    FrequencyFish,          // f_FISH =   (the word FISH in four colours)
-    FrequencyFishLower,     // f_FISH(lower) =
-    FrequencyFishUpper,     // f_FISH(upper) =
-    GenomeFrequency,        // F_Genome =
-    GenomeFrequencyLower,   // F_Genome(lower) =
-    GenomeFrequencyUpper,   // F_Genome(upper) =
-    ChromosomeFraction,     // C_k
-    PaintedFraction,        // f_p = ΣC_k =
-    GroupFraction,          // f_pi = ΣC_k
-    KMale,                  // K = 1/(2,0533·f_p·(1 − f_p)) =
-    KFemale,                // K = 1/(2,0528·f_p·(1 − f_p)) =
-    KMultiMale,             // K = 1/(2,0533·(Σ f_pi·(1 − f_pi) − Σ_{i<j} f_pi·f_pj)) =
-    KMultiFemale,           // K = 1/(2,0528·(Σ f_pi·(1 − f_pi) − Σ_{i<j} f_pi·f_pj)) =
-    AgeBackground,          // A_age
-    YieldAge,               // Y = A_age + α·D + β·D²
-    YieldAgeProtracted,     // Y = A_age + α·D + β·G(t)·D²
-    AgeBackgroundFormula,   // A_age = exp(−7,925)+exp(−9,284)·age·exp(0,01062·age)
+    Yield,                // Y = A + α·D + β·D²
+    YieldProtracted,      // Y = A + α·D + β·G(t)·D²
+    Background,           // A
+    Alpha,                // α
+    Beta,                 // β
+    Time,                 // t
+    Time0,                // t0 (t with subscript 0)
+    DoseUpper,            // D(upper) =
+    Dose,                 // D =
+    DoseLower,            // D(lower) =
+    YieldUpper,           // F(upper) =
+    YieldCentral,         // F =
+    YieldLower,           // F(lower) =
+    FrequencyFish,        // f_FISH =   (the word FISH in four colours)
+    FrequencyFishLower,   // f_FISH(lower) =
+    FrequencyFishUpper,   // f_FISH(upper) =
+    GenomeFrequency,      // F_Genome =
+    GenomeFrequencyLower, // F_Genome(lower) =
+    GenomeFrequencyUpper, // F_Genome(upper) =
+    ChromosomeFraction,   // C_k
+    PaintedFraction,      // f_p = ΣC_k =
+    GroupFraction,        // f_pi = ΣC_k
+    KMale,                // K = 1/(2,0533·f_p·(1 − f_p)) =
+    KFemale,              // K = 1/(2,0528·f_p·(1 − f_p)) =
+    KMultiMale,           // K = 1/(2,0533·(Σ f_pi·(1 − f_pi) − Σ_{i<j} f_pi·f_pj)) =
+    KMultiFemale,         // K = 1/(2,0528·(Σ f_pi·(1 − f_pi) − Σ_{i<j} f_pi·f_pj)) =
+    AgeBackground,        // A_age
+    YieldAge,             // Y = A_age + α·D + β·D²
+    YieldAgeProtracted,   // Y = A_age + α·D + β·G(t)·D²
+    AgeBackgroundFormula, // A_age = exp(−7,925)+exp(−9,284)·age·exp(0,01062·age)
 };
 
 // The formula as rich text (italic symbols, Greek letters, sub- and
@@ -62,6 +65,9 @@ protected:
 
 private:
     Formula m_formula;
+    // Laid out once: painting only scales and replays it.
+    QTextDocument *m_document;
+    QSizeF m_naturalSize;
 };
 
 } // namespace karvela

@@ -4,4 +4,12 @@ list(APPEND karvela_core_sources
 )
 list(APPEND karvela_ui_sources
   src/app/formula_picture.cpp
+  src/app/controls.cpp
+  src/app/designed_area.cpp
+  src/app/page.cpp
+  src/app/tform1.cpp
+  src/app/dicentric_page.cpp
+  src/app/fish_page.cpp
+  src/app/multi_page.cpp
+  src/app/startup.cpp
 )

@@ -1,5 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 list(APPEND karvela_core_sources
+  src/dose/yield_limits.cpp
+  src/dose/dose_curve.cpp
 )
 list(APPEND karvela_ui_sources
 )

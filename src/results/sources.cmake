@@ -2,4 +2,5 @@
 list(APPEND karvela_core_sources
 )
 list(APPEND karvela_ui_sources
+  src/results/result_label.cpp
 )

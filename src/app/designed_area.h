@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+#include <vector>
+
+namespace karvela {
+
+// A panel whose children stand where the window was designed to hold them.
+// When the panel is narrower than its design, children that may give way are
+// squeezed horizontally by one common factor, so a smaller screen still shows
+// every control without overlap.
+class DesignedArea : public QWidget {
+    Q_OBJECT
+public:
+    enum class Fit {
+        Fixed,     // stays where and as large as designed
+        Scaled,    // position and size shrink with the panel (pictures)
+        Moved,     // position shrinks with the panel, size kept (labels)
+        FillRight, // stays put; its width shrinks so that it ends inside the panel
+        Stretched, // position and width shrink with the panel, height kept (inner boxes)
+    };
+
+    explicit DesignedArea(QWidget *parent = nullptr, int topOffset = 0);
+
+    void place(QWidget *child, const QRect &design, Fit fit = Fit::Fixed);
+    void replace(QWidget *child, const QRect &design);
+    // The least factor the panel squeezes by; below it children are cut off
+    // rather than overlapped.
+    void setMinimumScale(double scale) { m_minimumScale = scale; }
+
+    // The width at which nothing is squeezed, and the designed height.
+    QSize designSize() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    void arrange();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Placement {
+        QWidget *child;
+        QRect design;
+        Fit fit;
+    };
+    int leastWidth(const Placement &p) const;
+    double squeeze() const;
+
+    std::vector<Placement> m_placements;
+    int m_topOffset;
+    double m_minimumScale = 0.7;
+};
+
+} // namespace karvela

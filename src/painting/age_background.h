@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <vector>
+
+namespace karvela {
+
+// The ages, in years, that the age lists of the FISH pages offer, in order.
+std::vector<int> ageListItems();
+// The age chosen when the program starts.
+inline constexpr int InitialAge = 18;
+
+} // namespace karvela

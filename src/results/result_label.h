@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+
+namespace karvela {
+
+// A label that shows one computed number. Its width follows its text, and a
+// unit label beside it moves along as the number grows.
+class ResultLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ResultLabel(const QString &name, QWidget *parent = nullptr);
+
+    // Hides QLabel::setText on purpose: every writer goes through here, so the
+    // label is resized to its new text.
+    void setText(const QString &text);
+
+    // Keeps `unit` standing `gap` pixels to the right of this label,
+    // vertically centred on it. The unit must share this label's parent.
+    void setUnit(QWidget *unit, int gap);
+    // How far the unit reaches beyond the label's right edge.
+    int unitExtent() const;
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeUnit();
+
+    QPointer<QWidget> m_unit;
+    int m_gap = 0;
+};
+
+} // namespace karvela
