@@ -43,6 +43,8 @@ void TForm1::createFrame() {
     orderDicentricTabStops();
     orderFishTabStops();
     orderMultiTabStops();
+    connectEntryFields();
+    connectDicentricActions();
 
     // The texts stored with the window; the decimal fields get theirs at start-up.
     for (QLineEdit *count : {Edit1dic, Edit1, Edit1multi})

@@ -15,11 +15,15 @@
 
 #include "platform/platform.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 class QAction;
+class QKeyEvent;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -32,6 +36,9 @@ class QTabWidget;
 class QWidget;
 
 namespace karvela {
+enum class FieldFamily;
+enum class KeyFilterKind;
+enum class Parameter;
 class FormulaPicture;
 class PlotPicture;
 class ResultLabel;
@@ -59,6 +66,15 @@ public:
     void CromosomesCheckValueMulti();
     void CheckingBoxA();
     void CheckingBoxAMulti();
+
+    // Key filters of the parameter fields, run before a typed character
+    // reaches the text. True when the key was swallowed or replaced.
+    bool Edit1KeyPress(QLineEdit *field, QKeyEvent *key);
+    bool Edit3KeyPress(QLineEdit *field, QKeyEvent *key);
+    bool Edit6KeyPress(QLineEdit *field, QKeyEvent *key);
+
+    // The dicentric plot; drawn from the page state.
+    void PlotDic();
 
     // The 29 labels that show computed numbers, in page order.
     QList<karvela::ResultLabel *> resultLabels() const;
@@ -269,8 +285,53 @@ public:
     bool PlotRequested = false;
     bool PlotRequestedMulti = false;
 
+    // Dicentric page: the inputs and results of the last calculation.
+    std::int32_t AberrationsDic = 0;
+    std::int32_t CellsDic = 0;
+    double BetaDic = 0;
+    double AlphaDic = 0;
+    double ADic = 0;
+    double TimeDic = 0;
+    double Time0Dic = 0;
+    double GDic = 0;
+    double FDic = 0;
+    double FLowerDic = 0;
+    double FUpperDic = 0;
+    double DoseDic = 0;
+    double DoseLowerDic = 0;
+    double DoseUpperDic = 0;
+
 public Q_SLOTS:
     void MenuItem5Click();
+
+    // Validation of each parameter field after every change of its text.
+    void Edit1dicChange();
+    void Edit2dicChange();
+    void Edit3dicChange();
+    void Edit4dicChange();
+    void Edit5dicChange();
+    void Edit6dicChange();
+    void EditT0dicChange();
+    void Edit1Change();
+    void Edit2Change();
+    void Edit3Change();
+    void Edit4Change();
+    void Edit5Change();
+    void Edit6Change();
+    void EditT0Change();
+    void Edit1multiChange();
+    void Edit2multiChange();
+    void Edit3multiChange();
+    void Edit4multiChange();
+    void Edit5multiChange();
+    void Edit6multiChange();
+    void EditT0multiChange();
+
+    void Button1dicClick();
+    void Button2dicClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createFrame();
@@ -282,4 +343,15 @@ private:
     void orderDicentricTabStops();
     void orderFishTabStops();
     void orderMultiTabStops();
+    void connectEntryFields();
+    void connectDicentricActions();
+    bool filterKey(QLineEdit *field, QKeyEvent *key, karvela::KeyFilterKind kind);
+    void validateField(QLineEdit *field, karvela::FieldFamily family,
+                       karvela::Parameter parameter);
+    void validateCount(QLineEdit *field, karvela::Parameter parameter);
+    void validateDecimal(QLineEdit *field, karvela::Parameter parameter);
+    // Reads a decimal field; warns, naming the quantity, when its text is no number.
+    std::optional<double> readDecimal(QLineEdit *field, const QString &quantity);
+
+    QHash<QObject *, karvela::KeyFilterKind> m_keyFilters;
 };

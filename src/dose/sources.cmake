@@ -4,4 +4,5 @@ list(APPEND karvela_core_sources
   src/dose/dose_curve.cpp
 )
 list(APPEND karvela_ui_sources
+  src/dose/dicentric_action.cpp
 )

@@ -4,4 +4,5 @@ list(APPEND karvela_core_sources
   src/entry/field_validation.cpp
 )
 list(APPEND karvela_ui_sources
+  src/entry/field_handlers.cpp
 )

@@ -9,6 +9,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Readable failure messages for Qt's strings.
+inline void PrintTo(const QString &text, std::ostream *out) {
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &texts, std::ostream *out) {
+    *out << "{ ";
+    for (const QString &text : texts)
+        *out << '"' << text.toStdString() << "\" ";
+    *out << '}';
+}
 
 namespace karvela::test {
 

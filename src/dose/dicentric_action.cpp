@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Calculate" and "Plotting..." of the dicentric page.
+#include "app/tform1.h"
+
+#include "app/decimal_text.h"
+#include "dose/dose_curve.h"
+#include "dose/messages.h"
+#include "dose/yield_limits.h"
+#include "results/result_label.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace karvela;
+
+namespace {
+
+QString text(const char *message) {
+    return QString::fromUtf8(message);
+}
+
+std::optional<std::int32_t> readCount(const QLineEdit *field) {
+    return countFieldValue(field->text().toStdString());
+}
+
+// Protracted exposure is chosen on the texts: "0.0" or "00" in the t field
+// count as a time.
+bool isProtracted(const QLineEdit *time, const QLineEdit *time0) {
+    return !time->text().isEmpty() && time->text() != QStringLiteral("0") &&
+           !time0->text().isEmpty();
+}
+
+} // namespace
+
+void TForm1::connectDicentricActions() {
+    connect(Button1dic, &QPushButton::clicked, this, &TForm1::Button1dicClick);
+    connect(Button2dic, &QPushButton::clicked, this, &TForm1::Button2dicClick);
+}
+
+std::optional<double> TForm1::readDecimal(QLineEdit *field, const QString &quantity) {
+    const auto value = decimalFieldValue(field->text().toStdString(), decimalSeparator());
+    if (!value) {
+        platform().showWarning(
+            this, QStringLiteral("Sorry, the value of \"%1\" cannot be read as a number.")
+                      .arg(quantity));
+    }
+    return value;
+}
+
+void TForm1::Button1dicClick() {
+    PlotRequestedDic = false;
+    if (Edit1dic->text().isEmpty() || Edit2dic->text().isEmpty()) {
+        platform().showWarning(this, text(messages::ParametersMissing));
+        return;
+    }
+    const auto counted = readCount(Edit1dic);
+    const auto cells = readCount(Edit2dic);
+    if (!counted || !cells) {
+        platform().showWarning(this, text(messages::ParametersMissing));
+        return;
+    }
+    const std::int32_t n = *counted;
+    const std::int32_t N = *cells;
+    const bool coefficientsGiven = !Edit3dic->text().isEmpty() && !Edit4dic->text().isEmpty();
+    if (n == 0 || N == 0 || !coefficientsGiven) {
+        if (!coefficientsGiven)
+            platform().showWarning(this, text(messages::ParametersMissing));
+        if (n == 0) {
+            DoseDic = DoseLowerDic = DoseUpperDic = 0;
+            for (ResultLabel *label : {LabelD2dic, LabelDL2dic, LabelDU2dic})
+                label->setText(ResultText(0));
+        }
+        if (N == 0) {
+            platform().showWarning(this, text(messages::CellsZero));
+            Edit2dic->setText(QStringLiteral("100"));
+        }
+        return;
+    }
+
+    const bool protracted = isProtracted(Edit6dic, EditT0dic);
+    // Every number is read before anything changes, so that a text that is
+    // no number leaves the fields, the labels and the results as they were.
+    const auto beta = readDecimal(Edit3dic, QStringLiteral("Beta"));
+    if (!beta)
+        return;
+    const auto alpha = readDecimal(Edit4dic, QStringLiteral("Alpha"));
+    if (!alpha)
+        return;
+    const auto background = readDecimal(Edit5dic, QStringLiteral("A"));
+    if (!background)
+        return;
+    std::optional<double> time;
+    std::optional<double> time0;
+    if (protracted) {
+        time = readDecimal(Edit6dic, QStringLiteral("t"));
+        if (!time)
+            return;
+        time0 = readDecimal(EditT0dic, QStringLiteral("t0"));
+        if (!time0)
+            return;
+    } else {
+        Edit6dic->setText(QStringLiteral("0"));
+        EditT0dic->setText(QStringLiteral("2"));
+    }
+
+    AberrationsDic = n;
+    CellsDic = N;
+    BetaDic = *beta;
+    AlphaDic = *alpha;
+    ADic = *background;
+    bool refused = BetaDic == 0;
+    if (BetaDic == 0)
+        platform().showWarning(this, text(messages::BetaZero));
+    if (protracted) {
+        TimeDic = *time;
+        Time0Dic = *time0;
+        if (Time0Dic == 0)
+            platform().showWarning(this, text(messages::Time0Zero));
+        if (refused || TimeDic == 0 || Time0Dic == 0) {
+            EditT0dic->setText(QStringLiteral("2"));
+            refused = true;
+        }
+    }
+    if (refused) {
+        FDic = DoseDic = DoseLowerDic = DoseUpperDic = 0;
+        for (ResultLabel *label : {LabelD2dic, LabelDL2dic, LabelDU2dic})
+            label->setText(QStringLiteral("0"));
+        return;
+    }
+
+    const Triple yield = YieldLimits(n, N);
+    FDic = yield.value;
+    FLowerDic = yield.lower;
+    FUpperDic = yield.upper;
+    LabelFgDic->setText(ResultText(FDic));
+    LabelFgLDic->setText(ResultText(FLowerDic));
+    LabelFgUDic->setText(ResultText(FUpperDic));
+
+    GDic = protracted ? ProtractionFactor(TimeDic, Time0Dic) : 1.0;
+    const Triple dose = DoseTriple(AlphaDic, BetaDic, ADic, GDic, FDic, FLowerDic, FUpperDic);
+    DoseDic = dose.value;
+    DoseLowerDic = dose.lower;
+    DoseUpperDic = dose.upper;
+    LabelD2dic->setText(ResultText(DoseDic));
+    LabelDL2dic->setText(ResultText(DoseLowerDic));
+    LabelDU2dic->setText(ResultText(DoseUpperDic));
+}
+
+void TForm1::Button2dicClick() {
+    PlotRequestedDic = true;
+    if (Edit1dic->text().isEmpty() || Edit2dic->text().isEmpty()) {
+        platform().showWarning(this, text(messages::ParametersMissing));
+        return;
+    }
+    const auto counted = readCount(Edit1dic);
+    const auto cells = readCount(Edit2dic);
+    if (!counted || !cells) {
+        platform().showWarning(this, text(messages::ParametersMissing));
+        return;
+    }
+    const bool coefficientsGiven = !Edit3dic->text().isEmpty() && !Edit4dic->text().isEmpty();
+    if (*counted != 0 && *cells != 0 && coefficientsGiven) {
+        if (DoseLowerDic != 0 || DoseUpperDic != 0 || DoseDic != 0)
+            PlotDic();
+        return;
+    }
+    if (!coefficientsGiven)
+        platform().showWarning(this, text(messages::ParametersMissing));
+    if (*cells == 0) {
+        platform().showWarning(this, text(messages::CellsZero));
+        Edit2dic->setText(QStringLiteral("100"));
+    }
+}
+
+// The drawing of the plot arrives with the plot module; until then the
+// button runs its checks and the picture stays as it is.
+void TForm1::PlotDic() {}

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Typing and pasting into the parameter fields of the real window.
+#include "window_fixture.h"
+
+#include "results/result_label.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace karvela;
+using namespace karvela::test;
+
+class EntryFields : public WindowInBothNotations {
+protected:
+    QLineEdit *field(const char *name) {
+        auto *edit = form().findChild<QLineEdit *>(QString::fromLatin1(name));
+        edit->setFocus();
+        return edit;
+    }
+    // Empties the field and types the keys one by one, as a user would.
+    void retype(QLineEdit *edit, const QString &keys) {
+        edit->clear();
+        QTest::keyClicks(edit, keys);
+    }
+    void paste(QLineEdit *edit, const QString &text) {
+        QGuiApplication::clipboard()->setText(text);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+    QString separator() const { return inNotation(QStringLiteral(".")); }
+    QString otherSeparator() const {
+        return separator() == QStringLiteral(".") ? QStringLiteral(",") : QStringLiteral(".");
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Window, EntryFields, ::testing::Values(Locale::Point, Locale::Comma),
+                         localeName);
+
+TEST_P(EntryFields, ASeparatorKeyTypesTheSeparatorOfTheNotation) {
+    QLineEdit *beta = field("Edit3dic");
+    retype(beta, QStringLiteral("0."));
+    if (separator() == QStringLiteral(",")) {
+        EXPECT_EQ(beta->text(), QStringLiteral("0,"));
+        EXPECT_TRUE(desktop().messages.empty());
+    } else {
+        EXPECT_EQ(beta->text(), QStringLiteral("0."));
+        // A comma reaches the text in the point notation and is refused there.
+        retype(beta, QStringLiteral("0,"));
+        EXPECT_EQ(desktop().texts(), QStringList{QStringLiteral(",- an inadmissible symbol")});
+        EXPECT_EQ(beta->text(), QStringLiteral("0.04925"));
+    }
+}
+
+TEST_P(EntryFields, SeparatorsAreSwallowedFirstInEmptyFieldsAndTwice) {
+    QLineEdit *alpha = field("Edit4");
+    retype(alpha, QStringLiteral(".5"));
+    EXPECT_EQ(alpha->text(), QStringLiteral("5"));
+    retype(alpha, QStringLiteral("1.2.3"));
+    EXPECT_EQ(alpha->text(), inNotation(QStringLiteral("1.23")));
+    EXPECT_TRUE(desktop().messages.empty());
+}
+
+TEST_P(EntryFields, MinusPassesIntoCoefficientsAndIsThenRefused) {
+    QLineEdit *alpha = field("Edit4multi");
+    QTest::keyClick(alpha, Qt::Key_End);
+    QTest::keyClick(alpha, Qt::Key_Minus);
+    EXPECT_EQ(desktop().texts(), QStringList{QStringLiteral("-- an inadmissible symbol")});
+    EXPECT_EQ(alpha->text(), inNotation(QStringLiteral("0.01645")));
+
+    desktop().messages.clear();
+    for (const char *name : {"EditT0", "Edit6dic", "Edit1", "Edit2multi"}) {
+        QLineEdit *edit = field(name);
+        const QString before = edit->text();
+        QTest::keyClick(edit, Qt::Key_Minus);
+        QTest::keyClick(edit, Qt::Key_A);
+        EXPECT_EQ(edit->text(), before) << name;
+    }
+    EXPECT_TRUE(desktop().messages.empty());
+}
+
+TEST_P(EntryFields, DigitsBehindTheSeparatorAreLimited) {
+    QLineEdit *time = field("Edit6");
+    retype(time, QStringLiteral("1.5"));
+    QTest::keyClicks(time, QStringLiteral("23"));
+    EXPECT_EQ(time->text(), inNotation(QStringLiteral("1.52")));
+    time->setCursorPosition(0);
+    QTest::keyClicks(time, QStringLiteral("99"));
+    EXPECT_EQ(time->text(), inNotation(QStringLiteral("991.52")));
+
+    QLineEdit *beta = field("Edit3");
+    paste(beta, inNotation(QStringLiteral(".12345678")));
+    EXPECT_EQ(beta->text(), inNotation(QStringLiteral(".12345678")));
+    QTest::keyClick(beta, Qt::Key_End);
+    QTest::keyClick(beta, Qt::Key_9);
+    EXPECT_EQ(beta->text(), inNotation(QStringLiteral(".12345678")));
+    EXPECT_TRUE(desktop().messages.empty());
+}
+
+TEST_P(EntryFields, PastedTextIsValidatedCharacterByCharacter) {
+    const QString many = separator() + QStringLiteral("- this symbol is entered many times");
+    QLineEdit *beta = field("Edit3dic");
+    // At the second separator and again at the 3 behind it.
+    paste(beta, inNotation(QStringLiteral("1.2.3")));
+    EXPECT_EQ(desktop().texts(), (QStringList{many, many}));
+    EXPECT_EQ(beta->text(), inNotation(QStringLiteral("0.04925")));
+
+    desktop().messages.clear();
+    QLineEdit *cells = field("Edit2dic");
+    paste(cells, QStringLiteral("1x2"));
+    EXPECT_EQ(desktop().texts(), QStringList{QStringLiteral("x- an inadmissible symbol")});
+    EXPECT_EQ(cells->text(), QStringLiteral("100"));
+
+    desktop().messages.clear();
+    QLineEdit *count = field("Edit1multi");
+    paste(count, QStringLiteral("\u00e97"));
+    EXPECT_EQ(desktop().texts(), QStringList{QString::fromUtf8("\u00e9- an inadmissible symbol")});
+    EXPECT_EQ(count->text(), QStringLiteral("20"));
+
+    desktop().messages.clear();
+    QLineEdit *a = field("Edit5dic");
+    paste(a, QStringLiteral("1") + otherSeparator() + QStringLiteral("5"));
+    if (separator() == QStringLiteral(",")) {
+        // Both count as separators in the comma notation; the point is also refused.
+        EXPECT_EQ(desktop().texts(),
+                  QStringList{QStringLiteral(".- an inadmissible symbol")});
+    } else {
+        EXPECT_EQ(desktop().texts(), QStringList{QStringLiteral(",- an inadmissible symbol")});
+    }
+    EXPECT_EQ(a->text(), inNotation(QStringLiteral("0.000476")));
+}
+
+TEST_P(EntryFields, EditingChangesNoResult) {
+    QTest::mouseClick(form().Button1dic, Qt::LeftButton);
+    const QString dose = form().LabelD2dic->text();
+    const double stored = form().DoseDic;
+    QLineEdit *beta = field("Edit3dic");
+    retype(beta, QStringLiteral("1"));
+    beta->clear();
+    paste(field("Edit1dic"), QStringLiteral("35"));
+    EXPECT_EQ(form().LabelD2dic->text(), dose);
+    EXPECT_EQ(form().DoseDic, stored);
+    EXPECT_TRUE(desktop().messages.empty());
+    EXPECT_EQ(form().Edit1dic->text(), QStringLiteral("35"));
+}
