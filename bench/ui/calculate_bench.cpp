@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One "Calculate" of a page through the real window, as a click would run it.
+#include "app/startup.h"
+#include "app/tform1.h"
+#include "platform/platform.h"
+
+#include <QLineEdit>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// Answers every message at once, as a user pressing OK would.
+class SilentDesktop : public karvela::Platform {
+public:
+    int messages = 0;
+    void showWarning(QWidget *, const QString &) override { ++messages; }
+    void showError(QWidget *, const QString &, const QString &) override { ++messages; }
+    std::optional<QString> chooseFile(QWidget *, const karvela::FileDialogSpec &) override {
+        return std::nullopt;
+    }
+    std::optional<QColor> chooseColour(QWidget *, const QColor &) override { return std::nullopt; }
+    void setClipboardText(const QString &) override {}
+    karvela::BrowserCommand defaultBrowser() override { return {}; }
+    bool startDetached(const QString &, const QStringList &) override { return false; }
+};
+
+void BM_DicentricCalculate(benchmark::State &state) {
+    auto desktop = std::make_unique<SilentDesktop>();
+    SilentDesktop *silent = desktop.get();
+    auto previous = karvela::installPlatform(std::move(desktop));
+    std::unique_ptr<TForm1> form(startUp());
+    // Alternate acute and protracted exposure, so the time fields change too.
+    bool protracted = false;
+    for (auto _ : state) {
+        form->Edit6dic->setText(protracted ? QStringLiteral("1") : QString());
+        form->Button1dicClick();
+        benchmark::DoNotOptimize(form->DoseDic);
+        protracted = !protracted;
+    }
+    if (silent->messages != 0)
+        state.SkipWithError("the calculation showed a message");
+    form.reset();
+    karvela::installPlatform(std::move(previous));
+}
+BENCHMARK(BM_DicentricCalculate)->Unit(benchmark::kMicrosecond);
+
+} // namespace
