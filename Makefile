@@ -7,7 +7,7 @@ JOBS ?= 2
 all: build
 
 deps:
-	@scripts/install-deps.sh
+	@bash scripts/install-deps.sh
 
 $(BUILD_DIR)/build.ninja:
 	cmake --preset dev -B $(BUILD_DIR)
@@ -23,10 +23,15 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# A benchmark executable exists only once its folder holds a benchmark; skip the others.
 bench: build
-	$(BUILD_DIR)/bench/karvela_core_bench
-	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/karvela_ui_bench
-	bench/startup_bench.sh $(BUILD_DIR)
+	@if [ -x $(BUILD_DIR)/bench/karvela_core_bench ]; then \
+	    $(BUILD_DIR)/bench/karvela_core_bench; \
+	else echo "bench: no karvela_core_bench (bench/core has no benchmark yet), skipped"; fi
+	@if [ -x $(BUILD_DIR)/bench/karvela_ui_bench ]; then \
+	    QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/karvela_ui_bench; \
+	else echo "bench: no karvela_ui_bench (bench/ui has no benchmark yet), skipped"; fi
+	bash bench/startup_bench.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)
