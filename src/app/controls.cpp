@@ -124,7 +124,7 @@ FormulaPicture *placePicture(DesignedArea *area, const QString &name, Formula fo
 
 QLabel *placeCaption(DesignedArea *area, const QString &name, const QString &text, QPoint at) {
     auto *label = makeCaption(name, text);
-    area->place(label, {at, label->size()});
+    area->place(label, {at, label->size()}, DesignedArea::Fit::Pinned);
     return label;
 }
 

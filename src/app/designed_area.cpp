@@ -44,7 +44,8 @@ QSize DesignedArea::designSize() const {
     int right = 0;
     int bottom = 0;
     for (const auto &p : m_placements) {
-        const int width = p.fit == Fit::Moved ? reach(p.child) : p.design.width();
+        const int width =
+            p.fit == Fit::Moved || p.fit == Fit::Pinned ? reach(p.child) : p.design.width();
         right = std::max(right, p.design.left() + width);
         bottom = std::max(bottom, p.design.bottom() + 1);
     }
@@ -59,6 +60,8 @@ int DesignedArea::leastWidth(const Placement &p) const {
     switch (p.fit) {
     case Fit::Fixed:
         return p.design.left() + p.design.width();
+    case Fit::Pinned:
+        return p.design.left() + reach(p.child);
     case Fit::FillRight:
         return p.design.left() + std::min(p.design.width(), 40);
     case Fit::Scaled:
@@ -89,6 +92,7 @@ double DesignedArea::squeeze() const {
         const double left = p.design.left();
         switch (p.fit) {
         case Fit::Fixed:
+        case Fit::Pinned:
         case Fit::FillRight:
             break;
         case Fit::Scaled:
@@ -118,6 +122,9 @@ void DesignedArea::arrange() {
         switch (p.fit) {
         case Fit::Fixed:
             p.child->setGeometry(d);
+            break;
+        case Fit::Pinned:
+            p.child->move(d.topLeft());
             break;
         case Fit::FillRight:
             p.child->setGeometry(d.left(), d.top(),

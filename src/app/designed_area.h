@@ -17,6 +17,7 @@ class DesignedArea : public QWidget {
 public:
     enum class Fit {
         Fixed,     // stays where and as large as designed
+        Pinned,    // stays where designed, at the size of its own content (labels)
         Scaled,    // position and size shrink with the panel (pictures)
         Moved,     // position shrinks with the panel, size kept (labels)
         FillRight, // stays put; its width shrinks so that it ends inside the panel
@@ -26,6 +27,7 @@ public:
     explicit DesignedArea(QWidget *parent = nullptr, int topOffset = 0);
 
     void place(QWidget *child, const QRect &design, Fit fit = Fit::Fixed);
+    // Moves a placed child to another designed place (a Pinned child keeps its size).
     void replace(QWidget *child, const QRect &design);
     // The least factor the panel squeezes by; below it children are cut off
     // rather than overlapped.

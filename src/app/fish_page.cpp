@@ -88,12 +88,12 @@ void TForm1::buildFishPage() {
     GroupBox2 = fpk.box;
     Image9 = placePicture(fpk.area, QStringLiteral("Image9"), Formula::PaintedFraction,
                           {16, 2, 132, 38});
-    LabelFPValue = placeResult(fpk.area, QStringLiteral("LabelFPValue"), {152, 12}, Fit::Fixed);
+    LabelFPValue = placeResult(fpk.area, QStringLiteral("LabelFPValue"), {152, 12}, Fit::Pinned);
     ImageKmale = placePicture(fpk.area, QStringLiteral("ImageKmale"), Formula::KMale,
                               {306, 2, 300, 38});
     ImageKfemale = placePicture(fpk.area, QStringLiteral("ImageKfemale"), Formula::KFemale,
                                 {306, 2, 300, 38});
-    LabelKValue = placeResult(fpk.area, QStringLiteral("LabelKValue"), {610, 12}, Fit::Fixed);
+    LabelKValue = placeResult(fpk.area, QStringLiteral("LabelKValue"), {610, 12}, Fit::Pinned);
 
     // Input of parameters
     const Box input =
@@ -105,8 +105,8 @@ void TForm1::buildFishPage() {
     Edit1 = placeEdit(in, QStringLiteral("Edit1"), 6, {102, 52});
     LabelCell = placeCaption(in, QStringLiteral("LabelCell"), QStringLiteral("Cells"), {5, 120});
     Edit2 = placeEdit(in, QStringLiteral("Edit2"), 6, {102, 116});
-    Image1 = placePicture(in, QStringLiteral("Image1"), Formula::Yield, {230, -4, 262, 40});
-    ImageYage = placePicture(in, QStringLiteral("ImageYage"), Formula::YieldAge, {222, -4, 270, 40});
+    Image1 = placePicture(in, QStringLiteral("Image1"), Formula::Yield, {230, -4, 262, 40}, Fit::Scaled);
+    ImageYage = placePicture(in, QStringLiteral("ImageYage"), Formula::YieldAge, {222, -4, 270, 40}, Fit::Scaled);
     CheckBoxA = new QCheckBox;
     CheckBoxA->setObjectName(QStringLiteral("CheckBoxA"));
     in->place(CheckBoxA, {230, 56, 24, 22});
@@ -114,12 +114,12 @@ void TForm1::buildFishPage() {
     ImageAage = placePicture(in, QStringLiteral("ImageAage"), Formula::AgeBackground,
                              {256, 50, 46, 30});
     Edit5 = placeEdit(in, QStringLiteral("Edit5"), 10, {304, 52});
-    LabelCRTValue = placeResult(in, QStringLiteral("LabelCRTValue"), {318, 56}, Fit::Fixed);
+    LabelCRTValue = placeResult(in, QStringLiteral("LabelCRTValue"), {318, 56}, Fit::Pinned);
     showPlainBold(LabelCRTValue);
     Image3 = placePicture(in, QStringLiteral("Image3"), Formula::Alpha, {430, 50, 38, 30});
     Edit4 = placeEdit(in, QStringLiteral("Edit4"), 10, {471, 52});
     ImageFAage = placePicture(in, QStringLiteral("ImageFAage"), Formula::AgeBackgroundFormula,
-                              {497, -4, 475, 40}, Fit::FillRight);
+                              {497, -4, 475, 40}, Fit::Scaled);
     Image4 = placePicture(in, QStringLiteral("Image4"), Formula::Beta, {591, 50, 38, 30});
     Edit3 = placeEdit(in, QStringLiteral("Edit3"), 10, {632, 52});
     Image5 = placePicture(in, QStringLiteral("Image5"), Formula::YieldProtracted,

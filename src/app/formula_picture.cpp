@@ -5,10 +5,13 @@
 #include <QFont>
 #include <QPainter>
 #include <QPalette>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTextDocument>
 #include <QTextOption>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 namespace karvela {
@@ -180,18 +183,33 @@ QString formulaRichText(Formula formula) {
     return {};
 }
 
+namespace {
+
+// The pages show most formulas several times; each formula is laid out once
+// and shared by all its pictures. The documents belong to the application.
+QTextDocument *sharedDocument(Formula formula) {
+    static std::map<Formula, QPointer<QTextDocument>> documents;
+    QPointer<QTextDocument> &document = documents[formula];
+    if (!document) {
+        document = new QTextDocument(QCoreApplication::instance());
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(naturalPixelSize);
+        document->setDefaultFont(font);
+        document->setDocumentMargin(documentMargin);
+        document->setUndoRedoEnabled(false);
+        QTextOption option = document->defaultTextOption();
+        option.setWrapMode(QTextOption::NoWrap);
+        document->setDefaultTextOption(option);
+        document->setHtml(formulaRichText(formula));
+        document->setTextWidth(document->idealWidth());
+    }
+    return document;
+}
+
+} // namespace
+
 FormulaPicture::FormulaPicture(Formula formula, QWidget *parent)
-    : QWidget(parent), m_formula(formula), m_document(new QTextDocument(this)) {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(naturalPixelSize);
-    m_document->setDefaultFont(font);
-    m_document->setDocumentMargin(documentMargin);
-    m_document->setUndoRedoEnabled(false);
-    QTextOption option = m_document->defaultTextOption();
-    option.setWrapMode(QTextOption::NoWrap);
-    m_document->setDefaultTextOption(option);
-    m_document->setHtml(formulaRichText(formula));
-    m_document->setTextWidth(m_document->idealWidth());
+    : QWidget(parent), m_formula(formula), m_document(sharedDocument(formula)) {
     m_naturalSize = m_document->size();
     setAccessibleName(m_document->toPlainText());
 }

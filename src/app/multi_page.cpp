@@ -50,7 +50,7 @@ void TForm1::buildMultiPage() {
                                    {4, 0, 436, 48});
     ImageKfemaleMulti = placePicture(fpk.area, QStringLiteral("ImageKfemaleMulti"),
                                      Formula::KMultiFemale, {4, 0, 436, 48});
-    LabelKValuemulti = placeResult(fpk.area, QStringLiteral("LabelKValuemulti"), {444, 14}, Fit::Fixed);
+    LabelKValuemulti = placeResult(fpk.area, QStringLiteral("LabelKValuemulti"), {444, 14}, Fit::Pinned);
     ImageFpMulti = placePicture(fpk.area, QStringLiteral("ImageFpMulti"), Formula::GroupFraction,
                                 {620, 4, 110, 40});
 
@@ -66,9 +66,10 @@ void TForm1::buildMultiPage() {
         placeCaption(in, QStringLiteral("LabelCellmulti"), QStringLiteral("Cells"), {5, 120});
     Edit2multi = placeEdit(in, QStringLiteral("Edit2multi"), 6, {102, 116});
     Image1multi =
-        placePicture(in, QStringLiteral("Image1multi"), Formula::Yield, {233, -5, 270, 40});
+        placePicture(in, QStringLiteral("Image1multi"), Formula::Yield, {233, -5, 270, 40},
+                     Fit::Scaled);
     ImageYageMulti = placePicture(in, QStringLiteral("ImageYageMulti"), Formula::YieldAge,
-                                  {227, -5, 278, 40});
+                                  {227, -5, 278, 40}, Fit::Scaled);
     CheckBoxAmulti = new QCheckBox;
     CheckBoxAmulti->setObjectName(QStringLiteral("CheckBoxAmulti"));
     in->place(CheckBoxAmulti, {233, 52, 24, 22});
@@ -78,13 +79,13 @@ void TForm1::buildMultiPage() {
                                   {262, 48, 46, 30});
     Edit5multi = placeEdit(in, QStringLiteral("Edit5multi"), 10, {310, 49});
     LabelCRTValueMulti =
-        placeResult(in, QStringLiteral("LabelCRTValueMulti"), {326, 53}, Fit::Fixed);
+        placeResult(in, QStringLiteral("LabelCRTValueMulti"), {326, 53}, Fit::Pinned);
     showPlainBold(LabelCRTValueMulti);
     Image3multi = placePicture(in, QStringLiteral("Image3multi"), Formula::Alpha, {430, 48, 38, 30});
     Edit4multi = placeEdit(in, QStringLiteral("Edit4multi"), 10, {470, 49});
     ImageFAageMulti = placePicture(in, QStringLiteral("ImageFAageMulti"),
                                    Formula::AgeBackgroundFormula, {510, -5, 475, 40},
-                                   Fit::FillRight);
+                                   Fit::Scaled);
     Image4multi = placePicture(in, QStringLiteral("Image4multi"), Formula::Beta, {590, 48, 38, 30});
     Edit3multi = placeEdit(in, QStringLiteral("Edit3multi"), 10, {630, 49});
     Image5multi = placePicture(in, QStringLiteral("Image5multi"), Formula::YieldProtracted,
@@ -167,11 +168,14 @@ void TForm1::buildMultiPage() {
     const int rightWidth = std::max({GroupBox2multi->minimumSizeHint().width(),
                                      GroupBox3multi->minimumSizeHint().width(),
                                      GroupBox4multi->minimumSizeHint().width(), 667 - 254 + 199});
-    page->setMinimumSize(254 + rightWidth + 2, plotTop + 100);
+    // The colour rows, added at start-up, need their column at least this tall.
+    const int columnHeight = 2 + 103 + 24 * 20 + 20 + 24;
+    page->setMinimumSize(254 + rightWidth + 2, std::max(plotTop + 100, columnHeight + 4));
     page->setArrangement([=, this](QSize size) {
         const int w = size.width() - 254 - 2;
         const int h = size.height();
         GroupBoxMulti1->setGeometry(2, 2, 246, h - 4);
+        arrangeColourRows();
         GroupBox2multi->setGeometry(254, 2, w, fpkHeight);
         GroupBox3multi->setGeometry(254, inputTop, w, inputHeight);
         Button1multi->move(667, button1Top);

@@ -45,6 +45,8 @@ void TForm1::createFrame() {
     orderMultiTabStops();
     connectEntryFields();
     connectDicentricActions();
+    connectPaintingControls();
+    connectFishActions();
 
     // The texts stored with the window; the decimal fields get theirs at start-up.
     for (QLineEdit *count : {Edit1dic, Edit1, Edit1multi})
@@ -159,13 +161,6 @@ void TForm1::fillDefaultTexts() {
     fill(EditT0dic, Parameter::Time0);
 }
 
-// The painting state of the FISH pages is filled in by its own handlers; at
-// this stage of the program the pages start with their stored texts.
-void TForm1::CreateComponentsMulti() {}
-void TForm1::CromosomesCheckValue() {}
-void TForm1::CromosomesCheckValueMulti() {}
-void TForm1::CheckingBoxA() {}
-void TForm1::CheckingBoxAMulti() {}
 
 void TForm1::MenuItem5Click() {
     close();

@@ -34,6 +34,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QWidget;
+class TColorButton;
 
 namespace karvela {
 enum class FieldFamily;
@@ -73,8 +74,10 @@ public:
     bool Edit3KeyPress(QLineEdit *field, QKeyEvent *key);
     bool Edit6KeyPress(QLineEdit *field, QKeyEvent *key);
 
-    // The dicentric plot; drawn from the page state.
+    // The plots, drawn from the page state.
     void PlotDic();
+    void Plot();
+    void PlotMulti();
 
     // The 29 labels that show computed numbers, in page order.
     QList<karvela::ResultLabel *> resultLabels() const;
@@ -301,6 +304,61 @@ public:
     double DoseLowerDic = 0;
     double DoseUpperDic = 0;
 
+    // Single-colour FISH page: painting state, background and last calculation.
+    std::array<double, 24> Ck{};
+    double Fp = 0;
+    double K = 0;
+    std::int32_t Age = 0;
+    double AAge = 0;
+    double A = 0;
+    std::int32_t Aberrations = 0;
+    std::int32_t Cells = 0;
+    double Beta = 0;
+    double Alpha = 0;
+    double Time = 0;
+    double Time0 = 0;
+    double G = 0;
+    double FFish = 0;
+    double FFishLower = 0;
+    double FFishUpper = 0;
+    double FGenome = 0;
+    double FGenomeLower = 0;
+    double FGenomeUpper = 0;
+    double Dose = 0;
+    double DoseLower = 0;
+    double DoseUpper = 0;
+
+    // Multicolour FISH page: the same, with the colour groups.
+    std::int32_t CountOfColours = 0;
+    double DMulti = 0;
+    double KMulti = 0;
+    std::int32_t AgeMulti = 0;
+    double AAgeMulti = 0;
+    double AMulti = 0;
+    std::int32_t AberrationsMulti = 0;
+    std::int32_t CellsMulti = 0;
+    double BetaMulti = 0;
+    double AlphaMulti = 0;
+    double TimeMulti = 0;
+    double Time0Multi = 0;
+    double GMulti = 0;
+    double FFishMulti = 0;
+    double FFishLowerMulti = 0;
+    double FFishUpperMulti = 0;
+    double FGenomeMulti = 0;
+    double FGenomeLowerMulti = 0;
+    double FGenomeUpperMulti = 0;
+    double DoseMulti = 0;
+    double DoseLowerMulti = 0;
+    double DoseUpperMulti = 0;
+
+    // The colour-group rows of the multicolour page, built at start-up.
+    std::array<TColorButton *, 24> ColorButtons{};
+    std::array<QLabel *, 24> ChromosomeLabels{};
+    std::array<QLabel *, 24> FractionLabels{};
+    QLabel *ColourCountLabel = nullptr;
+    QLabel *ColourCountCaption = nullptr;
+
 public Q_SLOTS:
     void MenuItem5Click();
 
@@ -330,6 +388,46 @@ public Q_SLOTS:
     void Button1dicClick();
     void Button2dicClick();
 
+    void CheckBox1Change();
+    void CheckBox2Change();
+    void CheckBox3Change();
+    void CheckBox4Change();
+    void CheckBox5Change();
+    void CheckBox6Change();
+    void CheckBox7Change();
+    void CheckBox8Change();
+    void CheckBox9Change();
+    void CheckBox10Change();
+    void CheckBox11Change();
+    void CheckBox12Change();
+    void CheckBox13Change();
+    void CheckBox14Change();
+    void CheckBox15Change();
+    void CheckBox16Change();
+    void CheckBox17Change();
+    void CheckBox18Change();
+    void CheckBox19Change();
+    void CheckBox20Change();
+    void CheckBox21Change();
+    void CheckBox22Change();
+    void CheckBoxXChange();
+    void CheckBoxYChange();
+    void RadioButton1Change();
+    void RadioButton2Change();
+    void CheckBoxAChange();
+    void ComboBoxAgeChange();
+    void CheckBoxAmultiChange();
+    void ComboBoxAgeMultiChange();
+    void Button1Click();
+    void Button2Click();
+
+    void CheckSexMulti();
+    void ColorButtonCLick();
+    void RadioButton1multiChange();
+    void RadioButton2multiChange();
+    void Button1multiClick();
+    void Button2multiClick();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -345,13 +443,16 @@ private:
     void orderMultiTabStops();
     void connectEntryFields();
     void connectDicentricActions();
+    void connectPaintingControls();
+    // The colour rows close up on a short screen.
+    int colourRowPitch() const;
+    void arrangeColourRows();
+    void connectFishActions();
     bool filterKey(QLineEdit *field, QKeyEvent *key, karvela::KeyFilterKind kind);
     void validateField(QLineEdit *field, karvela::FieldFamily family,
                        karvela::Parameter parameter);
     void validateCount(QLineEdit *field, karvela::Parameter parameter);
     void validateDecimal(QLineEdit *field, karvela::Parameter parameter);
-    // Reads a decimal field; warns, naming the quantity, when its text is no number.
-    std::optional<double> readDecimal(QLineEdit *field, const QString &quantity);
 
     QHash<QObject *, karvela::KeyFilterKind> m_keyFilters;
 };

@@ -1,1 +1,148 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "config/kvc_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <system_error>
+
+namespace karvela {
+
+namespace {
+
+constexpr std::size_t RealWidth = 22;
+
+std::string integerText(std::int32_t value) {
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Reads the file the way a line-oriented reader of numbers would: a value may
+// sit after blank lines, and whatever follows it on its line is not looked at.
+class Reader {
+public:
+    explicit Reader(std::string_view text) : m_text(text) {}
+
+    // False when the file holds no line feed, i.e. no second line at all.
+    bool skipLine() {
+        const std::size_t end = m_text.find('\n', m_pos);
+        if (end == std::string_view::npos) {
+            m_pos = m_text.size();
+            return false;
+        }
+        m_pos = end + 1;
+        return true;
+    }
+
+    // The next run of non-blank characters, empty at the end of the file.
+    std::string_view word() {
+        while (m_pos < m_text.size() && isBlank(m_text[m_pos]))
+            ++m_pos;
+        const std::size_t start = m_pos;
+        while (m_pos < m_text.size() && !isBlank(m_text[m_pos]))
+            ++m_pos;
+        return m_text.substr(start, m_pos - start);
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+// std::from_chars takes no leading '+'; a hand-edited file may well carry one.
+std::string_view withoutPlus(std::string_view word) {
+    if (word.size() > 1 && word.front() == '+' && word[1] != '-')
+        word.remove_prefix(1);
+    return word;
+}
+
+std::optional<std::int32_t> parseInteger(std::string_view word) {
+    word = withoutPlus(word);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (word.empty() || error != std::errc() || end != word.data() + word.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseReal(std::string_view word) {
+    word = withoutPlus(word);
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(word.data(), word.data() + word.size(), value, std::chars_format::general);
+    if (word.empty() || error != std::errc() || end != word.data() + word.size() ||
+        !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::string kvcReal(double value) {
+    if (!std::isfinite(value)) {
+        const std::string word = std::isnan(value) ? "Nan" : value < 0 ? "-Inf" : "+Inf";
+        return std::string(RealWidth - word.size(), ' ') + word;
+    }
+    // "d.ddddddddddddddde-dd" or "-d.dddddddddddddde+ddd": rebuilt below into
+    // the fixed layout with a three-digit exponent.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                      std::chars_format::scientific, 14);
+    const std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t e = digits.find('e');
+    const std::string_view mantissa = digits.substr(0, e);
+    const char exponentSign = digits[e + 1];
+    const std::string_view exponentDigits = digits.substr(e + 2);
+
+    std::string text;
+    text.reserve(RealWidth);
+    text += value < 0 ? '-' : ' ';
+    text += mantissa;
+    text += 'E';
+    text += exponentSign;
+    text.append(3 - exponentDigits.size(), '0');
+    text += exponentDigits;
+    return text;
+}
+
+std::string writeKvc(const KvcValues &values) {
+    std::string file = "\n";
+    file += integerText(values.aberrations) + '\n';
+    file += integerText(values.cells) + '\n';
+    file += kvcReal(values.beta) + '\n';
+    file += kvcReal(values.alpha) + '\n';
+    file += kvcReal(values.a) + '\n';
+    return file;
+}
+
+std::optional<KvcValues> parseKvc(std::string_view file) {
+    Reader reader(file);
+    if (!reader.skipLine())
+        return std::nullopt;
+
+    const auto aberrations = parseInteger(reader.word());
+    if (!aberrations)
+        return std::nullopt;
+    reader.skipLine();
+    const auto cells = parseInteger(reader.word());
+    if (!cells)
+        return std::nullopt;
+    reader.skipLine();
+    double reals[3];
+    for (double &real : reals) {
+        const auto value = parseReal(reader.word());
+        if (!value)
+            return std::nullopt;
+        real = *value;
+        reader.skipLine();
+    }
+    return KvcValues{*aberrations, *cells, reals[0], reals[1], reals[2]};
+}
+
+} // namespace karvela

@@ -5,6 +5,7 @@
 #include "app/decimal_text.h"
 #include "dose/dose_curve.h"
 #include "dose/messages.h"
+#include "dose/page_fields.h"
 #include "dose/yield_limits.h"
 #include "results/result_label.h"
 
@@ -19,32 +20,11 @@ QString text(const char *message) {
     return QString::fromUtf8(message);
 }
 
-std::optional<std::int32_t> readCount(const QLineEdit *field) {
-    return countFieldValue(field->text().toStdString());
-}
-
-// Protracted exposure is chosen on the texts: "0.0" or "00" in the t field
-// count as a time.
-bool isProtracted(const QLineEdit *time, const QLineEdit *time0) {
-    return !time->text().isEmpty() && time->text() != QStringLiteral("0") &&
-           !time0->text().isEmpty();
-}
-
 } // namespace
 
 void TForm1::connectDicentricActions() {
     connect(Button1dic, &QPushButton::clicked, this, &TForm1::Button1dicClick);
     connect(Button2dic, &QPushButton::clicked, this, &TForm1::Button2dicClick);
-}
-
-std::optional<double> TForm1::readDecimal(QLineEdit *field, const QString &quantity) {
-    const auto value = decimalFieldValue(field->text().toStdString(), decimalSeparator());
-    if (!value) {
-        platform().showWarning(
-            this, QStringLiteral("Sorry, the value of \"%1\" cannot be read as a number.")
-                      .arg(quantity));
-    }
-    return value;
 }
 
 void TForm1::Button1dicClick() {
@@ -80,23 +60,22 @@ void TForm1::Button1dicClick() {
     const bool protracted = isProtracted(Edit6dic, EditT0dic);
     // Every number is read before anything changes, so that a text that is
     // no number leaves the fields, the labels and the results as they were.
-    const auto beta = readDecimal(Edit3dic, QStringLiteral("Beta"));
+    const char separator = decimalSeparator();
+    const auto beta = readDecimal(this, Edit3dic, QStringLiteral("Beta"), separator);
     if (!beta)
         return;
-    const auto alpha = readDecimal(Edit4dic, QStringLiteral("Alpha"));
+    const auto alpha = readDecimal(this, Edit4dic, QStringLiteral("Alpha"), separator);
     if (!alpha)
         return;
-    const auto background = readDecimal(Edit5dic, QStringLiteral("A"));
+    const auto background = readDecimal(this, Edit5dic, QStringLiteral("A"), separator);
     if (!background)
         return;
     std::optional<double> time;
     std::optional<double> time0;
     if (protracted) {
-        time = readDecimal(Edit6dic, QStringLiteral("t"));
-        if (!time)
+        if (!(time = readDecimal(this, Edit6dic, QStringLiteral("t"), separator)))
             return;
-        time0 = readDecimal(EditT0dic, QStringLiteral("t0"));
-        if (!time0)
+        if (!(time0 = readDecimal(this, EditT0dic, QStringLiteral("t0"), separator)))
             return;
     } else {
         Edit6dic->setText(QStringLiteral("0"));
@@ -171,7 +150,3 @@ void TForm1::Button2dicClick() {
         Edit2dic->setText(QStringLiteral("100"));
     }
 }
-
-// The drawing of the plot arrives with the plot module; until then the
-// button runs its checks and the picture stays as it is.
-void TForm1::PlotDic() {}

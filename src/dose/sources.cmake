@@ -4,5 +4,7 @@ list(APPEND karvela_core_sources
   src/dose/dose_curve.cpp
 )
 list(APPEND karvela_ui_sources
+  src/dose/page_fields.cpp
   src/dose/dicentric_action.cpp
+  src/dose/fish_action.cpp
 )

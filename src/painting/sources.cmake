@@ -7,3 +7,7 @@ list(APPEND karvela_core_sources
 list(APPEND karvela_ui_sources
   src/painting/color_button.cpp
 )
+list(APPEND karvela_ui_sources
+  src/painting/fish_painting.cpp
+  src/painting/multi_painting.cpp
+)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop_platform.h"
 
+#include "about/browser_lookup.h"
 #include "platform/dialog_filter.h"
 
 #include <QClipboard>
@@ -11,7 +12,6 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
-#include <QStandardPaths>
 
 namespace karvela {
 
@@ -72,7 +72,7 @@ void DesktopPlatform::setClipboardText(const QString &text) {
 }
 
 BrowserCommand DesktopPlatform::defaultBrowser() {
-    return {QStandardPaths::findExecutable(QStringLiteral("xdg-open")), QStringLiteral("%s")};
+    return lookupDefaultBrowser();
 }
 
 bool DesktopPlatform::startDetached(const QString &program, const QStringList &arguments) {

@@ -6,4 +6,5 @@ list(APPEND karvela_ui_sources
   src/plot/plot_picture.cpp
   src/plot/plot_painter.cpp
   src/plot/picture_export.cpp
+  src/plot/page_plots.cpp
 )

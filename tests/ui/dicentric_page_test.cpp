@@ -118,10 +118,11 @@ TEST_P(DicentricRefusal, ShowsItsMessagesAndLeavesTheRest) {
         EXPECT_EQ(form().DoseDic, 0.0);
         EXPECT_EQ(form().DoseUpperDic, 0.0);
     }
-    if (QString::fromLatin1(r.yieldLabels) == QStringLiteral("F zeroed"))
+    if (QString::fromLatin1(r.yieldLabels) == QStringLiteral("F zeroed")) {
         EXPECT_EQ(form().FDic, 0.0);
-    else
+    } else {
         EXPECT_EQ(form().FDic, yieldBefore);
+    }
 }
 
 const QString Missing = QStringLiteral("Sorry, It is not entered one or more parametres.");

@@ -144,23 +144,27 @@ TEST_F(WindowTest, OnlyTheT0FieldsHaveATooltip) {
                                     QStringLiteral("EditT0multi")}));
 }
 
-TEST_F(WindowTest, ResultLabelsReadZeroAndFractionLabelsZeroPointZero) {
+TEST_F(WindowTest, ResultLabelsReadZeroUntilComputedAndLookAlike) {
     const QList<ResultLabel *> results = form().resultLabels();
     ASSERT_EQ(results.size(), 29);
     QSet<QString> names;
+    // fp, K and both A_age labels are written at start-up.
+    const QSet<QString> writtenAtStart = {
+        QStringLiteral("LabelFPValue"), QStringLiteral("LabelKValue"),
+        QStringLiteral("LabelCRTValue"), QStringLiteral("LabelCRTValueMulti"),
+        QStringLiteral("LabelKValuemulti")};
     for (ResultLabel *label : results) {
         ASSERT_NE(label, nullptr);
         names.insert(label->objectName());
-        EXPECT_EQ(label->text(), QStringLiteral("0")) << label->objectName().toStdString();
+        if (!writtenAtStart.contains(label->objectName())) {
+            EXPECT_EQ(label->text(), QStringLiteral("0")) << label->objectName().toStdString();
+        }
         EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_TRUE(label->font().bold());
     }
     EXPECT_EQ(names.size(), 29);
     EXPECT_EQ(form().LabelD2->palette().color(QPalette::WindowText), QColor(128, 0, 0));
-    for (QLabel *value : form().ChromosomeValueLabels) {
-        EXPECT_EQ(value->text(), QStringLiteral("0.0"));
-        EXPECT_EQ(value->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    }
+    EXPECT_EQ(form().LabelCRTValue->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
 TEST_F(WindowTest, GyLabelsStayFourPixelsRightOfTheirGrowingDose) {

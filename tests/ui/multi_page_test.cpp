@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The multicolour FISH page: the colour rows, the groups and K, and its
+// Calculate and Plotting actions, through the real controls.
+#include "window_fixture.h"
+
+#include "app/decimal_text.h"
+#include "app/formula_picture.h"
+#include "painting/color_button.h"
+#include "results/result_label.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace karvela;
+using namespace karvela::test;
+
+namespace {
+
+const QColor Green(0, 128, 0);
+const QColor Red(255, 0, 0);
+const QColor Blue(0, 0, 255);
+const QString Missing = QStringLiteral("Sorry, It is not entered one or more parametres.");
+const QString NoChromosome = QStringLiteral("Sorry, Any chromosome is noted.");
+
+QColor colourOf(const QLabel *label) {
+    return label->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+class MultiPage : public WindowInBothNotations {
+protected:
+    // Picks a colour for chromosome k through its button and the colour dialog.
+    void paint(int k, const QColor &colour) {
+        desktop().colourAnswers.push_back(colour);
+        QTest::mouseClick(form().ColorButtons[k - 1], Qt::LeftButton);
+    }
+    QStringList results() {
+        QStringList texts;
+        for (ResultLabel *l :
+             {form().LabelFf2multi, form().LabelFfLowermulti, form().LabelFfUppermulti,
+              form().LabelFg2multi, form().LabelFgLmulti, form().LabelFgUmulti,
+              form().LabelD2multi, form().LabelDL2multi, form().LabelDU2multi})
+            texts << l->text();
+        return texts;
+    }
+    QStringList fishResults() {
+        QStringList texts;
+        for (ResultLabel *l : {form().LabelFf2, form().LabelFfLower, form().LabelFfUpper,
+                               form().LabelFg2, form().LabelFgL, form().LabelFgU, form().LabelD2,
+                               form().LabelDL2, form().LabelDU2})
+            texts << l->text();
+        return texts;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Window, MultiPage, ::testing::Values(Locale::Point, Locale::Comma),
+                         localeName);
+
+TEST_P(MultiPage, StartsWithTwoColourGroups) {
+    for (int k = 1; k <= 24; ++k) {
+        const QColor expected = (k == 1 || k == 2 || k == 4)   ? Green
+                                : (k == 3 || k == 5 || k == 6) ? Red
+                                                               : Blue;
+        EXPECT_EQ(form().ColorButtons[k - 1]->ButtonColor(), expected) << k;
+        EXPECT_EQ(colourOf(form().FractionLabels[k - 1]), expected) << k;
+    }
+    EXPECT_EQ(form().ChromosomeLabels[22]->text(), QStringLiteral("X"));
+    EXPECT_EQ(form().FractionLabels[0]->text(), inNotation(QStringLiteral("0.083135")));
+    EXPECT_EQ(form().ColourCountCaption->text(), QStringLiteral("Count of Colours:"));
+    EXPECT_EQ(form().ColourCountLabel->text(), QStringLiteral("2"));
+    EXPECT_EQ(form().CountOfColours, 2);
+    EXPECT_NEAR(form().KMulti, 1.71, 0.005);
+    EXPECT_EQ(form().LabelKValuemulti->text(), form().ResultText(form().KMulti));
+    EXPECT_EQ(form().LabelCRTValueMulti->text(), inNotation(QStringLiteral("0.002386")));
+    EXPECT_TRUE(desktop().messages.empty());
+}
+
+TEST_P(MultiPage, FemaleDisablesTheYRowAndKeepsItsColour) {
+    paint(24, Green);
+    EXPECT_NEAR(form().KMulti, 1.69, 0.005);
+    QTest::mouseClick(form().RadioButton2multi, Qt::LeftButton);
+    EXPECT_FALSE(form().IsMaleMulti);
+    EXPECT_NEAR(form().KMulti, 1.72, 0.005);
+    EXPECT_FALSE(form().ColorButtons[23]->isEnabled());
+    EXPECT_EQ(form().ColorButtons[23]->ButtonColor(), Green);
+    EXPECT_EQ(form().FractionLabels[23]->text(), inNotation(QStringLiteral("0.000000")));
+    EXPECT_EQ(form().FractionLabels[22]->text(), inNotation(QStringLiteral("0.051251")));
+    EXPECT_FALSE(form().ImageKfemaleMulti->isHidden());
+    EXPECT_TRUE(form().ImageKmaleMulti->isHidden());
+    QTest::mouseClick(form().RadioButton1multi, Qt::LeftButton);
+    EXPECT_TRUE(form().ColorButtons[23]->isEnabled());
+    EXPECT_NEAR(form().KMulti, 1.69, 0.005);
+}
+
+TEST_P(MultiPage, ColourChangesRegroupAtOnce) {
+    for (int k : {3, 5, 6})
+        paint(k, Blue);
+    EXPECT_EQ(form().CountOfColours, 1);
+    EXPECT_NEAR(form().KMulti, form().K, 1e-12);
+    EXPECT_EQ(colourOf(form().FractionLabels[2]), Blue);
+
+    // A cancelled dialog changes nothing.
+    desktop().colourAnswers.push_back(std::nullopt);
+    QTest::mouseClick(form().ColorButtons[0], Qt::LeftButton);
+    EXPECT_EQ(form().ColorButtons[0]->ButtonColor(), Green);
+    EXPECT_EQ(desktop().colourDialogPresets.back(), Green);
+
+    for (int k : {1, 2, 4})
+        paint(k, Blue);
+    EXPECT_EQ(form().CountOfColours, 0);
+    EXPECT_EQ(form().LabelKValuemulti->text(), QStringLiteral("0"));
+    QTest::mouseClick(form().Button1multi, Qt::LeftButton);
+    EXPECT_EQ(desktop().texts(), QStringList{NoChromosome});
+    EXPECT_EQ(results(), QStringList(9, QStringLiteral("0")));
+}
+
+TEST_P(MultiPage, SameKAndBackgroundGiveTheSameResultsAsTheFishPage) {
+    for (int k : {3, 5, 6})
+        paint(k, Blue);
+    QTest::mouseClick(form().Button1multi, Qt::LeftButton);
+    QTest::mouseClick(form().Button1, Qt::LeftButton);
+    EXPECT_TRUE(desktop().messages.empty());
+    EXPECT_EQ(results(), fishResults());
+    EXPECT_NE(form().DoseMulti, 0.0);
+}
+
+TEST_P(MultiPage, NoCellsMessageEndsInABlank) {
+    form().Edit2multi->setText(QStringLiteral("0"));
+    QTest::mouseClick(form().Button1multi, Qt::LeftButton);
+    EXPECT_EQ(desktop().texts(),
+              QStringList{QStringLiteral("Sorry, \"Cell\" it can not be equal to zero. ")});
+    EXPECT_EQ(form().Edit2multi->text(), QStringLiteral("100"));
+}
+
+TEST_P(MultiPage, AnEmptyEnteredBackgroundWarnsTwiceAndStops) {
+    form().CheckBoxAmulti->setChecked(true);
+    ASSERT_TRUE(desktop().messages.empty());
+    form().Edit5multi->clear();
+    QTest::mouseClick(form().Button1multi, Qt::LeftButton);
+    const QString warning = QStringLiteral("It is not entered one or more parametres.");
+    EXPECT_EQ(desktop().texts(), (QStringList{warning, warning}));
+    EXPECT_EQ(results(), QStringList(9, QStringLiteral("0")));
+    EXPECT_EQ(form().AberrationsMulti, 0);
+}
+
+TEST_P(MultiPage, ACalculationLeavesTheFishPageAlone) {
+    QTest::mouseClick(form().Button1multi, Qt::LeftButton);
+    EXPECT_TRUE(desktop().messages.empty());
+    EXPECT_EQ(fishResults(), QStringList(9, QStringLiteral("0")));
+    EXPECT_EQ(form().Dose, 0.0);
+    EXPECT_EQ(form().Aberrations, 0);
+    EXPECT_NE(form().DoseMulti, 0.0);
+}
