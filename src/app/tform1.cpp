@@ -40,13 +40,6 @@ void TForm1::createFrame() {
     TabControl1->addTab(TabSheet1, QStringLiteral("FISH"));
     TabControl1->addTab(TabSheet2, QStringLiteral("M-FISH"));
     TabControl1->setCurrentWidget(TabSheet3);
-    orderDicentricTabStops();
-    orderFishTabStops();
-    orderMultiTabStops();
-    connectEntryFields();
-    connectDicentricActions();
-    connectPaintingControls();
-    connectFishActions();
 
     // The texts stored with the window; the decimal fields get theirs at start-up.
     for (QLineEdit *count : {Edit1dic, Edit1, Edit1multi})
@@ -77,16 +70,15 @@ void TForm1::createFrame() {
     MenuItem2->setObjectName(QStringLiteral("MenuItem2"));
     MenuItem7 = item(MenuItem2, QStringLiteral("MenuItem7"), QStringLiteral("View help..."));
     MenuItem9 = item(MenuItem2, QStringLiteral("MenuItem9"), QStringLiteral("About Karvela"));
+    connect(MenuItem3, &QAction::triggered, this, &TForm1::MenuItem3Click);
+    connect(MenuItem4, &QAction::triggered, this, &TForm1::MenuItem4Click);
     connect(MenuItem5, &QAction::triggered, this, &TForm1::MenuItem5Click);
+    connect(MenuItem7, &QAction::triggered, this, &TForm1::MenuItem7Click);
+    connect(MenuItem9, &QAction::triggered, this, &TForm1::MenuItem9Click);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     MenuItem8 = item(PopupMenu1, QStringLiteral("MenuItem8"), QStringLiteral("Copy"));
-    for (ResultLabel *label : resultLabels()) {
-        connect(label, &QWidget::customContextMenuRequested, this,
-                [this, label](const QPoint &at) { PopupMenu1->popup(label->mapToGlobal(at)); });
-    }
-
     OpenDialog1 = {QStringLiteral("OpenDialog1"),
                    FileDialogSpec::Kind::Open,
                    QStringLiteral("Open File"),
@@ -114,6 +106,15 @@ void TForm1::createFrame() {
         QString(),
         true,
         true};
+
+    orderDicentricTabStops();
+    orderFishTabStops();
+    orderMultiTabStops();
+    connectEntryFields();
+    connectDicentricActions();
+    connectPaintingControls();
+    connectFishActions();
+    connectResultMenu();
 }
 
 QList<ResultLabel *> TForm1::resultLabels() const {

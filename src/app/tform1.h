@@ -359,8 +359,46 @@ public:
     QLabel *ColourCountLabel = nullptr;
     QLabel *ColourCountCaption = nullptr;
 
+    // The result label on which the context menu was last opened.
+    QString SelectedLabelName;
+
 public Q_SLOTS:
+    void MenuItem3Click();
+    void MenuItem4Click();
     void MenuItem5Click();
+    void MenuItem7Click();
+    void MenuItem8Click();
+    void MenuItem9Click();
+
+    void LabelFgUDicContextPopup();
+    void LabelFgDicContextPopup();
+    void LabelFgLDicContextPopup();
+    void LabelDU2dicContextPopup();
+    void LabelD2dicContextPopup();
+    void LabelDL2dicContextPopup();
+    void LabelFPValueContextPopup();
+    void LabelKValueContextPopup();
+    void LabelCRTValueContextPopup();
+    void LabelFfLowerContextPopup();
+    void LabelFf2ContextPopup();
+    void LabelFfUpperContextPopup();
+    void LabelFgLContextPopup();
+    void LabelFg2ContextPopup();
+    void LabelFgUContextPopup();
+    void LabelDL2ContextPopup();
+    void LabelD2ContextPopup();
+    void LabelDU2ContextPopup();
+    void LabelKValuemultiContextPopup();
+    void LabelCRTValueMultiContextPopup();
+    void LabelFfLowermultiContextPopup();
+    void LabelFf2multiContextPopup();
+    void LabelFfUppermultiContextPopup();
+    void LabelFgLmultiContextPopup();
+    void LabelFg2multiContextPopup();
+    void LabelFgUmultiContextPopup();
+    void LabelDL2multiContextPopup();
+    void LabelD2multiContextPopup();
+    void LabelDU2multiContextPopup();
 
     // Validation of each parameter field after every change of its text.
     void Edit1dicChange();
@@ -444,6 +482,8 @@ private:
     void connectEntryFields();
     void connectDicentricActions();
     void connectPaintingControls();
+    void connectResultMenu();
+    void rememberLabel(const karvela::ResultLabel *label);
     // The colour rows close up on a short screen.
     int colourRowPitch() const;
     void arrangeColourRows();

@@ -3,4 +3,5 @@ list(APPEND karvela_core_sources
   src/config/kvc_format.cpp
 )
 list(APPEND karvela_ui_sources
+  src/config/config_commands.cpp
 )

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Save File Config..." and "Open File Config...": the parameters of the FISH
+// page's last calculation and its background, in a small text file. Their
+// menu items stay disabled; the commands exist for the file format.
+#include "app/tform1.h"
+
+#include "config/kvc_format.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTabWidget>
+
+using namespace karvela;
+
+namespace {
+
+// A configuration file is six short lines; anything much larger is not one.
+constexpr qint64 LargestConfigFile = 64 * 1024;
+
+bool writeWhole(const QString &fileName, const std::string &contents) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const auto size = static_cast<qint64>(contents.size());
+    if (file.write(contents.data(), size) != size) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+std::optional<std::string> readWhole(const QString &fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > LargestConfigFile)
+        return std::nullopt;
+    const QByteArray bytes = file.read(LargestConfigFile + 1);
+    if (bytes.size() > LargestConfigFile || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes.toStdString();
+}
+
+} // namespace
+
+void TForm1::MenuItem4Click() {
+    if (TabControl1->currentWidget() != TabSheet1)
+        return;
+    const auto fileName = platform().chooseFile(this, SaveDialog1);
+    if (!fileName)
+        return;
+    // Written beside the old file and put in its place only when complete, so
+    // a failed save leaves an existing file as it was.
+    if (!writeWhole(*fileName, writeKvc({Aberrations, Cells, Beta, Alpha, A})))
+        platform().showError(this, QStringLiteral("Error"),
+                             QStringLiteral("Cannot save file ") + *fileName);
+}
+
+void TForm1::MenuItem3Click() {
+    const auto fileName = platform().chooseFile(this, OpenDialog1);
+    if (!fileName)
+        return;
+    // Every value is checked before any is used: a bad file changes nothing.
+    const auto contents = readWhole(*fileName);
+    const auto values = contents ? parseKvc(*contents) : std::nullopt;
+    if (!values) {
+        platform().showError(this, QStringLiteral("Error"),
+                             QStringLiteral("Cannot Load file ") + *fileName);
+        return;
+    }
+    Aberrations = values->aberrations;
+    Cells = values->cells;
+    Beta = values->beta;
+    Alpha = values->alpha;
+    A = values->a;
+}
