@@ -115,6 +115,7 @@ void TForm1::createFrame() {
     connectPaintingControls();
     connectFishActions();
     connectResultMenu();
+    connectPlots();
 }
 
 QList<ResultLabel *> TForm1::resultLabels() const {

@@ -78,6 +78,11 @@ public:
     void PlotDic();
     void Plot();
     void PlotMulti();
+    // Text on a page's plot in Tahoma, Size pixels high, turned Angle degrees
+    // counter-clockwise, starting at (X, Y).
+    void TextOutAngleDic(int X, int Y, int Angle, int Size, const QString &Text);
+    void TextOutAngle(int X, int Y, int Angle, int Size, const QString &Text);
+    void TextOutAngleMulti(int X, int Y, int Angle, int Size, const QString &Text);
 
     // The 29 labels that show computed numbers, in page order.
     QList<karvela::ResultLabel *> resultLabels() const;
@@ -366,6 +371,10 @@ public Q_SLOTS:
     void MenuItem3Click();
     void MenuItem4Click();
     void MenuItem5Click();
+    void MenuItem6Click();
+    void ImagePlotDicResize();
+    void ImagePlotResize();
+    void ImagePlotMultiResize();
     void MenuItem7Click();
     void MenuItem8Click();
     void MenuItem9Click();
@@ -483,6 +492,7 @@ private:
     void connectDicentricActions();
     void connectPaintingControls();
     void connectResultMenu();
+    void connectPlots();
     void rememberLabel(const karvela::ResultLabel *label);
     // The colour rows close up on a short screen.
     int colourRowPitch() const;
