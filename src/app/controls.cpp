@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/controls.h"
+#include "app/window_font.h"
 
 #include "painting/age_background.h"
 #include "plot/plot_picture.h"
@@ -38,7 +39,7 @@ QGroupBox *newGroupBox(QWidget *parent, const QString &name, const QString &capt
 } // namespace
 
 QFont tahoma(int pixelHeight, bool bold) {
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font(windowFontFamily());
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;

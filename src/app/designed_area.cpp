@@ -16,15 +16,16 @@ DesignedArea::DesignedArea(QWidget *parent, int topOffset)
 void DesignedArea::place(QWidget *child, const QRect &design, Fit fit) {
     child->setParent(this);
     m_placements.push_back({child, design.translated(0, m_topOffset), fit});
-    arrange();
+    arrangeOne(m_placements.back());
 }
 
 void DesignedArea::replace(QWidget *child, const QRect &design) {
     for (auto &p : m_placements) {
-        if (p.child == child)
+        if (p.child == child) {
             p.design = design.translated(0, m_topOffset);
+            arrangeOne(p);
+        }
     }
-    arrange();
 }
 
 namespace {
@@ -115,36 +116,42 @@ double DesignedArea::squeeze() const {
 }
 
 void DesignedArea::arrange() {
-    const double scale = squeeze();
-    for (const auto &p : m_placements) {
-        const QRect d = p.design;
-        const auto scaled = [scale](int v) { return int(std::lround(v * scale)); };
-        switch (p.fit) {
-        case Fit::Fixed:
-            p.child->setGeometry(d);
-            break;
-        case Fit::Pinned:
-            p.child->move(d.topLeft());
-            break;
-        case Fit::FillRight:
-            p.child->setGeometry(d.left(), d.top(),
-                                 std::clamp(width() - d.left() - 4, 1, d.width()), d.height());
-            break;
-        case Fit::Scaled: {
-            const int h = scaled(d.height());
-            p.child->setGeometry(scaled(d.left()), d.top() + (d.height() - h) / 2,
-                                 scaled(d.width()), h);
-            break;
-        }
-        case Fit::Stretched:
-            p.child->setGeometry(scaled(d.left()), d.top(),
-                                 std::max(scaled(d.width()), p.child->minimumSizeHint().width()),
-                                 d.height());
-            break;
-        case Fit::Moved:
-            p.child->move(scaled(d.left()), d.top());
-            break;
-        }
+    m_scale = squeeze();
+    for (const auto &p : m_placements)
+        arrangeOne(p);
+}
+
+// One child at the factor of the last arrangement; placing children one by
+// one while the panel is built stays linear in their number.
+void DesignedArea::arrangeOne(const Placement &p) {
+    const double scale = m_scale;
+    const QRect d = p.design;
+    const auto scaled = [scale](int v) { return int(std::lround(v * scale)); };
+    switch (p.fit) {
+    case Fit::Fixed:
+        p.child->setGeometry(d);
+        break;
+    case Fit::Pinned:
+        p.child->move(d.topLeft());
+        break;
+    case Fit::FillRight:
+        p.child->setGeometry(d.left(), d.top(), std::clamp(width() - d.left() - 4, 1, d.width()),
+                             d.height());
+        break;
+    case Fit::Scaled: {
+        const int h = scaled(d.height());
+        p.child->setGeometry(scaled(d.left()), d.top() + (d.height() - h) / 2, scaled(d.width()),
+                             h);
+        break;
+    }
+    case Fit::Stretched:
+        p.child->setGeometry(scaled(d.left()), d.top(),
+                             std::max(scaled(d.width()), p.child->minimumSizeHint().width()),
+                             d.height());
+        break;
+    case Fit::Moved:
+        p.child->move(scaled(d.left()), d.top());
+        break;
     }
 }
 

@@ -51,10 +51,12 @@ private:
     };
     int leastWidth(const Placement &p) const;
     double squeeze() const;
+    void arrangeOne(const Placement &p);
 
     std::vector<Placement> m_placements;
     int m_topOffset;
     double m_minimumScale = 0.7;
+    double m_scale = 1.0;
 };
 
 } // namespace karvela

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/formula_picture.h"
+#include "app/window_font.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextOption>
 
 #include <algorithm>
@@ -192,7 +194,7 @@ QTextDocument *sharedDocument(Formula formula) {
     QPointer<QTextDocument> &document = documents[formula];
     if (!document) {
         document = new QTextDocument(QCoreApplication::instance());
-        QFont font(QStringLiteral("Tahoma"));
+        QFont font(windowFontFamily());
         font.setPixelSize(naturalPixelSize);
         document->setDefaultFont(font);
         document->setDocumentMargin(documentMargin);
@@ -209,12 +211,22 @@ QTextDocument *sharedDocument(Formula formula) {
 } // namespace
 
 FormulaPicture::FormulaPicture(Formula formula, QWidget *parent)
-    : QWidget(parent), m_formula(formula), m_document(sharedDocument(formula)) {
-    m_naturalSize = m_document->size();
-    setAccessibleName(m_document->toPlainText());
+    : QWidget(parent), m_formula(formula) {
+    setAccessibleName(QTextDocumentFragment::fromHtml(formulaRichText(formula)).toPlainText());
+}
+
+// Laid out when first needed: a page's pictures cost nothing until the page
+// is shown.
+QTextDocument *FormulaPicture::document() const {
+    if (!m_document) {
+        m_document = sharedDocument(m_formula);
+        m_naturalSize = m_document->size();
+    }
+    return m_document;
 }
 
 QSize FormulaPicture::sizeHint() const {
+    document();
     return {static_cast<int>(std::ceil(m_naturalSize.width())),
             static_cast<int>(std::ceil(m_naturalSize.height()))};
 }
@@ -226,7 +238,10 @@ QSize FormulaPicture::minimumSizeHint() const {
 }
 
 void FormulaPicture::paintEvent(QPaintEvent *) {
-    if (m_naturalSize.isEmpty() || width() <= 0 || height() <= 0)
+    if (width() <= 0 || height() <= 0)
+        return;
+    QTextDocument *text = document();
+    if (m_naturalSize.isEmpty())
         return;
     // Scale against the hint so that a picture laid out at its hint draws
     // the text at exactly its natural size.
@@ -240,7 +255,7 @@ void FormulaPicture::paintEvent(QPaintEvent *) {
     painter.scale(scale, scale);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
-    m_document->documentLayout()->draw(&painter, context);
+    text->documentLayout()->draw(&painter, context);
 }
 
 } // namespace karvela

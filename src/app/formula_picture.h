@@ -66,8 +66,10 @@ protected:
 private:
     Formula m_formula;
     // Laid out once: painting only scales and replays it.
-    QTextDocument *m_document;
-    QSizeF m_naturalSize;
+    QTextDocument *document() const;
+
+    mutable QTextDocument *m_document = nullptr;
+    mutable QSizeF m_naturalSize;
 };
 
 } // namespace karvela

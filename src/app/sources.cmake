@@ -12,4 +12,5 @@ list(APPEND karvela_ui_sources
   src/app/fish_page.cpp
   src/app/multi_page.cpp
   src/app/startup.cpp
+  src/app/window_font.cpp
 )

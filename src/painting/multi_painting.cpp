@@ -2,6 +2,7 @@
 // The colour-group editor of the multicolour page: the rows of colour
 // buttons, the sex, the colour groups and K.
 #include "app/tform1.h"
+#include "app/window_font.h"
 
 #include "app/decimal_text.h"
 #include "app/designed_area.h"
@@ -25,7 +26,7 @@ constexpr int ButtonHeight = 20;
 constexpr int CountBelowRows = 103;
 
 QFont rowFont() {
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font(windowFontFamily());
     font.setPixelSize(13);
     font.setPointSize(10);
     return font;

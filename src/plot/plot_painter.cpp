@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/plot_painter.h"
+#include "app/window_font.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -26,7 +27,7 @@ void drawText(QPainter &painter, const Text &text) {
     painter.translate(text.x, text.y);
     QFont font; // the default font, for the plain texts
     if (text.rotatedFont) {
-        font = QFont(QStringLiteral("Tahoma"));
+        font = QFont(windowFontFamily());
         font.setPixelSize(text.size);
         font.setWeight(QFont::Normal);
         painter.rotate(-text.angle); // counter-clockwise on screen
