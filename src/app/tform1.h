@@ -37,6 +37,7 @@ class QWidget;
 class TColorButton;
 
 namespace karvela {
+struct CountChecks;
 enum class FieldFamily;
 enum class KeyFilterKind;
 enum class Parameter;
@@ -490,6 +491,7 @@ private:
     void orderMultiTabStops();
     void connectEntryFields();
     void connectDicentricActions();
+    karvela::CountChecks dicentricChecks();
     void connectPaintingControls();
     void connectResultMenu();
     void connectPlots();

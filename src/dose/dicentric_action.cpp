@@ -27,35 +27,23 @@ void TForm1::connectDicentricActions() {
     connect(Button2dic, &QPushButton::clicked, this, &TForm1::Button2dicClick);
 }
 
+CountChecks TForm1::dicentricChecks() {
+    return {Edit1dic,
+            Edit2dic,
+            Edit3dic,
+            Edit4dic,
+            std::nullopt,
+            messages::CellsZero,
+            {LabelD2dic, LabelDL2dic, LabelDU2dic},
+            {&DoseDic, &DoseLowerDic, &DoseUpperDic}};
+}
+
 void TForm1::Button1dicClick() {
     PlotRequestedDic = false;
-    if (Edit1dic->text().isEmpty() || Edit2dic->text().isEmpty()) {
-        platform().showWarning(this, text(messages::ParametersMissing));
+    const auto counts = checkCounts(*this, dicentricChecks(), true);
+    if (!counts)
         return;
-    }
-    const auto counted = readCount(Edit1dic);
-    const auto cells = readCount(Edit2dic);
-    if (!counted || !cells) {
-        platform().showWarning(this, text(messages::ParametersMissing));
-        return;
-    }
-    const std::int32_t n = *counted;
-    const std::int32_t N = *cells;
-    const bool coefficientsGiven = !Edit3dic->text().isEmpty() && !Edit4dic->text().isEmpty();
-    if (n == 0 || N == 0 || !coefficientsGiven) {
-        if (!coefficientsGiven)
-            platform().showWarning(this, text(messages::ParametersMissing));
-        if (n == 0) {
-            DoseDic = DoseLowerDic = DoseUpperDic = 0;
-            for (ResultLabel *label : {LabelD2dic, LabelDL2dic, LabelDU2dic})
-                label->setText(ResultText(0));
-        }
-        if (N == 0) {
-            platform().showWarning(this, text(messages::CellsZero));
-            Edit2dic->setText(QStringLiteral("100"));
-        }
-        return;
-    }
+    const auto [n, N] = *counts;
 
     const bool protracted = isProtracted(Edit6dic, EditT0dic);
     // Every number is read before anything changes, so that a text that is
@@ -127,26 +115,7 @@ void TForm1::Button1dicClick() {
 
 void TForm1::Button2dicClick() {
     PlotRequestedDic = true;
-    if (Edit1dic->text().isEmpty() || Edit2dic->text().isEmpty()) {
-        platform().showWarning(this, text(messages::ParametersMissing));
-        return;
-    }
-    const auto counted = readCount(Edit1dic);
-    const auto cells = readCount(Edit2dic);
-    if (!counted || !cells) {
-        platform().showWarning(this, text(messages::ParametersMissing));
-        return;
-    }
-    const bool coefficientsGiven = !Edit3dic->text().isEmpty() && !Edit4dic->text().isEmpty();
-    if (*counted != 0 && *cells != 0 && coefficientsGiven) {
-        if (DoseLowerDic != 0 || DoseUpperDic != 0 || DoseDic != 0)
-            PlotDic();
-        return;
-    }
-    if (!coefficientsGiven)
-        platform().showWarning(this, text(messages::ParametersMissing));
-    if (*cells == 0) {
-        platform().showWarning(this, text(messages::CellsZero));
-        Edit2dic->setText(QStringLiteral("100"));
-    }
+    if (checkCounts(*this, dicentricChecks(), false) &&
+        (DoseLowerDic != 0 || DoseUpperDic != 0 || DoseDic != 0))
+        PlotDic();
 }

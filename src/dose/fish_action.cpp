@@ -57,10 +57,6 @@ QString text(const char *message) {
     return QString::fromUtf8(message);
 }
 
-bool fractionAccepted(double fraction) {
-    return fraction != 0 && !(fraction > 0.99999);
-}
-
 void store(const std::array<double *, 3> &state, const Triple &values) {
     *state[0] = values.value;
     *state[1] = values.lower;
@@ -73,36 +69,9 @@ void show(TForm1 &form, const std::array<ResultLabel *, 3> &labels, const Triple
     labels[2]->setText(form.ResultText(values.upper));
 }
 
-// The checks that end an action before anything is computed: empty counts,
-// missing coefficients, an unusable painted fraction, no aberrations or no
-// cells. Returns the counts when the action may go on.
-std::optional<std::pair<std::int32_t, std::int32_t>> checkCounts(TForm1 &form, const FishPage &p,
-                                                                 bool calculating) {
-    const auto counted = readCount(p.counted);
-    const auto cells = readCount(p.cells);
-    if (!counted || !cells) {
-        platform().showWarning(&form, text(messages::ParametersMissing));
-        return std::nullopt;
-    }
-    const bool coefficientsGiven = !p.beta->text().isEmpty() && !p.alpha->text().isEmpty();
-    if (*counted != 0 && *cells != 0 && coefficientsGiven && fractionAccepted(p.paintedFraction))
-        return std::pair{*counted, *cells};
-    if (!coefficientsGiven)
-        platform().showWarning(&form, text(messages::ParametersMissing));
-    if (p.paintedFraction == 0)
-        platform().showWarning(&form, text(messages::NoChromosome));
-    if (p.paintedFraction > 0.99999)
-        platform().showWarning(&form, text(messages::AllChromosomes));
-    if (calculating && *counted == 0) {
-        store(p.dose, {0, 0, 0});
-        for (ResultLabel *label : p.doseLabels)
-            label->setText(form.ResultText(0));
-    }
-    if (*cells == 0) {
-        platform().showWarning(&form, text(p.cellsZeroMessage));
-        p.cells->setText(QStringLiteral("100"));
-    }
-    return std::nullopt;
+CountChecks countChecks(const FishPage &p) {
+    return {p.counted, p.cells,           p.beta,         p.alpha, p.paintedFraction,
+            p.cellsZeroMessage, p.doseLabels, p.dose};
 }
 
 void calculate(TForm1 &form, const FishPage &p) {
@@ -113,7 +82,7 @@ void calculate(TForm1 &form, const FishPage &p) {
     if (p.enteredBackground->isChecked() &&
         !decimalFieldValue(p.backgroundField->text().toStdString(), form.decimalSeparator()))
         return;
-    const auto counts = checkCounts(form, p, true);
+    const auto counts = checkCounts(form, countChecks(p), true);
     if (!counts)
         return;
     const auto [n, N] = *counts;
@@ -184,7 +153,7 @@ void calculate(TForm1 &form, const FishPage &p) {
 void checkAndPlot(TForm1 &form, const FishPage &p) {
     p.plotRequested = true;
     p.refreshPainting();
-    if (!checkCounts(form, p, false))
+    if (!checkCounts(form, countChecks(p), false))
         return;
     if (*p.dose[0] != 0 || *p.dose[1] != 0 || *p.dose[2] != 0)
         p.plot();

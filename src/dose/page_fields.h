@@ -8,10 +8,36 @@
 #include <cstdint>
 #include <optional>
 
+#include <array>
+#include <utility>
+
 class QLineEdit;
 class QWidget;
+class TForm1;
 
 namespace karvela {
+
+class ResultLabel;
+
+// What a page's Calculate and Plotting actions check before anything else.
+struct CountChecks {
+    QLineEdit *counted;
+    QLineEdit *cells;
+    QLineEdit *beta;
+    QLineEdit *alpha;
+    // The painted fraction that must lie in (0, 0.99999]; none on the dicentric page.
+    std::optional<double> paintedFraction;
+    const char *cellsZeroMessage;
+    std::array<ResultLabel *, 3> doseLabels;
+    std::array<double *, 3> doses;
+};
+
+// The counts when the action may go on. Otherwise shows the messages of the
+// failed checks in their order, puts "100" back into a cells field that held
+// 0 and, when calculating with no aberrations, sets the doses to 0.
+std::optional<std::pair<std::int32_t, std::int32_t>> checkCounts(TForm1 &form,
+                                                                 const CountChecks &checks,
+                                                                 bool calculating);
 
 // A count field's number; nothing when the field holds no number.
 std::optional<std::int32_t> readCount(const QLineEdit *field);
