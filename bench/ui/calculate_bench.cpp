@@ -18,7 +18,7 @@ public:
     int messages = 0;
     void showWarning(QWidget *, const QString &) override { ++messages; }
     void showError(QWidget *, const QString &, const QString &) override { ++messages; }
-    std::optional<QString> chooseFile(QWidget *, const karvela::FileDialogSpec &) override {
+    std::optional<QString> chooseFile(QWidget *, const karvela::FileDialogSetup &) override {
         return std::nullopt;
     }
     std::optional<QColor> chooseColour(QWidget *, const QColor &) override { return std::nullopt; }

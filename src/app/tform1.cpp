@@ -80,7 +80,7 @@ void TForm1::createFrame() {
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     MenuItem8 = item(PopupMenu1, QStringLiteral("MenuItem8"), QStringLiteral("Copy"));
     OpenDialog1 = {QStringLiteral("OpenDialog1"),
-                   FileDialogSpec::Kind::Open,
+                   FileDialogSetup::Kind::Open,
                    QStringLiteral("Open File"),
                    QStringLiteral("KVC FILE (*.kvc)| *.kvc|ALL FILE (*.*)|*.*"),
                    QStringLiteral(".kvc"),
@@ -88,7 +88,7 @@ void TForm1::createFrame() {
                    false,
                    false};
     SaveDialog1 = {QStringLiteral("SaveDialog1"),
-                   FileDialogSpec::Kind::Save,
+                   FileDialogSetup::Kind::Save,
                    QStringLiteral("Save Configuration As File"),
                    QStringLiteral("KVC FILE (*.kvc)| *.kvc|ALL FILES (*.*)|*.*"),
                    QStringLiteral(".kvc"),
@@ -97,7 +97,7 @@ void TForm1::createFrame() {
                    true};
     SavePictureDialog1 = {
         QStringLiteral("SavePictureDialog1"),
-        FileDialogSpec::Kind::Save,
+        FileDialogSetup::Kind::Save,
         QStringLiteral("Save Plot As Picture"),
         QStringLiteral("Joint Picture Expert Group (*.jpg;*.jpeg;*.jpe;*.jfif)|*.jpg;*.jpeg;*.jpe;"
                        "*.jfif|Bitmaps (*.bmp)|*.bmp|Portable Network Graphic (*.png)|*.png|"

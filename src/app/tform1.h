@@ -105,9 +105,9 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QAction *MenuItem8 = nullptr;
 
-    karvela::FileDialogSpec OpenDialog1;
-    karvela::FileDialogSpec SaveDialog1;
-    karvela::FileDialogSpec SavePictureDialog1;
+    karvela::FileDialogSetup OpenDialog1;
+    karvela::FileDialogSetup SaveDialog1;
+    karvela::FileDialogSetup SavePictureDialog1;
 
     // ---- dicentric page ----------------------------------------------------
     QGroupBox *GroupBox3dic = nullptr;

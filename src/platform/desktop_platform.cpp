@@ -33,27 +33,27 @@ QStringList qtNameFilters(const QString &filter) {
     return filters;
 }
 
-std::optional<QString> DesktopPlatform::chooseFile(QWidget *parent, const FileDialogSpec &spec) {
-    QFileDialog dialog(parent, spec.title);
-    dialog.setObjectName(spec.objectName);
-    const bool save = spec.kind == FileDialogSpec::Kind::Save;
+std::optional<QString> DesktopPlatform::chooseFile(QWidget *parent, const FileDialogSetup &setup) {
+    QFileDialog dialog(parent, setup.title);
+    dialog.setObjectName(setup.objectName);
+    const bool save = setup.kind == FileDialogSetup::Kind::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
-    dialog.setNameFilters(qtNameFilters(spec.filter));
-    QString suffix = spec.defaultExtension;
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.confirmOverwrite);
+    dialog.setNameFilters(qtNameFilters(setup.filter));
+    QString suffix = setup.defaultExtension;
     if (suffix.startsWith(QLatin1Char('.')))
         suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
-    if (!spec.initialFileName.isEmpty())
-        dialog.selectFile(spec.initialFileName);
+    if (!setup.initialFileName.isEmpty())
+        dialog.selectFile(setup.initialFileName);
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         const QString chosen = dialog.selectedFiles().constFirst();
-        if (!spec.folderMustExist || QFileInfo(chosen).absoluteDir().exists())
+        if (!setup.folderMustExist || QFileInfo(chosen).absoluteDir().exists())
             return chosen;
         showWarning(parent, QStringLiteral("The folder of \"%1\" does not exist.")
                                 .arg(QDir::toNativeSeparators(chosen)));

@@ -11,7 +11,7 @@ class DesktopPlatform : public Platform {
 public:
     void showWarning(QWidget *parent, const QString &text) override;
     void showError(QWidget *parent, const QString &caption, const QString &text) override;
-    std::optional<QString> chooseFile(QWidget *parent, const FileDialogSpec &dialog) override;
+    std::optional<QString> chooseFile(QWidget *parent, const FileDialogSetup &dialog) override;
     std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial) override;
     void setClipboardText(const QString &text) override;
     BrowserCommand defaultBrowser() override;

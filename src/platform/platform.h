@@ -18,7 +18,7 @@ class QWidget;
 namespace karvela {
 
 // How a file dialog looks and behaves; the window keeps one per dialog.
-struct FileDialogSpec {
+struct FileDialogSetup {
     enum class Kind { Open, Save };
     QString objectName;
     Kind kind = Kind::Open;
@@ -48,7 +48,7 @@ public:
     // A modal error box with a caption, an error icon and a single OK button.
     virtual void showError(QWidget *parent, const QString &caption, const QString &text) = 0;
     // The file name the user confirmed, or nothing when the dialog was cancelled.
-    virtual std::optional<QString> chooseFile(QWidget *parent, const FileDialogSpec &dialog) = 0;
+    virtual std::optional<QString> chooseFile(QWidget *parent, const FileDialogSetup &dialog) = 0;
     // The colour the user confirmed, or nothing when the dialog was cancelled.
     virtual std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial) = 0;
     // Replaces the desktop clipboard's text (not the primary selection).

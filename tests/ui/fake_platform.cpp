@@ -24,7 +24,7 @@ void FakePlatform::showError(QWidget *, const QString &caption, const QString &t
         onMessage(messages.back());
 }
 
-std::optional<QString> FakePlatform::chooseFile(QWidget *, const FileDialogSpec &dialog) {
+std::optional<QString> FakePlatform::chooseFile(QWidget *, const FileDialogSetup &dialog) {
     dialogsShown.push_back(dialog);
     if (fileAnswers.empty())
         throw std::logic_error("a file dialog opened that the test did not expect");

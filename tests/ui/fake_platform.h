@@ -24,7 +24,7 @@ public:
     // Called while a message is "open", e.g. to look at the window then.
     std::function<void(const Message &)> onMessage;
 
-    std::vector<FileDialogSpec> dialogsShown;
+    std::vector<FileDialogSetup> dialogsShown;
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<std::optional<QColor>> colourAnswers;
     std::vector<QColor> colourDialogPresets;
@@ -41,7 +41,7 @@ public:
 
     void showWarning(QWidget *parent, const QString &text) override;
     void showError(QWidget *parent, const QString &caption, const QString &text) override;
-    std::optional<QString> chooseFile(QWidget *parent, const FileDialogSpec &dialog) override;
+    std::optional<QString> chooseFile(QWidget *parent, const FileDialogSetup &dialog) override;
     std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial) override;
     void setClipboardText(const QString &text) override;
     BrowserCommand defaultBrowser() override;

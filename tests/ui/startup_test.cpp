@@ -246,23 +246,23 @@ TEST_F(WindowTest, ExitClosesTheWindowAtOnce) {
 }
 
 TEST_F(WindowTest, FileDialogsAreDescribedExactly) {
-    const FileDialogSpec &open = form().OpenDialog1;
-    EXPECT_EQ(open.kind, FileDialogSpec::Kind::Open);
+    const FileDialogSetup &open = form().OpenDialog1;
+    EXPECT_EQ(open.kind, FileDialogSetup::Kind::Open);
     EXPECT_EQ(open.title, QStringLiteral("Open File"));
     EXPECT_EQ(open.filter, QStringLiteral("KVC FILE (*.kvc)| *.kvc|ALL FILE (*.*)|*.*"));
     EXPECT_EQ(open.defaultExtension, QStringLiteral(".kvc"));
     EXPECT_EQ(open.initialFileName, QStringLiteral("config"));
 
-    const FileDialogSpec &save = form().SaveDialog1;
-    EXPECT_EQ(save.kind, FileDialogSpec::Kind::Save);
+    const FileDialogSetup &save = form().SaveDialog1;
+    EXPECT_EQ(save.kind, FileDialogSetup::Kind::Save);
     EXPECT_EQ(save.title, QStringLiteral("Save Configuration As File"));
     EXPECT_EQ(save.filter, QStringLiteral("KVC FILE (*.kvc)| *.kvc|ALL FILES (*.*)|*.*"));
     EXPECT_EQ(save.defaultExtension, QStringLiteral(".kvc"));
     EXPECT_TRUE(save.initialFileName.isEmpty());
     EXPECT_TRUE(save.confirmOverwrite && save.folderMustExist);
 
-    const FileDialogSpec &picture = form().SavePictureDialog1;
-    EXPECT_EQ(picture.kind, FileDialogSpec::Kind::Save);
+    const FileDialogSetup &picture = form().SavePictureDialog1;
+    EXPECT_EQ(picture.kind, FileDialogSetup::Kind::Save);
     EXPECT_EQ(picture.title, QStringLiteral("Save Plot As Picture"));
     EXPECT_EQ(picture.filter,
               QString::fromUtf8("Joint Picture Expert Group (*.jpg;*.jpeg;*.jpe;*.jfif)|*.jpg;"
