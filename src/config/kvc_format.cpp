@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/kvc_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -91,8 +92,13 @@ std::string kvcReal(double value) {
     }
     // "d.ddddddddddddddde-dd" or "-d.dddddddddddddde+ddd": rebuilt below into
     // the fixed layout with a three-digit exponent.
+    // Rounded to 15 digits, the very largest magnitudes would read back as
+    // beyond every double; they are written as the largest 15-digit value
+    // below it, so that a saved file always loads again.
+    constexpr double LargestWritable = 1.79769313486231e308;
+    const double magnitude = std::min(std::fabs(value), LargestWritable);
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
                                       std::chars_format::scientific, 14);
     const std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = digits.find('e');

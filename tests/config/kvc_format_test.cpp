@@ -51,7 +51,10 @@ const RealCase kRealCases[] = {
     {"negative", -0.000476, "-4.76000000000000E-004"},
     {"large", 123456789.0, " 1.23456789000000E+008"},
     {"three_digit_positive_exponent", 1e300, " 1.00000000000000E+300"},
-    {"largest_double", std::numeric_limits<double>::max(), " 1.79769313486232E+308"},
+    // Rounding up would write a number beyond every double, which no load
+    // could read: the largest magnitudes are written just below it.
+    {"largest_double", std::numeric_limits<double>::max(), " 1.79769313486231E+308"},
+    {"negative_largest_double", -std::numeric_limits<double>::max(), "-1.79769313486231E+308"},
     {"three_digit_negative_exponent", -2.5e-123, "-2.50000000000000E-123"},
     {"smallest_subnormal", std::numeric_limits<double>::denorm_min(), " 4.94065645841247E-324"},
     {"rounded_to_15_digits", 0.12345678901234567, " 1.23456789012346E-001"},
@@ -157,6 +160,8 @@ TEST(KvcRoundTrip, WriteThenParse) {
           1e-300, -9.87654321e250, std::numeric_limits<double>::denorm_min()},
          true},
         {{7, 11, 0.1 + 0.2, 1.0 / 3.0, std::acos(-1.0)}, false},
+        {{1, 1, std::numeric_limits<double>::max(), 0.0, -std::numeric_limits<double>::max()},
+         false},
     };
     for (const auto &row : table) {
         const std::string file = writeKvc(row.values);
