@@ -95,13 +95,13 @@ void TForm1::connectPaintingControls() {
     for (std::size_t k = 0; k < ChromosomeCheckBoxes.size(); ++k)
         connect(ChromosomeCheckBoxes[k], &QCheckBox::toggled, this, boxHandlers[k]);
 
-    // The sex follows the button chosen, whichever of its events comes first.
+    // The sex follows the button chosen, by mouse or keyboard; one choice runs
+    // its handler once, so a warning it raises is shown once.
     const auto onChoice = [this](QRadioButton *button, void (TForm1::*handler)()) {
         connect(button, &QRadioButton::toggled, this, [this, handler](bool checked) {
             if (checked)
                 (this->*handler)();
         });
-        connect(button, &QRadioButton::clicked, this, handler);
     };
     onChoice(RadioButton1, &TForm1::RadioButton1Change);
     onChoice(RadioButton2, &TForm1::RadioButton2Change);
