@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= 2
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test test-asan memcheck bench fuzz clean
 
 all: build
 
@@ -23,6 +23,18 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer. The dev-asan presets hold
+# the flags, the sanitizers' options and the build directory (build-asan); the suppressions are in
+# sanitizers/.
+test-asan: deps
+	cmake --preset dev-asan
+	cmake --build --preset dev-asan -j $(JOBS)
+	ctest --preset dev-asan -j $(JOBS)
+
+# The real program under valgrind in Xvfb; fails on a definite leak or memory error of our code.
+memcheck: build
+	bash scripts/memcheck.sh $(BUILD_DIR)/karvela $(BUILD_DIR)/memcheck
+
 # A benchmark executable exists only once its folder holds a benchmark; skip the others.
 bench: build
 	@if [ -x $(BUILD_DIR)/bench/karvela_core_bench ]; then \
@@ -32,6 +44,13 @@ bench: build
 	    QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/karvela_ui_bench; \
 	else echo "bench: no karvela_ui_bench (bench/ui has no benchmark yet), skipped"; fi
 	bash bench/startup_bench.sh $(BUILD_DIR)
+
+# libFuzzer runs of the core's conversions, validation, key filter and .kvc parser; not part of
+# `test`. FUZZ_SECONDS per harness, FUZZ_JOBS (1 or 2) harnesses at a time.
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 1
+fuzz:
+	bash scripts/fuzz.sh -j $(FUZZ_JOBS) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD_DIR)
