@@ -34,17 +34,11 @@ constexpr int AuthorsBoxHeight = 136;
 
 const QColor LinkBlue(0, 0, 255);
 
-void setTextColour(QWidget *widget, const QColor &colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
 QLabel *newLabel(QWidget *parent, const QString &name, const QString &text, int pixelHeight) {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setFont(tahoma(pixelHeight));
-    setTextColour(label, Qt::black);
+    karvela::setTextColour(label, Qt::black);
     return label;
 }
 
@@ -181,7 +175,7 @@ TForm2::TForm2(QWidget *owner) : QWidget(owner, Qt::Window) {
         QFont font = link->font();
         font.setUnderline(true);
         link->setFont(font);
-        setTextColour(link, LinkBlue);
+        karvela::setTextColour(link, LinkBlue);
         link->setCursor(Qt::PointingHandCursor);
         link->installEventFilter(this);
     }

@@ -19,12 +19,6 @@ namespace karvela {
 namespace {
 const QColor Maroon(128, 0, 0);
 
-void setTextColour(QWidget *widget, const QColor &colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
-}
 // The caption takes the colour of an active window's title; the controls
 // inside set their own text colour.
 QGroupBox *newGroupBox(QWidget *parent, const QString &name, const QString &caption) {
@@ -37,6 +31,17 @@ QGroupBox *newGroupBox(QWidget *parent, const QString &name, const QString &capt
     return box;
 }
 } // namespace
+
+void setTextColour(QWidget *widget, const QColor &colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+QString chromosomeName(int k) {
+    return k == 23 ? QStringLiteral("X") : k == 24 ? QStringLiteral("Y") : QString::number(k);
+}
 
 QFont tahoma(int pixelHeight, bool bold) {
     QFont font(windowFontFamily());

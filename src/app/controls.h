@@ -7,6 +7,7 @@
 #include "app/designed_area.h"
 #include "app/formula_picture.h"
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 
@@ -25,6 +26,12 @@ class ResultLabel;
 // The window's face at a pixel height; Tahoma is matched to a stand-in where
 // it is not installed.
 QFont tahoma(int pixelHeight, bool bold = false);
+
+// Sets the colour a widget draws its text in.
+void setTextColour(QWidget *widget, const QColor &colour);
+
+// The name of chromosome k: "1" to "22", "X" for 23, "Y" for 24.
+QString chromosomeName(int k);
 
 // A captioned group box and the panel its controls are placed on.
 struct Box {

@@ -63,8 +63,6 @@ int DesignedArea::leastWidth(const Placement &p) const {
         return p.design.left() + p.design.width();
     case Fit::Pinned:
         return p.design.left() + reach(p.child);
-    case Fit::FillRight:
-        return p.design.left() + std::min(p.design.width(), 40);
     case Fit::Scaled:
         return int(std::ceil((p.design.left() + p.design.width()) * m_minimumScale));
     case Fit::Stretched:
@@ -94,7 +92,6 @@ double DesignedArea::squeeze() const {
         switch (p.fit) {
         case Fit::Fixed:
         case Fit::Pinned:
-        case Fit::FillRight:
             break;
         case Fit::Scaled:
             if (left + p.design.width() > 0)
@@ -133,10 +130,6 @@ void DesignedArea::arrangeOne(const Placement &p) {
         break;
     case Fit::Pinned:
         p.child->move(d.topLeft());
-        break;
-    case Fit::FillRight:
-        p.child->setGeometry(d.left(), d.top(), std::clamp(width() - d.left() - 4, 1, d.width()),
-                             d.height());
         break;
     case Fit::Scaled: {
         const int h = scaled(d.height());

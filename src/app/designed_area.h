@@ -20,7 +20,6 @@ public:
         Pinned,    // stays where designed, at the size of its own content (labels)
         Scaled,    // position and size shrink with the panel (pictures)
         Moved,     // position shrinks with the panel, size kept (labels)
-        FillRight, // stays put; its width shrinks so that it ends inside the panel
         Stretched, // position and width shrink with the panel, height kept (inner boxes)
     };
 

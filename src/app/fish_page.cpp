@@ -29,14 +29,6 @@ constexpr int DesignedRowPitch = 24;
 constexpr int LeastRowPitch = 21;
 constexpr int RowHeight = 20;
 
-QString chromosomeName(int k) {
-    if (k == 23)
-        return QStringLiteral("X");
-    if (k == 24)
-        return QStringLiteral("Y");
-    return QString::number(k);
-}
-
 int chromosomeRowPitch(int columnHeight) {
     const int pitch = (columnHeight - FirstRowTop - RowHeight - 4) / 23;
     return std::clamp(pitch, LeastRowPitch, DesignedRowPitch);

@@ -4,6 +4,7 @@
 // age-dependent A_age).
 #include "app/tform1.h"
 
+#include "app/controls.h"
 #include "app/decimal_text.h"
 #include "app/formula_picture.h"
 #include "painting/age_background.h"
@@ -22,12 +23,6 @@ namespace {
 
 const QColor Green(0, 128, 0);
 const QColor Blue(0, 0, 255);
-
-void setTextColour(QLabel *label, const QColor &colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
 
 // One FISH page's background controls and state.
 struct Background {

@@ -4,6 +4,7 @@
 #include "app/tform1.h"
 #include "app/window_font.h"
 
+#include "app/controls.h"
 #include "app/decimal_text.h"
 #include "app/designed_area.h"
 #include "app/formula_picture.h"
@@ -32,21 +33,11 @@ QFont rowFont() {
     return font;
 }
 
-void setTextColour(QLabel *label, const QColor &colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
 QLabel *rowLabel(const QString &text) {
     auto *label = new QLabel(text);
     label->setFont(rowFont());
     label->resize(label->sizeHint());
     return label;
-}
-
-QString chromosomeName(int k) {
-    return k == 23 ? QStringLiteral("X") : k == 24 ? QStringLiteral("Y") : QString::number(k);
 }
 
 } // namespace
