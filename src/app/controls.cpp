@@ -157,8 +157,7 @@ QGroupBox *makePlotBox(QWidget *parent, const QString &name, const QString &pict
     return box;
 }
 
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption,
-                        int height) {
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, int height) {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setFont(tahoma(16));

@@ -55,8 +55,7 @@ QComboBox *makeAgeList(const QString &name);
 // A "Plot" box that the page's drawing surface fills, with margins of 5 pixels.
 QGroupBox *makePlotBox(QWidget *parent, const QString &name, const QString &pictureName,
                        PlotPicture **picture);
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption,
-                        int height);
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, int height);
 
 // The same, placed on a panel at their designed places.
 FormulaPicture *placePicture(DesignedArea *area, const QString &name, Formula formula,

@@ -25,13 +25,15 @@ void TForm1::buildDicentricPage() {
         makeBox(page, QStringLiteral("GroupBox3dic"), QStringLiteral("Input of parameters"), 4);
     GroupBox3dic = input.box;
     DesignedArea *in = input.area;
-    LabelDicentresdic =
-        placeCaption(in, QStringLiteral("LabelDicentresdic"), QStringLiteral("Dicentrics"), {9, 32});
+    LabelDicentresdic = placeCaption(in, QStringLiteral("LabelDicentresdic"),
+                                     QStringLiteral("Dicentrics"), {9, 32});
     Edit1dic = placeEdit(in, QStringLiteral("Edit1dic"), 6, {80, 27});
-    LabelCelldic = placeCaption(in, QStringLiteral("LabelCelldic"), QStringLiteral("Cells"), {9, 99});
+    LabelCelldic =
+        placeCaption(in, QStringLiteral("LabelCelldic"), QStringLiteral("Cells"), {9, 99});
     Edit2dic = placeEdit(in, QStringLiteral("Edit2dic"), 6, {80, 94});
     Image1dic = placePicture(in, QStringLiteral("Image1dic"), Formula::Yield, {416, 0, 313, 40});
-    Image9dic = placePicture(in, QStringLiteral("Image9dic"), Formula::Background, {327, 48, 38, 30});
+    Image9dic =
+        placePicture(in, QStringLiteral("Image9dic"), Formula::Background, {327, 48, 38, 30});
     Edit5dic = placeEdit(in, QStringLiteral("Edit5dic"), 10, {367, 50});
     Image3dic = placePicture(in, QStringLiteral("Image3dic"), Formula::Alpha, {544, 48, 38, 30});
     Edit4dic = placeEdit(in, QStringLiteral("Edit4dic"), 10, {584, 50});
@@ -43,8 +45,8 @@ void TForm1::buildDicentricPage() {
                                   QStringLiteral("Protracted exposure"), {752, 98});
     Image7dic = placePicture(in, QStringLiteral("Image7dic"), Formula::Time0, {376, 142, 38, 30});
     EditT0dic = placeEdit(in, QStringLiteral("EditT0dic"), 6, {416, 144});
-    LabelTimehour1dic =
-        placeCaption(in, QStringLiteral("LabelTimehour1dic"), QStringLiteral("(hours)"), {536, 148});
+    LabelTimehour1dic = placeCaption(in, QStringLiteral("LabelTimehour1dic"),
+                                     QStringLiteral("(hours)"), {536, 148});
     Image6dic = placePicture(in, QStringLiteral("Image6dic"), Formula::Time, {640, 142, 38, 30});
     Edit6dic = placeEdit(in, QStringLiteral("Edit6dic"), 6, {680, 144});
     LabelTimehourdic =
@@ -56,11 +58,14 @@ void TForm1::buildDicentricPage() {
     const Box output = makeBox(page, QStringLiteral("GroupBox4dic"), QStringLiteral("Output"), 0);
     GroupBox4dic = output.box;
     DesignedArea *out = output.area;
-    ImageFLDic = placePicture(out, QStringLiteral("ImageFLDic"), Formula::YieldUpper, {8, 28, 86, 40});
+    ImageFLDic =
+        placePicture(out, QStringLiteral("ImageFLDic"), Formula::YieldUpper, {8, 28, 86, 40});
     LabelFgUDic = placeResult(out, QStringLiteral("LabelFgUDic"), {98, 38});
-    ImageFDic = placePicture(out, QStringLiteral("ImageFDic"), Formula::YieldCentral, {16, 163, 56, 40});
+    ImageFDic =
+        placePicture(out, QStringLiteral("ImageFDic"), Formula::YieldCentral, {16, 163, 56, 40});
     LabelFgDic = placeResult(out, QStringLiteral("LabelFgDic"), {76, 173});
-    ImageFUDic = placePicture(out, QStringLiteral("ImageFUDic"), Formula::YieldLower, {8, 300, 86, 40});
+    ImageFUDic =
+        placePicture(out, QStringLiteral("ImageFUDic"), Formula::YieldLower, {8, 300, 86, 40});
     LabelFgLDic = placeResult(out, QStringLiteral("LabelFgLDic"), {98, 310});
     ImageDU = placePicture(out, QStringLiteral("ImageDU"), Formula::DoseUpper, {232, 28, 94, 40});
     LabelDU2dic = placeResult(out, QStringLiteral("LabelDU2dic"), {330, 38});
@@ -90,7 +95,6 @@ void TForm1::buildDicentricPage() {
         GroupBox4dic->setGeometry(2, lowerTop, 464, h - lowerTop - 2);
         GroupBox5dic->setGeometry(468, lowerTop, w - 470, h - lowerTop - 2);
     });
-
 }
 
 void TForm1::orderDicentricTabStops() {

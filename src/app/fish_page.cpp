@@ -52,7 +52,8 @@ void TForm1::buildFishPage() {
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     RadioButton2->setFocusPolicy(Qt::ClickFocus);
     col->place(RadioButton2, {104, 0, 90, 20});
-    Image2 = placePicture(col, QStringLiteral("Image2"), Formula::ChromosomeFraction, {14, 26, 40, 32});
+    Image2 =
+        placePicture(col, QStringLiteral("Image2"), Formula::ChromosomeFraction, {14, 26, 40, 32});
     LabelAge = placeCaption(col, QStringLiteral("LabelAge"), QStringLiteral("Age"), {104, 36});
     ComboBoxAge = makeAgeList(QStringLiteral("ComboBoxAge"));
     col->place(ComboBoxAge, {136, 32, 58, 26});
@@ -81,10 +82,10 @@ void TForm1::buildFishPage() {
     Image9 = placePicture(fpk.area, QStringLiteral("Image9"), Formula::PaintedFraction,
                           {16, 2, 132, 38});
     LabelFPValue = placeResult(fpk.area, QStringLiteral("LabelFPValue"), {152, 12}, Fit::Pinned);
-    ImageKmale = placePicture(fpk.area, QStringLiteral("ImageKmale"), Formula::KMale,
-                              {306, 2, 300, 38});
-    ImageKfemale = placePicture(fpk.area, QStringLiteral("ImageKfemale"), Formula::KFemale,
-                                {306, 2, 300, 38});
+    ImageKmale =
+        placePicture(fpk.area, QStringLiteral("ImageKmale"), Formula::KMale, {306, 2, 300, 38});
+    ImageKfemale =
+        placePicture(fpk.area, QStringLiteral("ImageKfemale"), Formula::KFemale, {306, 2, 300, 38});
     LabelKValue = placeResult(fpk.area, QStringLiteral("LabelKValue"), {610, 12}, Fit::Pinned);
 
     // Input of parameters
@@ -97,14 +98,16 @@ void TForm1::buildFishPage() {
     Edit1 = placeEdit(in, QStringLiteral("Edit1"), 6, {102, 52});
     LabelCell = placeCaption(in, QStringLiteral("LabelCell"), QStringLiteral("Cells"), {5, 120});
     Edit2 = placeEdit(in, QStringLiteral("Edit2"), 6, {102, 116});
-    Image1 = placePicture(in, QStringLiteral("Image1"), Formula::Yield, {230, -4, 262, 40}, Fit::Scaled);
-    ImageYage = placePicture(in, QStringLiteral("ImageYage"), Formula::YieldAge, {222, -4, 270, 40}, Fit::Scaled);
+    Image1 =
+        placePicture(in, QStringLiteral("Image1"), Formula::Yield, {230, -4, 262, 40}, Fit::Scaled);
+    ImageYage = placePicture(in, QStringLiteral("ImageYage"), Formula::YieldAge, {222, -4, 270, 40},
+                             Fit::Scaled);
     CheckBoxA = new QCheckBox;
     CheckBoxA->setObjectName(QStringLiteral("CheckBoxA"));
     in->place(CheckBoxA, {230, 56, 24, 22});
     Image8 = placePicture(in, QStringLiteral("Image8"), Formula::Background, {262, 50, 40, 30});
-    ImageAage = placePicture(in, QStringLiteral("ImageAage"), Formula::AgeBackground,
-                             {256, 50, 46, 30});
+    ImageAage =
+        placePicture(in, QStringLiteral("ImageAage"), Formula::AgeBackground, {256, 50, 46, 30});
     Edit5 = placeEdit(in, QStringLiteral("Edit5"), 10, {304, 52});
     LabelCRTValue = placeResult(in, QStringLiteral("LabelCRTValue"), {318, 56}, Fit::Pinned);
     showPlainBold(LabelCRTValue);
@@ -114,8 +117,8 @@ void TForm1::buildFishPage() {
                               {497, -4, 475, 40}, Fit::Scaled);
     Image4 = placePicture(in, QStringLiteral("Image4"), Formula::Beta, {591, 50, 38, 30});
     Edit3 = placeEdit(in, QStringLiteral("Edit3"), 10, {632, 52});
-    Image5 = placePicture(in, QStringLiteral("Image5"), Formula::YieldProtracted,
-                          {230, 97, 322, 40});
+    Image5 =
+        placePicture(in, QStringLiteral("Image5"), Formula::YieldProtracted, {230, 97, 322, 40});
     ImageYTage = placePicture(in, QStringLiteral("ImageYTage"), Formula::YieldAgeProtracted,
                               {230, 97, 322, 40});
     LabelTimePE = placeCaption(in, QStringLiteral("LabelTimePE"),
@@ -147,8 +150,9 @@ void TForm1::buildFishPage() {
     ImageFfishFish = placePicture(out, QStringLiteral("ImageFfishFish"), Formula::FrequencyFish,
                                   {214, -13, 90, 40}, Fit::Scaled);
     LabelFf2 = placeResult(out, QStringLiteral("LabelFf2"), {307, -2});
-    ImageFfishFishUpper = placePicture(out, QStringLiteral("ImageFfishFishUpper"),
-                                       Formula::FrequencyFishUpper, {398, -13, 120, 40}, Fit::Scaled);
+    ImageFfishFishUpper =
+        placePicture(out, QStringLiteral("ImageFfishFishUpper"), Formula::FrequencyFishUpper,
+                     {398, -13, 120, 40}, Fit::Scaled);
     LabelFfUpper = placeResult(out, QStringLiteral("LabelFfUpper"), {521, -2});
     ImageFgenomeLFish = placePicture(out, QStringLiteral("ImageFgenomeLFish"),
                                      Formula::GenomeFrequencyLower, {1, 45, 120, 40}, Fit::Scaled);
@@ -156,16 +160,17 @@ void TForm1::buildFishPage() {
     ImageFgenomeFish = placePicture(out, QStringLiteral("ImageFgenomeFish"),
                                     Formula::GenomeFrequency, {214, 45, 93, 40}, Fit::Scaled);
     LabelFg2 = placeResult(out, QStringLiteral("LabelFg2"), {310, 56});
-    ImageFgenomeUFish = placePicture(out, QStringLiteral("ImageFgenomeUFish"),
-                                     Formula::GenomeFrequencyUpper, {398, 45, 120, 40}, Fit::Scaled);
+    ImageFgenomeUFish =
+        placePicture(out, QStringLiteral("ImageFgenomeUFish"), Formula::GenomeFrequencyUpper,
+                     {398, 45, 120, 40}, Fit::Scaled);
     LabelFgU = placeResult(out, QStringLiteral("LabelFgU"), {521, 56});
 
     const Box doses = makeBox(output.area, QStringLiteral("GroupBox6"), QString(), 0);
     GroupBox6 = doses.box;
     out->place(GroupBox6, {638, -14, 392, 100}, Fit::Stretched);
     DesignedArea *dose = doses.area;
-    ImageDFish = placePicture(dose, QStringLiteral("ImageDFish"), Formula::Dose,
-                              {124, 0, 62, 38}, Fit::Scaled);
+    ImageDFish = placePicture(dose, QStringLiteral("ImageDFish"), Formula::Dose, {124, 0, 62, 38},
+                              Fit::Scaled);
     LabelD2 = placeResult(dose, QStringLiteral("LabelD2"), {190, 10});
     LabelDGy = makeGy(QStringLiteral("LabelDGy"), LabelD2);
     ImageDLFish = placePicture(dose, QStringLiteral("ImageDLFish"), Formula::DoseLower,
@@ -178,8 +183,8 @@ void TForm1::buildFishPage() {
     LabelDuGy = makeGy(QStringLiteral("LabelDuGy"), LabelDU2);
 
     Button2 = makeButton(page, QStringLiteral("Button2"), QStringLiteral("Plotting..."), 32);
-    GroupBox5 = makePlotBox(page, QStringLiteral("GroupBox5"), QStringLiteral("ImagePlot"),
-                            &ImagePlot);
+    GroupBox5 =
+        makePlotBox(page, QStringLiteral("GroupBox5"), QStringLiteral("ImagePlot"), &ImagePlot);
 
     const int fpkHeight = std::max(76, GroupBox2->minimumSizeHint().height());
     const int inputHeight = std::max(208, GroupBox3->minimumSizeHint().height());
@@ -189,9 +194,9 @@ void TForm1::buildFishPage() {
     const int outputTop = button1Top + Button1->height() + 5;
     const int button2Top = outputTop + outputHeight + 5;
     const int plotTop = button2Top + Button2->height();
-    const int rightWidth = std::max({GroupBox2->minimumSizeHint().width(),
-                                     GroupBox3->minimumSizeHint().width(),
-                                     GroupBox4->minimumSizeHint().width(), 667 - 214 + 199});
+    const int rightWidth =
+        std::max({GroupBox2->minimumSizeHint().width(), GroupBox3->minimumSizeHint().width(),
+                  GroupBox4->minimumSizeHint().width(), 667 - 214 + 199});
     page->setMinimumSize(214 + rightWidth + 2, plotTop + 100);
     page->setArrangement([=, this](QSize size) {
         const int w = size.width() - 214 - 2;
@@ -212,7 +217,6 @@ void TForm1::buildFishPage() {
         Button2->move(667, button2Top);
         GroupBox5->setGeometry(214, plotTop, w, h - plotTop - 2);
     });
-
 }
 
 void TForm1::orderFishTabStops() {

@@ -37,11 +37,12 @@ void TForm1::buildMultiPage() {
     RadioButton2multi->setObjectName(QStringLiteral("RadioButton2multi"));
     RadioButton2multi->setFocusPolicy(Qt::ClickFocus);
     col->place(RadioButton2multi, {8, 20, 90, 20});
-    LabelAgeMulti = placeCaption(col, QStringLiteral("LabelAgeMulti"), QStringLiteral("Age"), {152, 4});
+    LabelAgeMulti =
+        placeCaption(col, QStringLiteral("LabelAgeMulti"), QStringLiteral("Age"), {152, 4});
     ComboBoxAgeMulti = makeAgeList(QStringLiteral("ComboBoxAgeMulti"));
     col->place(ComboBoxAgeMulti, {180, 0, 54, 26});
-    Image10 = placePicture(col, QStringLiteral("Image10"), Formula::ChromosomeFraction,
-                           {8, 42, 40, 30});
+    Image10 =
+        placePicture(col, QStringLiteral("Image10"), Formula::ChromosomeFraction, {8, 42, 40, 30});
 
     // fp/K
     const Box fpk = makeBox(page, QStringLiteral("GroupBox2multi"), QStringLiteral("fp/K"), 0);
@@ -50,7 +51,8 @@ void TForm1::buildMultiPage() {
                                    {4, 0, 436, 48});
     ImageKfemaleMulti = placePicture(fpk.area, QStringLiteral("ImageKfemaleMulti"),
                                      Formula::KMultiFemale, {4, 0, 436, 48});
-    LabelKValuemulti = placeResult(fpk.area, QStringLiteral("LabelKValuemulti"), {444, 14}, Fit::Pinned);
+    LabelKValuemulti =
+        placeResult(fpk.area, QStringLiteral("LabelKValuemulti"), {444, 14}, Fit::Pinned);
     ImageFpMulti = placePicture(fpk.area, QStringLiteral("ImageFpMulti"), Formula::GroupFraction,
                                 {620, 4, 110, 40});
 
@@ -65,27 +67,26 @@ void TForm1::buildMultiPage() {
     LabelCellmulti =
         placeCaption(in, QStringLiteral("LabelCellmulti"), QStringLiteral("Cells"), {5, 120});
     Edit2multi = placeEdit(in, QStringLiteral("Edit2multi"), 6, {102, 116});
-    Image1multi =
-        placePicture(in, QStringLiteral("Image1multi"), Formula::Yield, {233, -5, 270, 40},
-                     Fit::Scaled);
+    Image1multi = placePicture(in, QStringLiteral("Image1multi"), Formula::Yield,
+                               {233, -5, 270, 40}, Fit::Scaled);
     ImageYageMulti = placePicture(in, QStringLiteral("ImageYageMulti"), Formula::YieldAge,
                                   {227, -5, 278, 40}, Fit::Scaled);
     CheckBoxAmulti = new QCheckBox;
     CheckBoxAmulti->setObjectName(QStringLiteral("CheckBoxAmulti"));
     in->place(CheckBoxAmulti, {233, 52, 24, 22});
-    Image9multi = placePicture(in, QStringLiteral("Image9multi"), Formula::Background,
-                               {268, 48, 40, 30});
+    Image9multi =
+        placePicture(in, QStringLiteral("Image9multi"), Formula::Background, {268, 48, 40, 30});
     ImageAageMulti = placePicture(in, QStringLiteral("ImageAageMulti"), Formula::AgeBackground,
                                   {262, 48, 46, 30});
     Edit5multi = placeEdit(in, QStringLiteral("Edit5multi"), 10, {310, 49});
     LabelCRTValueMulti =
         placeResult(in, QStringLiteral("LabelCRTValueMulti"), {326, 53}, Fit::Pinned);
     showPlainBold(LabelCRTValueMulti);
-    Image3multi = placePicture(in, QStringLiteral("Image3multi"), Formula::Alpha, {430, 48, 38, 30});
+    Image3multi =
+        placePicture(in, QStringLiteral("Image3multi"), Formula::Alpha, {430, 48, 38, 30});
     Edit4multi = placeEdit(in, QStringLiteral("Edit4multi"), 10, {470, 49});
     ImageFAageMulti = placePicture(in, QStringLiteral("ImageFAageMulti"),
-                                   Formula::AgeBackgroundFormula, {510, -5, 475, 40},
-                                   Fit::Scaled);
+                                   Formula::AgeBackgroundFormula, {510, -5, 475, 40}, Fit::Scaled);
     Image4multi = placePicture(in, QStringLiteral("Image4multi"), Formula::Beta, {590, 48, 38, 30});
     Edit3multi = placeEdit(in, QStringLiteral("Edit3multi"), 10, {630, 49});
     Image5multi = placePicture(in, QStringLiteral("Image5multi"), Formula::YieldProtracted,
@@ -109,7 +110,8 @@ void TForm1::buildMultiPage() {
              ImageYageMulti, ImageYTageMulti, ImageAageMulti, ImageFAageMulti, LabelCRTValueMulti})
         ageSet->hide();
 
-    Button1multi = makeButton(page, QStringLiteral("Button1multi"), QStringLiteral("Calculate"), 30);
+    Button1multi =
+        makeButton(page, QStringLiteral("Button1multi"), QStringLiteral("Calculate"), 30);
 
     // Output
     const Box output =
@@ -131,16 +133,17 @@ void TForm1::buildMultiPage() {
     ImageFgenomeMulti = placePicture(out, QStringLiteral("ImageFgenomeMulti"),
                                      Formula::GenomeFrequency, {206, 46, 90, 40}, Fit::Scaled);
     LabelFg2multi = placeResult(out, QStringLiteral("LabelFg2multi"), {300, 57});
-    ImageFgenomeUMulti = placePicture(out, QStringLiteral("ImageFgenomeUMulti"),
-                                      Formula::GenomeFrequencyUpper, {385, 46, 120, 40}, Fit::Scaled);
+    ImageFgenomeUMulti =
+        placePicture(out, QStringLiteral("ImageFgenomeUMulti"), Formula::GenomeFrequencyUpper,
+                     {385, 46, 120, 40}, Fit::Scaled);
     LabelFgUmulti = placeResult(out, QStringLiteral("LabelFgUmulti"), {508, 57});
 
     const Box doses = makeBox(output.area, QStringLiteral("GroupBox7"), QString(), 0);
     GroupBox7 = doses.box;
     out->place(GroupBox7, {598, -13, 392, 100}, Fit::Stretched);
     DesignedArea *dose = doses.area;
-    ImageDMulti = placePicture(dose, QStringLiteral("ImageDMulti"), Formula::Dose,
-                               {122, 0, 62, 38}, Fit::Scaled);
+    ImageDMulti = placePicture(dose, QStringLiteral("ImageDMulti"), Formula::Dose, {122, 0, 62, 38},
+                               Fit::Scaled);
     LabelD2multi = placeResult(dose, QStringLiteral("LabelD2multi"), {187, 10});
     LabelDGymulti = makeGy(QStringLiteral("LabelDGymulti"), LabelD2multi);
     ImageDLMulti = placePicture(dose, QStringLiteral("ImageDLMulti"), Formula::DoseLower,
@@ -183,7 +186,6 @@ void TForm1::buildMultiPage() {
         Button2multi->move(667, button2Top);
         GroupBox5multi->setGeometry(254, plotTop, w, h - plotTop - 2);
     });
-
 }
 
 void TForm1::orderMultiTabStops() {

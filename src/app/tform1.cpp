@@ -119,14 +119,13 @@ void TForm1::createFrame() {
 }
 
 QList<ResultLabel *> TForm1::resultLabels() const {
-    return {LabelFgUDic,       LabelFgDic,         LabelFgLDic,       LabelDU2dic,
-            LabelD2dic,        LabelDL2dic,        LabelFPValue,      LabelKValue,
-            LabelCRTValue,     LabelFfLower,       LabelFf2,          LabelFfUpper,
-            LabelFgL,          LabelFg2,           LabelFgU,          LabelDL2,
-            LabelD2,           LabelDU2,           LabelKValuemulti,  LabelCRTValueMulti,
-            LabelFfLowermulti, LabelFf2multi,      LabelFfUppermulti, LabelFgLmulti,
-            LabelFg2multi,     LabelFgUmulti,      LabelDL2multi,     LabelD2multi,
-            LabelDU2multi};
+    return {
+        LabelFgUDic,       LabelFgDic,    LabelFgLDic,       LabelDU2dic,      LabelD2dic,
+        LabelDL2dic,       LabelFPValue,  LabelKValue,       LabelCRTValue,    LabelFfLower,
+        LabelFf2,          LabelFfUpper,  LabelFgL,          LabelFg2,         LabelFgU,
+        LabelDL2,          LabelD2,       LabelDU2,          LabelKValuemulti, LabelCRTValueMulti,
+        LabelFfLowermulti, LabelFf2multi, LabelFfUppermulti, LabelFgLmulti,    LabelFg2multi,
+        LabelFgUmulti,     LabelDL2multi, LabelD2multi,      LabelDU2multi};
 }
 
 char TForm1::decimalSeparator() const {
@@ -162,7 +161,6 @@ void TForm1::fillDefaultTexts() {
     fill(Edit6dic, Parameter::Time);
     fill(EditT0dic, Parameter::Time0);
 }
-
 
 void TForm1::MenuItem5Click() {
     close();

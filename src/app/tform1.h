@@ -501,8 +501,7 @@ private:
     void arrangeColourRows();
     void connectFishActions();
     bool filterKey(QLineEdit *field, QKeyEvent *key, karvela::KeyFilterKind kind);
-    void validateField(QLineEdit *field, karvela::FieldFamily family,
-                       karvela::Parameter parameter);
+    void validateField(QLineEdit *field, karvela::FieldFamily family, karvela::Parameter parameter);
     void validateCount(QLineEdit *field, karvela::Parameter parameter);
     void validateDecimal(QLineEdit *field, karvela::Parameter parameter);
 

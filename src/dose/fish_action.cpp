@@ -70,7 +70,7 @@ void show(TForm1 &form, const std::array<ResultLabel *, 3> &labels, const Triple
 }
 
 CountChecks countChecks(const FishPage &p) {
-    return {p.counted, p.cells,           p.beta,         p.alpha, p.paintedFraction,
+    return {p.counted,          p.cells,      p.beta, p.alpha, p.paintedFraction,
             p.cellsZeroMessage, p.doseLabels, p.dose};
 }
 
@@ -139,8 +139,7 @@ void calculate(TForm1 &form, const FishPage &p) {
     const Triple frequency = YieldLimits(n, N);
     store(p.frequency, frequency);
     show(form, p.frequencyLabels, frequency);
-    const Triple genome =
-        GenomeLimits(p.factor, frequency.value, frequency.lower, frequency.upper);
+    const Triple genome = GenomeLimits(p.factor, frequency.value, frequency.lower, frequency.upper);
     store(p.genome, genome);
     show(form, p.genomeLabels, genome);
     p.g = protracted ? ProtractionFactor(p.timeValue, p.time0Value) : 1.0;

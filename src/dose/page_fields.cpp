@@ -4,8 +4,8 @@
 #include "app/decimal_text.h"
 #include "app/tform1.h"
 #include "dose/messages.h"
-#include "results/result_label.h"
 #include "platform/platform.h"
+#include "results/result_label.h"
 
 #include <QLineEdit>
 
@@ -20,8 +20,8 @@ std::optional<double> readDecimal(QWidget *window, const QLineEdit *field, const
     const auto value = decimalFieldValue(field->text().toStdString(), separator);
     if (!value) {
         platform().showWarning(
-            window, QStringLiteral("Sorry, the value of \"%1\" cannot be read as a number.")
-                        .arg(quantity));
+            window,
+            QStringLiteral("Sorry, the value of \"%1\" cannot be read as a number.").arg(quantity));
     }
     return value;
 }
@@ -31,8 +31,7 @@ bool isProtracted(const QLineEdit *time, const QLineEdit *time0) {
            !time0->text().isEmpty();
 }
 
-std::optional<std::pair<std::int32_t, std::int32_t>> checkCounts(TForm1 &form,
-                                                                 const CountChecks &c,
+std::optional<std::pair<std::int32_t, std::int32_t>> checkCounts(TForm1 &form, const CountChecks &c,
                                                                  bool calculating) {
     const auto warn = [&form](const char *message) {
         platform().showWarning(&form, QString::fromUtf8(message));

@@ -35,9 +35,8 @@ struct CountChecks {
 // The counts when the action may go on. Otherwise shows the messages of the
 // failed checks in their order, puts "100" back into a cells field that held
 // 0 and, when calculating with no aberrations, sets the doses to 0.
-std::optional<std::pair<std::int32_t, std::int32_t>> checkCounts(TForm1 &form,
-                                                                 const CountChecks &checks,
-                                                                 bool calculating);
+std::optional<std::pair<std::int32_t, std::int32_t>>
+checkCounts(TForm1 &form, const CountChecks &checks, bool calculating);
 
 // A count field's number; nothing when the field holds no number.
 std::optional<std::int32_t> readCount(const QLineEdit *field);

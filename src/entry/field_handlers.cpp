@@ -149,24 +149,66 @@ void TForm1::validateDecimal(QLineEdit *field, Parameter parameter) {
     validateField(field, FieldFamily::Decimal, parameter);
 }
 
-void TForm1::Edit1dicChange() { validateCount(Edit1dic, Parameter::Aberrations); }
-void TForm1::Edit2dicChange() { validateCount(Edit2dic, Parameter::Cells); }
-void TForm1::Edit3dicChange() { validateDecimal(Edit3dic, Parameter::Beta); }
-void TForm1::Edit4dicChange() { validateDecimal(Edit4dic, Parameter::Alpha); }
-void TForm1::Edit5dicChange() { validateDecimal(Edit5dic, Parameter::BackgroundDic); }
-void TForm1::Edit6dicChange() { validateDecimal(Edit6dic, Parameter::Time); }
-void TForm1::EditT0dicChange() { validateDecimal(EditT0dic, Parameter::Time0); }
-void TForm1::Edit1Change() { validateCount(Edit1, Parameter::Aberrations); }
-void TForm1::Edit2Change() { validateCount(Edit2, Parameter::Cells); }
-void TForm1::Edit3Change() { validateDecimal(Edit3, Parameter::Beta); }
-void TForm1::Edit4Change() { validateDecimal(Edit4, Parameter::Alpha); }
-void TForm1::Edit5Change() { validateDecimal(Edit5, Parameter::BackgroundFish); }
-void TForm1::Edit6Change() { validateDecimal(Edit6, Parameter::Time); }
-void TForm1::EditT0Change() { validateDecimal(EditT0, Parameter::Time0); }
-void TForm1::Edit1multiChange() { validateCount(Edit1multi, Parameter::Aberrations); }
-void TForm1::Edit2multiChange() { validateCount(Edit2multi, Parameter::Cells); }
-void TForm1::Edit3multiChange() { validateDecimal(Edit3multi, Parameter::Beta); }
-void TForm1::Edit4multiChange() { validateDecimal(Edit4multi, Parameter::Alpha); }
-void TForm1::Edit5multiChange() { validateDecimal(Edit5multi, Parameter::BackgroundFish); }
-void TForm1::Edit6multiChange() { validateDecimal(Edit6multi, Parameter::Time); }
-void TForm1::EditT0multiChange() { validateDecimal(EditT0multi, Parameter::Time0); }
+void TForm1::Edit1dicChange() {
+    validateCount(Edit1dic, Parameter::Aberrations);
+}
+void TForm1::Edit2dicChange() {
+    validateCount(Edit2dic, Parameter::Cells);
+}
+void TForm1::Edit3dicChange() {
+    validateDecimal(Edit3dic, Parameter::Beta);
+}
+void TForm1::Edit4dicChange() {
+    validateDecimal(Edit4dic, Parameter::Alpha);
+}
+void TForm1::Edit5dicChange() {
+    validateDecimal(Edit5dic, Parameter::BackgroundDic);
+}
+void TForm1::Edit6dicChange() {
+    validateDecimal(Edit6dic, Parameter::Time);
+}
+void TForm1::EditT0dicChange() {
+    validateDecimal(EditT0dic, Parameter::Time0);
+}
+void TForm1::Edit1Change() {
+    validateCount(Edit1, Parameter::Aberrations);
+}
+void TForm1::Edit2Change() {
+    validateCount(Edit2, Parameter::Cells);
+}
+void TForm1::Edit3Change() {
+    validateDecimal(Edit3, Parameter::Beta);
+}
+void TForm1::Edit4Change() {
+    validateDecimal(Edit4, Parameter::Alpha);
+}
+void TForm1::Edit5Change() {
+    validateDecimal(Edit5, Parameter::BackgroundFish);
+}
+void TForm1::Edit6Change() {
+    validateDecimal(Edit6, Parameter::Time);
+}
+void TForm1::EditT0Change() {
+    validateDecimal(EditT0, Parameter::Time0);
+}
+void TForm1::Edit1multiChange() {
+    validateCount(Edit1multi, Parameter::Aberrations);
+}
+void TForm1::Edit2multiChange() {
+    validateCount(Edit2multi, Parameter::Cells);
+}
+void TForm1::Edit3multiChange() {
+    validateDecimal(Edit3multi, Parameter::Beta);
+}
+void TForm1::Edit4multiChange() {
+    validateDecimal(Edit4multi, Parameter::Alpha);
+}
+void TForm1::Edit5multiChange() {
+    validateDecimal(Edit5multi, Parameter::BackgroundFish);
+}
+void TForm1::Edit6multiChange() {
+    validateDecimal(Edit6multi, Parameter::Time);
+}
+void TForm1::EditT0multiChange() {
+    validateDecimal(EditT0multi, Parameter::Time0);
+}

@@ -128,30 +128,78 @@ void TForm1::CromosomesCheckValue() {
     LabelKValue->setText(QString::fromStdString(kLabelText(selection, separator)));
 }
 
-void TForm1::CheckBox1Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox2Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox3Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox4Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox5Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox6Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox7Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox8Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox9Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox10Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox11Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox12Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox13Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox14Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox15Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox16Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox17Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox18Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox19Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox20Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox21Change() { CromosomesCheckValue(); }
-void TForm1::CheckBox22Change() { CromosomesCheckValue(); }
-void TForm1::CheckBoxXChange() { CromosomesCheckValue(); }
-void TForm1::CheckBoxYChange() { CromosomesCheckValue(); }
+void TForm1::CheckBox1Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox2Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox3Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox4Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox5Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox6Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox7Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox8Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox9Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox10Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox11Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox12Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox13Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox14Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox15Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox16Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox17Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox18Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox19Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox20Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox21Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBox22Change() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBoxXChange() {
+    CromosomesCheckValue();
+}
+void TForm1::CheckBoxYChange() {
+    CromosomesCheckValue();
+}
 
 void TForm1::RadioButton1Change() {
     ChromosomeCheckBoxes[23]->setEnabled(true);
@@ -184,12 +232,20 @@ void TForm1::CheckingBoxA() {
 
 void TForm1::CheckingBoxAMulti() {
     chooseBackground(this, decimalSeparator(),
-                     {CheckBoxAmulti, ComboBoxAgeMulti, Edit5multi, LabelCRTValueMulti,
-                      Image9multi, ImageAageMulti, Image1multi, ImageYageMulti, Image5multi,
-                      ImageYTageMulti, ImageFAageMulti, AgeMulti, AAgeMulti, AMulti});
+                     {CheckBoxAmulti, ComboBoxAgeMulti, Edit5multi, LabelCRTValueMulti, Image9multi,
+                      ImageAageMulti, Image1multi, ImageYageMulti, Image5multi, ImageYTageMulti,
+                      ImageFAageMulti, AgeMulti, AAgeMulti, AMulti});
 }
 
-void TForm1::CheckBoxAChange() { CheckingBoxA(); }
-void TForm1::ComboBoxAgeChange() { CheckingBoxA(); }
-void TForm1::CheckBoxAmultiChange() { CheckingBoxAMulti(); }
-void TForm1::ComboBoxAgeMultiChange() { CheckingBoxAMulti(); }
+void TForm1::CheckBoxAChange() {
+    CheckingBoxA();
+}
+void TForm1::ComboBoxAgeChange() {
+    CheckingBoxA();
+}
+void TForm1::CheckBoxAmultiChange() {
+    CheckingBoxAMulti();
+}
+void TForm1::ComboBoxAgeMultiChange() {
+    CheckingBoxAMulti();
+}

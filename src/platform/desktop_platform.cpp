@@ -16,8 +16,7 @@
 namespace karvela {
 
 void DesktopPlatform::showWarning(QWidget *parent, const QString &text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok,
-                    parent);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, parent);
     box.exec();
 }
 

@@ -57,47 +57,103 @@ void TForm1::rememberLabel(const karvela::ResultLabel *label) {
     SelectedLabelName = label->objectName();
 }
 
-void TForm1::LabelFgUDicContextPopup() { rememberLabel(LabelFgUDic); }
-void TForm1::LabelFgDicContextPopup() { rememberLabel(LabelFgDic); }
-void TForm1::LabelFgLDicContextPopup() { rememberLabel(LabelFgLDic); }
-void TForm1::LabelDU2dicContextPopup() { rememberLabel(LabelDU2dic); }
-void TForm1::LabelD2dicContextPopup() { rememberLabel(LabelD2dic); }
-void TForm1::LabelDL2dicContextPopup() { rememberLabel(LabelDL2dic); }
-void TForm1::LabelFPValueContextPopup() { rememberLabel(LabelFPValue); }
-void TForm1::LabelKValueContextPopup() { rememberLabel(LabelKValue); }
-void TForm1::LabelCRTValueContextPopup() { rememberLabel(LabelCRTValue); }
-void TForm1::LabelFfLowerContextPopup() { rememberLabel(LabelFfLower); }
-void TForm1::LabelFf2ContextPopup() { rememberLabel(LabelFf2); }
-void TForm1::LabelFfUpperContextPopup() { rememberLabel(LabelFfUpper); }
-void TForm1::LabelFgLContextPopup() { rememberLabel(LabelFgL); }
-void TForm1::LabelFg2ContextPopup() { rememberLabel(LabelFg2); }
-void TForm1::LabelFgUContextPopup() { rememberLabel(LabelFgU); }
-void TForm1::LabelDL2ContextPopup() { rememberLabel(LabelDL2); }
-void TForm1::LabelD2ContextPopup() { rememberLabel(LabelD2); }
-void TForm1::LabelDU2ContextPopup() { rememberLabel(LabelDU2); }
-void TForm1::LabelKValuemultiContextPopup() { rememberLabel(LabelKValuemulti); }
-void TForm1::LabelCRTValueMultiContextPopup() { rememberLabel(LabelCRTValueMulti); }
-void TForm1::LabelFfLowermultiContextPopup() { rememberLabel(LabelFfLowermulti); }
-void TForm1::LabelFf2multiContextPopup() { rememberLabel(LabelFf2multi); }
-void TForm1::LabelFfUppermultiContextPopup() { rememberLabel(LabelFfUppermulti); }
-void TForm1::LabelFgLmultiContextPopup() { rememberLabel(LabelFgLmulti); }
-void TForm1::LabelFg2multiContextPopup() { rememberLabel(LabelFg2multi); }
-void TForm1::LabelFgUmultiContextPopup() { rememberLabel(LabelFgUmulti); }
-void TForm1::LabelDL2multiContextPopup() { rememberLabel(LabelDL2multi); }
-void TForm1::LabelD2multiContextPopup() { rememberLabel(LabelD2multi); }
-void TForm1::LabelDU2multiContextPopup() { rememberLabel(LabelDU2multi); }
+void TForm1::LabelFgUDicContextPopup() {
+    rememberLabel(LabelFgUDic);
+}
+void TForm1::LabelFgDicContextPopup() {
+    rememberLabel(LabelFgDic);
+}
+void TForm1::LabelFgLDicContextPopup() {
+    rememberLabel(LabelFgLDic);
+}
+void TForm1::LabelDU2dicContextPopup() {
+    rememberLabel(LabelDU2dic);
+}
+void TForm1::LabelD2dicContextPopup() {
+    rememberLabel(LabelD2dic);
+}
+void TForm1::LabelDL2dicContextPopup() {
+    rememberLabel(LabelDL2dic);
+}
+void TForm1::LabelFPValueContextPopup() {
+    rememberLabel(LabelFPValue);
+}
+void TForm1::LabelKValueContextPopup() {
+    rememberLabel(LabelKValue);
+}
+void TForm1::LabelCRTValueContextPopup() {
+    rememberLabel(LabelCRTValue);
+}
+void TForm1::LabelFfLowerContextPopup() {
+    rememberLabel(LabelFfLower);
+}
+void TForm1::LabelFf2ContextPopup() {
+    rememberLabel(LabelFf2);
+}
+void TForm1::LabelFfUpperContextPopup() {
+    rememberLabel(LabelFfUpper);
+}
+void TForm1::LabelFgLContextPopup() {
+    rememberLabel(LabelFgL);
+}
+void TForm1::LabelFg2ContextPopup() {
+    rememberLabel(LabelFg2);
+}
+void TForm1::LabelFgUContextPopup() {
+    rememberLabel(LabelFgU);
+}
+void TForm1::LabelDL2ContextPopup() {
+    rememberLabel(LabelDL2);
+}
+void TForm1::LabelD2ContextPopup() {
+    rememberLabel(LabelD2);
+}
+void TForm1::LabelDU2ContextPopup() {
+    rememberLabel(LabelDU2);
+}
+void TForm1::LabelKValuemultiContextPopup() {
+    rememberLabel(LabelKValuemulti);
+}
+void TForm1::LabelCRTValueMultiContextPopup() {
+    rememberLabel(LabelCRTValueMulti);
+}
+void TForm1::LabelFfLowermultiContextPopup() {
+    rememberLabel(LabelFfLowermulti);
+}
+void TForm1::LabelFf2multiContextPopup() {
+    rememberLabel(LabelFf2multi);
+}
+void TForm1::LabelFfUppermultiContextPopup() {
+    rememberLabel(LabelFfUppermulti);
+}
+void TForm1::LabelFgLmultiContextPopup() {
+    rememberLabel(LabelFgLmulti);
+}
+void TForm1::LabelFg2multiContextPopup() {
+    rememberLabel(LabelFg2multi);
+}
+void TForm1::LabelFgUmultiContextPopup() {
+    rememberLabel(LabelFgUmulti);
+}
+void TForm1::LabelDL2multiContextPopup() {
+    rememberLabel(LabelDL2multi);
+}
+void TForm1::LabelD2multiContextPopup() {
+    rememberLabel(LabelD2multi);
+}
+void TForm1::LabelDU2multiContextPopup() {
+    rememberLabel(LabelDU2multi);
+}
 
 // The label's text exactly as shown: number, separator, sign; no unit.
 void TForm1::MenuItem8Click() {
     const karvela::ResultLabel *candidates[] = {
-        LabelFPValue,      LabelKValue,        LabelFf2,          LabelFg2,
-        LabelD2,           LabelDL2,           LabelDU2,          LabelFfUpper,
-        LabelFfLower,      LabelCRTValue,      LabelFgU,          LabelFgL,
-        LabelKValuemulti,  LabelFf2multi,      LabelFg2multi,     LabelD2multi,
-        LabelDL2multi,     LabelDU2multi,      LabelFfUppermulti, LabelFfLowermulti,
-        LabelCRTValueMulti, LabelFgUmulti,     LabelFgLmulti,     LabelD2dic,
-        LabelDL2dic,       LabelDU2dic,        LabelFgDic,        LabelFgLDic,
-        LabelFgUDic};
+        LabelFPValue,       LabelKValue,   LabelFf2,         LabelFg2,          LabelD2,
+        LabelDL2,           LabelDU2,      LabelFfUpper,     LabelFfLower,      LabelCRTValue,
+        LabelFgU,           LabelFgL,      LabelKValuemulti, LabelFf2multi,     LabelFg2multi,
+        LabelD2multi,       LabelDL2multi, LabelDU2multi,    LabelFfUppermulti, LabelFfLowermulti,
+        LabelCRTValueMulti, LabelFgUmulti, LabelFgLmulti,    LabelD2dic,        LabelDL2dic,
+        LabelDU2dic,        LabelFgDic,    LabelFgLDic,      LabelFgUDic};
     for (const karvela::ResultLabel *label : candidates) {
         if (label->objectName() == SelectedLabelName) {
             karvela::platform().setClipboardText(label->text());

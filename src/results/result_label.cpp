@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/result_label.h"
 
-
 namespace karvela {
 
 ResultLabel::ResultLabel(const QString &name, QWidget *parent) : QLabel(parent) {
@@ -43,7 +42,8 @@ void ResultLabel::placeUnit() {
     if (!m_unit)
         return;
     const QRect number = geometry();
-    m_unit->move(number.right() + 1 + m_gap, number.top() + (number.height() - m_unit->height()) / 2);
+    m_unit->move(number.right() + 1 + m_gap,
+                 number.top() + (number.height() - m_unit->height()) / 2);
 }
 
 } // namespace karvela

@@ -16,7 +16,8 @@ using namespace karvela::test;
 namespace {
 
 double shown(const QString &text) {
-    const auto value = decimalFieldValue(text.toStdString(), text.contains(QLatin1Char(',')) ? ',' : '.');
+    const auto value =
+        decimalFieldValue(text.toStdString(), text.contains(QLatin1Char(',')) ? ',' : '.');
     return value.value_or(-1);
 }
 
@@ -37,11 +38,11 @@ INSTANTIATE_TEST_SUITE_P(Window, DicentricPage, ::testing::Values(Locale::Point,
 TEST_P(DicentricPage, DefaultsGiveTheYieldAndDoseWithTheirLimits) {
     calculate();
     EXPECT_TRUE(desktop().messages.empty());
-    EXPECT_EQ(labels(), (QStringList{inNotation(QStringLiteral("0.200000")),
-                                     inNotation(QStringLiteral("0.112346")),
-                                     inNotation(QStringLiteral("0.287654")),
-                                     form().LabelD2dic->text(), form().LabelDL2dic->text(),
-                                     form().LabelDU2dic->text()}));
+    EXPECT_EQ(
+        labels(),
+        (QStringList{inNotation(QStringLiteral("0.200000")), inNotation(QStringLiteral("0.112346")),
+                     inNotation(QStringLiteral("0.287654")), form().LabelD2dic->text(),
+                     form().LabelDL2dic->text(), form().LabelDU2dic->text()}));
     EXPECT_NEAR(shown(form().LabelD2dic->text()), 1.85, 0.01);
     EXPECT_NEAR(shown(form().LabelDL2dic->text()), 1.35, 0.01);
     EXPECT_NEAR(shown(form().LabelDU2dic->text()), 2.25, 0.01);
@@ -89,12 +90,13 @@ protected:
 TEST_P(DicentricRefusal, ShowsItsMessagesAndLeavesTheRest) {
     const Refusal &r = std::get<0>(GetParam());
     QTest::mouseClick(form().Button1dic, Qt::LeftButton);
-    const QStringList before = {form().LabelFgDic->text(), form().LabelFgLDic->text(),
+    const QStringList before = {form().LabelFgDic->text(),  form().LabelFgLDic->text(),
                                 form().LabelFgUDic->text(), form().LabelD2dic->text(),
                                 form().LabelDL2dic->text(), form().LabelDU2dic->text()};
     const double yieldBefore = form().FDic;
     for (const auto &[name, text] : r.fields)
-        form().findChild<QLineEdit *>(QString::fromLatin1(name))
+        form()
+            .findChild<QLineEdit *>(QString::fromLatin1(name))
             ->setText(inNotation(QString::fromLatin1(text)));
     ASSERT_TRUE(desktop().messages.empty());
 

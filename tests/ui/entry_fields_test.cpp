@@ -123,8 +123,7 @@ TEST_P(EntryFields, PastedTextIsValidatedCharacterByCharacter) {
     paste(a, QStringLiteral("1") + otherSeparator() + QStringLiteral("5"));
     if (separator() == QStringLiteral(",")) {
         // Both count as separators in the comma notation; the point is also refused.
-        EXPECT_EQ(desktop().texts(),
-                  QStringList{QStringLiteral(".- an inadmissible symbol")});
+        EXPECT_EQ(desktop().texts(), QStringList{QStringLiteral(".- an inadmissible symbol")});
     } else {
         EXPECT_EQ(desktop().texts(), QStringList{QStringLiteral(",- an inadmissible symbol")});
     }

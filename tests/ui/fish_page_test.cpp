@@ -49,9 +49,9 @@ protected:
     void calculate() { QTest::mouseClick(form().Button1, Qt::LeftButton); }
     QStringList results() {
         QStringList texts;
-        for (ResultLabel *l : {form().LabelFf2, form().LabelFfLower, form().LabelFfUpper,
-                               form().LabelFg2, form().LabelFgL, form().LabelFgU, form().LabelD2,
-                               form().LabelDL2, form().LabelDU2})
+        for (ResultLabel *l :
+             {form().LabelFf2, form().LabelFfLower, form().LabelFfUpper, form().LabelFg2,
+              form().LabelFgL, form().LabelFgU, form().LabelD2, form().LabelDL2, form().LabelDU2})
             texts << l->text();
         return texts;
     }

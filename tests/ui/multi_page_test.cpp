@@ -43,16 +43,16 @@ protected:
         QStringList texts;
         for (ResultLabel *l :
              {form().LabelFf2multi, form().LabelFfLowermulti, form().LabelFfUppermulti,
-              form().LabelFg2multi, form().LabelFgLmulti, form().LabelFgUmulti,
-              form().LabelD2multi, form().LabelDL2multi, form().LabelDU2multi})
+              form().LabelFg2multi, form().LabelFgLmulti, form().LabelFgUmulti, form().LabelD2multi,
+              form().LabelDL2multi, form().LabelDU2multi})
             texts << l->text();
         return texts;
     }
     QStringList fishResults() {
         QStringList texts;
-        for (ResultLabel *l : {form().LabelFf2, form().LabelFfLower, form().LabelFfUpper,
-                               form().LabelFg2, form().LabelFgL, form().LabelFgU, form().LabelD2,
-                               form().LabelDL2, form().LabelDU2})
+        for (ResultLabel *l :
+             {form().LabelFf2, form().LabelFfLower, form().LabelFfUpper, form().LabelFg2,
+              form().LabelFgL, form().LabelFgU, form().LabelD2, form().LabelDL2, form().LabelDU2})
             texts << l->text();
         return texts;
     }

@@ -48,13 +48,13 @@ TEST_P(StartUp, FillsTheParameterFieldsWithTheDefaultsOfTheNotation) {
         const char *field;
         const char *text; // point notation
     } defaults[] = {
-        {"Edit1dic", "20"},     {"Edit2dic", "100"},      {"Edit3dic", "0.04925"},
-        {"Edit4dic", "0.01645"}, {"Edit5dic", "0.000476"}, {"Edit6dic", ""},
-        {"EditT0dic", "2"},     {"Edit1", "20"},          {"Edit2", "100"},
-        {"Edit3", "0.04925"},   {"Edit4", "0.01645"},     {"Edit5", "0"},
-        {"Edit6", ""},          {"EditT0", "2"},          {"Edit1multi", "20"},
-        {"Edit2multi", "100"},  {"Edit3multi", "0.04925"}, {"Edit4multi", "0.01645"},
-        {"Edit5multi", "0"},    {"Edit6multi", ""},       {"EditT0multi", "2"},
+        {"Edit1dic", "20"},      {"Edit2dic", "100"},       {"Edit3dic", "0.04925"},
+        {"Edit4dic", "0.01645"}, {"Edit5dic", "0.000476"},  {"Edit6dic", ""},
+        {"EditT0dic", "2"},      {"Edit1", "20"},           {"Edit2", "100"},
+        {"Edit3", "0.04925"},    {"Edit4", "0.01645"},      {"Edit5", "0"},
+        {"Edit6", ""},           {"EditT0", "2"},           {"Edit1multi", "20"},
+        {"Edit2multi", "100"},   {"Edit3multi", "0.04925"}, {"Edit4multi", "0.01645"},
+        {"Edit5multi", "0"},     {"Edit6multi", ""},        {"EditT0multi", "2"},
     };
     for (const auto &d : defaults) {
         auto *edit = named<QLineEdit>(form(), d.field);
@@ -122,9 +122,9 @@ TEST_F(WindowTest, ChromosomeBoxesCarryTheirNumbersLeftOfTheBox) {
 }
 
 TEST_F(WindowTest, FieldsHaveTheirMaximumLengths) {
-    for (const char *six : {"Edit1dic", "Edit2dic", "Edit6dic", "EditT0dic", "Edit1", "Edit2",
-                            "Edit6", "EditT0", "Edit1multi", "Edit2multi", "Edit6multi",
-                            "EditT0multi"})
+    for (const char *six :
+         {"Edit1dic", "Edit2dic", "Edit6dic", "EditT0dic", "Edit1", "Edit2", "Edit6", "EditT0",
+          "Edit1multi", "Edit2multi", "Edit6multi", "EditT0multi"})
         EXPECT_EQ(named<QLineEdit>(form(), six)->maxLength(), 6) << six;
     for (const char *ten : {"Edit3dic", "Edit4dic", "Edit5dic", "Edit3", "Edit4", "Edit5",
                             "Edit3multi", "Edit4multi", "Edit5multi"})
@@ -169,10 +169,14 @@ TEST_F(WindowTest, ResultLabelsReadZeroUntilComputedAndLookAlike) {
 
 TEST_F(WindowTest, GyLabelsStayFourPixelsRightOfTheirGrowingDose) {
     const std::pair<ResultLabel *, QLabel *> pairs[] = {
-        {form().LabelD2dic, form().LabelDGydic},     {form().LabelDL2dic, form().LabelDLGydic},
-        {form().LabelDU2dic, form().LabelDuGydic},   {form().LabelD2, form().LabelDGy},
-        {form().LabelDL2, form().LabelDLGy},         {form().LabelDU2, form().LabelDuGy},
-        {form().LabelD2multi, form().LabelDGymulti}, {form().LabelDL2multi, form().LabelDLGymulit},
+        {form().LabelD2dic, form().LabelDGydic},
+        {form().LabelDL2dic, form().LabelDLGydic},
+        {form().LabelDU2dic, form().LabelDuGydic},
+        {form().LabelD2, form().LabelDGy},
+        {form().LabelDL2, form().LabelDLGy},
+        {form().LabelDU2, form().LabelDuGy},
+        {form().LabelD2multi, form().LabelDGymulti},
+        {form().LabelDL2multi, form().LabelDLGymulit},
         {form().LabelDU2multi, form().LabelDuGymulti},
     };
     for (const auto &[dose, gy] : pairs) {
@@ -231,9 +235,8 @@ TEST_F(WindowTest, MenusCarryTheirCommandsAndTheConfigurationOnesAreDisabled) {
     ASSERT_EQ(menus.size(), 2);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("File"));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("Help"));
-    EXPECT_EQ(form().MenuItem1->actions(),
-              (QList<QAction *>{form().MenuItem3, form().MenuItem4, form().MenuItem6,
-                                form().MenuItem5}));
+    EXPECT_EQ(form().MenuItem1->actions(), (QList<QAction *>{form().MenuItem3, form().MenuItem4,
+                                                             form().MenuItem6, form().MenuItem5}));
     EXPECT_EQ(form().MenuItem2->actions(), (QList<QAction *>{form().MenuItem7, form().MenuItem9}));
     EXPECT_EQ(form().PopupMenu1->actions(), QList<QAction *>{form().MenuItem8});
 }
@@ -334,7 +337,8 @@ TEST_P(WindowLayout, NothingOverlapsOrIsCutOff) {
         for (const auto &[holder, children] : byHolder) {
             for (std::size_t i = 0; i < children.size(); ++i) {
                 for (std::size_t j = i + 1; j < children.size(); ++j) {
-                    EXPECT_FALSE(rectIn(children[i], holder).intersects(rectIn(children[j], holder)))
+                    EXPECT_FALSE(
+                        rectIn(children[i], holder).intersects(rectIn(children[j], holder)))
                         << pageName << ": " << children[i]->objectName().toStdString()
                         << " overlaps " << children[j]->objectName().toStdString();
                 }
