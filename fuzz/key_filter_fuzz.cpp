@@ -12,6 +12,8 @@
 // are taken as Latin-1 characters). Then (caret, key) pairs: the caret byte
 // as it stands, possibly past the end of the text; a key byte below 0xF0 is
 // that Latin-1 character, from 0xF0 on one of the awkward characters below.
+// Each key is also tried as a whole key press under every combination of
+// held modifiers.
 
 #include "app/decimal_text.h"
 #include "entry/field_validation.h"
@@ -31,6 +33,8 @@ namespace {
 using karvela::FieldFamily;
 using karvela::KeyDecision;
 using karvela::KeyFilterKind;
+using karvela::KeyModifiers;
+using karvela::KeyTextKind;
 using karvela::Notation;
 using karvela::Parameter;
 using karvela::fuzz::escaped;
@@ -174,6 +178,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const KeyDecision atEnd = karvela::decideKey(kind, text, text.size(), key, notation);
             require(karvela::decideKey(kind, text, beyond, key, notation) == atEnd,
                     "a caret past the text decides like one at its end", context);
+        }
+
+        // The same key as a whole key press, with every combination of held
+        // keys and every way the field may class its character.
+        const std::u32string_view keyText(&key, 1);
+        for (unsigned bits = 0; bits < 64; ++bits) {
+            const KeyModifiers m{(bits & 1) != 0, (bits & 2) != 0,  (bits & 4) != 0,
+                                 (bits & 8) != 0, (bits & 16) != 0, (bits & 32) != 0};
+            const bool ctrlShortcut = m.control && !m.alt && !m.meta && !m.keypad && !m.groupSwitch;
+            for (const KeyTextKind textKind :
+                 {KeyTextKind::None, KeyTextKind::Printable, KeyTextKind::Format}) {
+                const KeyDecision chord =
+                    karvela::decideKeyPress(kind, text, caret, {keyText, textKind, m}, notation);
+                const auto chordContext = [&] {
+                    return context() + " held " + karvela::fuzz::decimal(bits) + " class " +
+                           karvela::fuzz::decimal(static_cast<int>(textKind)) + ": " +
+                           actionName(chord.action);
+                };
+                if (textKind == KeyTextKind::None) {
+                    require(chord.action == Action::Pass,
+                            "a key whose text the field never types is left to the field",
+                            chordContext);
+                } else if (textKind == KeyTextKind::Printable && ctrlShortcut) {
+                    require(chord.action == Action::Pass,
+                            "a Ctrl or Ctrl+Shift shortcut is left to the field", chordContext);
+                } else {
+                    require(chord == decision, "a chord that types decides like the plain key",
+                            chordContext);
+                }
+                require(karvela::decideKeyPress(kind, text, caret, {{}, textKind, m}, notation) ==
+                            KeyDecision::pass(),
+                        "a key without text is left to the field", chordContext);
+            }
         }
 
         // The rules of the three filters.

@@ -15,24 +15,25 @@ using namespace karvela;
 
 namespace {
 
-// Keys that move the caret, edit by shortcut or move the focus are not typed
-// characters; the filters leave them to the field.
-bool isTypedCharacter(const QKeyEvent *key) {
-    if (key->text().isEmpty())
-        return false;
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    switch (key->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-        return false;
-    default:
-        return true;
-    }
+// The field's own test of a key's first character: a format mark, a printable
+// character, or a surrogate pair, which it types whatever the category.
+KeyTextKind textKind(const QString &text) {
+    if (text.isEmpty())
+        return KeyTextKind::None;
+    const QChar first = text.front();
+    if (first.category() == QChar::Other_Format)
+        return KeyTextKind::Format;
+    if (first.isPrint() ||
+        (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()))
+        return KeyTextKind::Printable;
+    return KeyTextKind::None;
+}
+
+KeyModifiers modifiersOf(const QKeyEvent *key) {
+    const Qt::KeyboardModifiers m = key->modifiers();
+    return {m.testFlag(Qt::ShiftModifier),  m.testFlag(Qt::ControlModifier),
+            m.testFlag(Qt::AltModifier),    m.testFlag(Qt::MetaModifier),
+            m.testFlag(Qt::KeypadModifier), m.testFlag(Qt::GroupSwitchModifier)};
 }
 
 } // namespace
@@ -104,20 +105,14 @@ bool TForm1::Edit6KeyPress(QLineEdit *field, QKeyEvent *key) {
 }
 
 bool TForm1::filterKey(QLineEdit *field, QKeyEvent *key, KeyFilterKind kind) {
-    if (!isTypedCharacter(key))
-        return false;
     const std::u32string typed = key->text().toStdU32String();
-    if (typed.size() != 1) {
-        // An input method may deliver several characters at once; none of
-        // them is one the fields take.
-        return true;
-    }
+    const KeyPress press{typed, textKind(key->text()), modifiersOf(key)};
     const int caret = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
     const std::u32string text = field->text().toStdU32String();
     const std::size_t caretInCharacters =
         QStringView(field->text()).left(caret).toString().toStdU32String().size();
     const KeyDecision decision =
-        decideKey(kind, text, caretInCharacters, typed.front(), notationFor(decimalSeparator()));
+        decideKeyPress(kind, text, caretInCharacters, press, notationFor(decimalSeparator()));
     switch (decision.action) {
     case KeyDecision::Action::Pass:
         return false;

@@ -66,4 +66,27 @@ KeyDecision decideKey(KeyFilterKind kind, std::u32string_view text, std::size_t 
     return KeyDecision::swallow();
 }
 
+bool typesText(const KeyPress &press) {
+    if (press.text.empty()) {
+        return false;
+    }
+    if (press.kind == KeyTextKind::Format) {
+        return true;
+    }
+    const KeyModifiers &m = press.modifiers;
+    const bool shortcut = m.control && !m.alt && !m.meta && !m.keypad && !m.groupSwitch;
+    return !shortcut && press.kind == KeyTextKind::Printable;
+}
+
+KeyDecision decideKeyPress(KeyFilterKind kind, std::u32string_view text, std::size_t caret,
+                           const KeyPress &press, Notation notation) {
+    if (!typesText(press)) {
+        return KeyDecision::pass();
+    }
+    if (press.text.size() != 1) {
+        return KeyDecision::swallow();
+    }
+    return decideKey(kind, text, caret, press.text.front(), notation);
+}
+
 } // namespace karvela

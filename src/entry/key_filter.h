@@ -49,4 +49,45 @@ struct KeyDecision {
 KeyDecision decideKey(KeyFilterKind kind, std::u32string_view text, std::size_t caret, char32_t key,
                       Notation notation);
 
+// How a line edit treats the first character of a key's text. The window
+// tells it with the toolkit's own character tables, so that the decision below
+// agrees with the field character for character.
+enum class KeyTextKind {
+    None,      // no text, or a character the field never types: control
+               // characters (backspace, tab, return, delete), unassigned ones
+    Printable, // typed unless Ctrl, or Ctrl with Shift, is all that is held
+    Format,    // an invisible formatting mark (zero-width joiner and the
+               // like): typed whatever is held, since some keyboards need
+               // Ctrl+Shift to enter one
+};
+
+// The modifiers held with a key. Keypad and group switch count: a keypad key
+// with Ctrl held is typed, an ordinary key with Ctrl held is not.
+struct KeyModifiers {
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+    bool meta = false;
+    bool keypad = false;
+    bool groupSwitch = false;
+};
+
+struct KeyPress {
+    std::u32string_view text; // the characters the key would type
+    KeyTextKind kind = KeyTextKind::None;
+    KeyModifiers modifiers;
+};
+
+// Whether the field would insert the key's text. Alt, Meta and Ctrl with Alt
+// (AltGr on some keyboards) chords type their text like the plain key; Ctrl
+// and Ctrl+Shift chords are shortcuts.
+bool typesText(const KeyPress &press);
+
+// The filter on a whole key press. A key that types nothing (shortcuts,
+// editing and focus keys) passes to the field untouched; one that types a
+// character is decided on that character like the plain key, whatever is
+// held; several characters at once (an input method) are swallowed.
+KeyDecision decideKeyPress(KeyFilterKind kind, std::u32string_view text, std::size_t caret,
+                           const KeyPress &press, Notation notation);
+
 } // namespace karvela

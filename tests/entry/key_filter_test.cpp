@@ -142,6 +142,132 @@ INSTANTIATE_TEST_SUITE_P(Entry, KeyFilterDecision, testing::ValuesIn(kKeyCases),
                              return std::string(info.param.name);
                          });
 
+// Whole key presses with their modifiers: a chord that types its character is
+// filtered like the plain key; one that types nothing is the field's business.
+struct PressCase {
+    const char *name;
+    Kind kind;
+    std::u32string_view text;
+    std::size_t caret;
+    std::u32string_view keyText;
+    KeyTextKind textKind;
+    KeyModifiers modifiers;
+    Notation notation;
+    KeyDecision expected;
+};
+
+void PrintTo(const PressCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+constexpr auto Printable = KeyTextKind::Printable;
+constexpr auto Format = KeyTextKind::Format;
+constexpr auto NoText = KeyTextKind::None;
+constexpr KeyModifiers None{};
+constexpr KeyModifiers Shift{.shift = true};
+constexpr KeyModifiers Ctrl{.control = true};
+constexpr KeyModifiers CtrlShift{.shift = true, .control = true};
+constexpr KeyModifiers Alt{.alt = true};
+constexpr KeyModifiers AltShift{.shift = true, .alt = true};
+constexpr KeyModifiers Meta{.meta = true};
+constexpr KeyModifiers CtrlAlt{.control = true, .alt = true};
+constexpr KeyModifiers CtrlMeta{.control = true, .meta = true};
+constexpr KeyModifiers Keypad{.keypad = true};
+constexpr KeyModifiers CtrlKeypad{.control = true, .keypad = true};
+constexpr KeyModifiers CtrlGroupSwitch{.control = true, .groupSwitch = true};
+
+// clang-format off
+const PressCase kPressCases[] = {
+    // Alt and Meta chords type their character, so they meet the plain key's rule.
+    {"alt_third_digit_behind_point", Kind::Time, U"1.23", 4, U"7", Printable, Alt, Point, kSwallow},
+    {"meta_third_digit_behind_comma", Kind::Time, U"1,23", 4, U"7", Printable, Meta, Comma, kSwallow},
+    {"alt_digit_where_the_plain_one_passes", Kind::Time, U"1.2", 3, U"3", Printable, Alt, Point, kPass},
+    {"alt_second_point", Kind::Coefficient, U"1.2", 3, U".", Printable, Alt, Point, kSwallow},
+    {"alt_second_comma", Kind::Coefficient, U"1,2", 3, U",", Printable, Alt, Comma, kSwallow},
+    {"alt_point_becomes_comma", Kind::Time, U"1", 1, U".", Printable, Alt, Comma, kComma},
+    {"alt_letter_in_count_field", Kind::Count, U"20", 2, U"q", Printable, Alt, Point, kSwallow},
+    {"alt_shift_letter_in_coefficient_field", Kind::Coefficient, U"1", 1, U"Q", Printable, AltShift, Point, kSwallow},
+    {"meta_letter_in_time_field", Kind::Time, U"1", 1, U"a", Printable, Meta, Comma, kSwallow},
+    {"alt_space_in_count_field", Kind::Count, U"20", 2, U" ", Printable, Alt, Point, kSwallow},
+    {"alt_minus_reaches_the_validation", Kind::Coefficient, U"1", 1, U"-", Printable, Alt, Point, kPass},
+    {"alt_minus_in_time_field", Kind::Time, U"1", 1, U"-", Printable, Alt, Point, kSwallow},
+    {"alt_point_first", Kind::Coefficient, U"5", 0, U".", Printable, Alt, Comma, kSwallow},
+    {"meta_ninth_behind_point", Kind::Coefficient, U"0.12345678", 10, U"9", Printable, Meta, Point, kSwallow},
+    // Ctrl with Alt is AltGr on some keyboards, and types.
+    {"ctrl_alt_second_point", Kind::Time, U"1.2", 3, U".", Printable, CtrlAlt, Point, kSwallow},
+    {"ctrl_alt_letter", Kind::Count, U"1", 1, U"z", Printable, CtrlAlt, Point, kSwallow},
+    {"ctrl_meta_third_digit", Kind::Time, U"1.23", 4, U"4", Printable, CtrlMeta, Point, kSwallow},
+    // Shift types: some keyboards need it for the digits.
+    {"shift_third_digit_behind_point", Kind::Time, U"1.23", 4, U"7", Printable, Shift, Point, kSwallow},
+    // Keypad keys type their character, with Ctrl held too.
+    {"keypad_third_digit_behind_point", Kind::Time, U"1.23", 4, U"7", Printable, Keypad, Point, kSwallow},
+    {"keypad_digit_in_count_field", Kind::Count, U"20", 2, U"7", Printable, Keypad, Comma, kPass},
+    {"keypad_point_becomes_comma", Kind::Coefficient, U"0", 1, U".", Printable, Keypad, Comma, kComma},
+    {"ctrl_keypad_third_digit", Kind::Time, U"1.23", 4, U"7", Printable, CtrlKeypad, Point, kSwallow},
+    {"ctrl_group_switch_letter", Kind::Count, U"20", 2, U"x", Printable, CtrlGroupSwitch, Point, kSwallow},
+
+    // Ctrl and Ctrl+Shift chords are shortcuts: select all, copy, paste, undo, redo.
+    {"ctrl_a", Kind::Count, U"20", 2, U"a", Printable, Ctrl, Point, kPass},
+    {"ctrl_v_with_control_text", Kind::Coefficient, U"0.5", 3, U"\x16", NoText, Ctrl, Point, kPass},
+    {"ctrl_shift_z", Kind::Time, U"1.23", 4, U"Z", Printable, CtrlShift, Comma, kPass},
+    {"ctrl_digit_behind_the_bound", Kind::Time, U"1.23", 4, U"7", Printable, Ctrl, Point, kPass},
+    {"ctrl_second_point", Kind::Coefficient, U"1.2", 3, U".", Printable, Ctrl, Point, kPass},
+
+    // Editing, focus and caret keys carry no printable text and go to the field.
+    {"backspace", Kind::Coefficient, U".12345678", 9, U"\b", NoText, None, Point, kPass},
+    {"alt_backspace", Kind::Count, U"20", 2, U"\b", NoText, Alt, Point, kPass},
+    {"delete", Kind::Time, U"1.5", 0, U"\x7f", NoText, None, Comma, kPass},
+    {"tab", Kind::Coefficient, U"0.5", 3, U"\t", NoText, None, Point, kPass},
+    {"alt_tab", Kind::Coefficient, U"0.5", 3, U"\t", NoText, Alt, Point, kPass},
+    {"return", Kind::Count, U"20", 2, U"\r", NoText, None, Point, kPass},
+    {"escape", Kind::Time, U"2", 1, U"\x1b", NoText, None, Point, kPass},
+    {"arrow_without_text", Kind::Time, U"1.23", 4, U"", NoText, Alt, Point, kPass},
+    {"unassigned_character", Kind::Count, U"20", 2, U"\u0378", NoText, None, Point, kPass},
+
+    // Format marks are typed whatever is held, and are no digits.
+    {"zero_width_non_joiner", Kind::Count, U"20", 2, U"\u200c", Format, None, Point, kSwallow},
+    {"ctrl_shift_zero_width_non_joiner", Kind::Count, U"20", 2, U"\u200c", Format, CtrlShift, Point, kSwallow},
+    // A character beyond the basic plane, and several characters at once.
+    {"astral_character", Kind::Time, U"1", 1, U"\U0001F600", Printable, None, Point, kSwallow},
+    {"two_digits_at_once", Kind::Count, U"20", 2, U"12", Printable, None, Point, kSwallow},
+    {"alt_two_digits_at_once", Kind::Count, U"20", 2, U"12", Printable, Alt, Point, kSwallow},
+    {"ctrl_two_characters", Kind::Count, U"20", 2, U"12", Printable, Ctrl, Point, kPass},
+};
+// clang-format on
+
+class KeyPressDecision : public testing::TestWithParam<PressCase> {};
+
+TEST_P(KeyPressDecision, Decides) {
+    const PressCase &c = GetParam();
+    const KeyPress press{c.keyText, c.textKind, c.modifiers};
+    EXPECT_EQ(decideKeyPress(c.kind, c.text, c.caret, press, c.notation), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entry, KeyPressDecision, testing::ValuesIn(kPressCases),
+                         [](const testing::TestParamInfo<PressCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// Every row of the character table, typed with every combination of held
+// keys that still types: each chord must decide what the row says the plain
+// key decides, and a Ctrl or Ctrl+Shift chord must leave the key to the field.
+TEST(KeyPressDecision, EveryChordThatTypesDecidesLikeThePlainKey) {
+    for (const KeyCase &c : kKeyCases) {
+        if (c.key < U' ' || c.key == U'\x7f') {
+            continue; // control characters never type; the rows above cover them
+        }
+        const std::u32string keyText(1, c.key);
+        for (unsigned bits = 0; bits < 64; ++bits) {
+            const KeyModifiers m{(bits & 1) != 0, (bits & 2) != 0,  (bits & 4) != 0,
+                                 (bits & 8) != 0, (bits & 16) != 0, (bits & 32) != 0};
+            const bool shortcut = m.control && (bits & ~3u) == 0;
+            const KeyDecision decision =
+                decideKeyPress(c.kind, c.text, c.caret, {keyText, Printable, m}, c.notation);
+            EXPECT_EQ(decision, shortcut ? kPass : c.expected) << c.name << " modifiers " << bits;
+        }
+    }
+}
+
 // Typing digits one after another at the end of a text: how many characters
 // end up behind the separator before the filter stops taking them.
 struct TypingCase {

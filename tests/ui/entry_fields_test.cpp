@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace karvela;
@@ -142,4 +143,87 @@ TEST_P(EntryFields, EditingChangesNoResult) {
     EXPECT_EQ(form().DoseDic, stored);
     EXPECT_TRUE(desktop().messages.empty());
     EXPECT_EQ(form().Edit1dic->text(), QStringLiteral("35"));
+}
+
+// Alt, Meta, AltGr (Ctrl+Alt) and keypad keys type their character, so they
+// meet the same filter as the plain key.
+TEST_P(EntryFields, ChordsThatTypeAreFilteredLikeThePlainKey) {
+    const Qt::KeyboardModifiers chords[] = {Qt::AltModifier, Qt::MetaModifier,
+                                            Qt::ControlModifier | Qt::AltModifier,
+                                            Qt::KeypadModifier};
+    QLineEdit *time = field("Edit6dic");
+    QLineEdit *beta = field("Edit3");
+    for (const Qt::KeyboardModifiers chord : chords) {
+        const auto held = static_cast<int>(chord.toInt());
+        retype(time, QStringLiteral("1.23"));
+        QTest::keyClick(time, Qt::Key_7, chord);
+        EXPECT_EQ(time->text(), inNotation(QStringLiteral("1.23"))) << held;
+
+        retype(beta, QStringLiteral("1.2"));
+        QTest::keyClick(beta, Qt::Key_Period, chord);
+        QTest::keyClick(beta, Qt::Key_Comma, chord);
+        EXPECT_EQ(beta->text(), inNotation(QStringLiteral("1.2"))) << held;
+        // Where the plain key is taken, so is the chord.
+        QTest::keyClick(beta, Qt::Key_5, chord);
+        EXPECT_EQ(beta->text(), inNotation(QStringLiteral("1.25"))) << held;
+    }
+    EXPECT_TRUE(desktop().messages.empty());
+}
+
+TEST_P(EntryFields, AnAltLetterDoesWhatThePlainLetterDoes) {
+    QLineEdit *count = field("Edit1dic");
+    QTest::keyClick(count, Qt::Key_End);
+    QTest::keyClick(count, Qt::Key_Q);
+    QTest::keyClick(count, Qt::Key_Q, Qt::AltModifier);
+    QTest::keyClick(count, Qt::Key_Q, Qt::MetaModifier);
+    EXPECT_EQ(count->text(), QStringLiteral("20"));
+    EXPECT_TRUE(desktop().messages.empty());
+
+    // A '-' reaches an alpha field to be refused there: with Alt held, the
+    // same single message and the same reset.
+    QLineEdit *alpha = field("Edit4");
+    QTest::keyClick(alpha, Qt::Key_End);
+    QTest::keyClick(alpha, Qt::Key_Minus, Qt::AltModifier);
+    EXPECT_EQ(desktop().texts(), QStringList{QStringLiteral("-- an inadmissible symbol")});
+    EXPECT_EQ(alpha->text(), inNotation(QStringLiteral("0.01645")));
+}
+
+TEST_P(EntryFields, ShortcutsAndEditingKeysStillReachTheField) {
+    QLineEdit *time = field("EditT0multi");
+    retype(time, QStringLiteral("12.5"));
+    QTest::keyClick(time, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(time->selectedText(), inNotation(QStringLiteral("12.5")));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(time, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), inNotation(QStringLiteral("12.5")));
+    QLineEdit *other = field("Edit6multi");
+    other->clear();
+    QTest::keyClick(other, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(other->text(), inNotation(QStringLiteral("12.5")));
+
+    QTest::keyClick(other, Qt::Key_Left);
+    QTest::keyClick(other, Qt::Key_Left);
+    EXPECT_EQ(other->cursorPosition(), 2);
+    QTest::keyClick(other, Qt::Key_Backspace);
+    EXPECT_EQ(other->text(), inNotation(QStringLiteral("1.5")));
+    QTest::keyClick(other, Qt::Key_Delete);
+    EXPECT_EQ(other->text(), QStringLiteral("15"));
+    QTest::keyClick(other, Qt::Key_Home);
+    QTest::keyClick(other, Qt::Key_Right);
+    QTest::keyClick(other, Qt::Key_Period);
+    EXPECT_EQ(other->text(), inNotation(QStringLiteral("1.5")));
+
+    QSignalSpy entered(other, &QLineEdit::returnPressed);
+    QTest::keyClick(other, Qt::Key_Return);
+    QTest::keyClick(other, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(entered.count(), 2);
+
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    other->setFocus();
+    ASSERT_TRUE(other->hasFocus());
+    QTest::keyClick(other, Qt::Key_Tab);
+    EXPECT_FALSE(other->hasFocus());
+    EXPECT_EQ(other->text(), inNotation(QStringLiteral("1.5")));
+    EXPECT_TRUE(desktop().messages.empty());
 }
