@@ -5,9 +5,9 @@
 #include "app/tform1.h"
 
 #include "config/kvc_format.h"
+#include "platform/safe_save.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTabWidget>
 
 using namespace karvela;
@@ -18,15 +18,7 @@ namespace {
 constexpr qint64 LargestConfigFile = 64 * 1024;
 
 bool writeWhole(const QString &fileName, const std::string &contents) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const auto size = static_cast<qint64>(contents.size());
-    if (file.write(contents.data(), size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return saveWhole(fileName, QByteArray::fromStdString(contents)).isEmpty();
 }
 
 std::optional<std::string> readWhole(const QString &fileName) {

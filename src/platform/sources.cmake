@@ -5,4 +5,5 @@ list(APPEND karvela_core_sources
 list(APPEND karvela_ui_sources
   src/platform/platform.cpp
   src/platform/desktop_platform.cpp
+  src/platform/safe_save.cpp
 )

@@ -1,25 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/picture_export.h"
 
+#include "platform/safe_save.h"
+
+#include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace karvela {
 
 QString savePictureAsJpeg(const QImage &image, const QString &fileName) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    QImageWriter writer(&file, QByteArrayLiteral("jpeg"));
+    // Encoded in memory first: a plot picture is a few hundred kilobytes at
+    // most, and the file is then written and checked like any other.
+    QBuffer jpeg;
+    jpeg.open(QIODevice::WriteOnly);
+    QImageWriter writer(&jpeg, QByteArrayLiteral("jpeg"));
     writer.setQuality(90);
-    if (!writer.write(image)) {
-        const QString message = writer.errorString();
-        file.cancelWriting();
-        return message;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    if (!writer.write(image))
+        return writer.errorString();
+    return saveWhole(fileName, jpeg.data());
 }
 
 } // namespace karvela

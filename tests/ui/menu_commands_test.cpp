@@ -2,6 +2,7 @@
 // The commands of the main menu and the result labels' context menu: copy,
 // configuration file, help and About.
 #include "window_fixture.h"
+#include "write_failure.h"
 
 #include "about/tform2.h"
 #include "platform/desktop_platform.h"
@@ -33,6 +34,10 @@ void writeFile(const QString &fileName, const QByteArray &bytes) {
     QFile file(fileName);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QStringList entries(const QString &folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -120,6 +125,45 @@ TEST_P(ConfigCommands, AFailedSaveSaysSoAndLeavesNoFile) {
     EXPECT_EQ(desktop().texts(), QStringList{QStringLiteral("Cannot save file ") + target});
     EXPECT_EQ(desktop().messages[0].kind, FakePlatform::Message::Kind::Error);
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// The file system refuses the first write, or one part way: the old file
+// stays whole and nothing is left beside it.
+TEST_P(ConfigCommands, ASaveRefusedPartWayKeepsTheOldFile) {
+    form().TabControl1->setCurrentWidget(form().TabSheet1);
+    const QString target = path("saved.kvc");
+    writeFile(target, "old contents");
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{10}}) {
+        SCOPED_TRACE(testing::Message() << "files limited to " << limit << " bytes");
+        desktop().messages.clear();
+        desktop().fileAnswers.push_back(target);
+        {
+            const FileSizeLimit limited(limit);
+            ASSERT_TRUE(limited.active());
+            form().MenuItem4Click();
+        }
+        EXPECT_EQ(desktop().texts(), QStringList{QStringLiteral("Cannot save file ") + target});
+        EXPECT_EQ(contentsOf(target), QByteArray("old contents"));
+        EXPECT_EQ(entries(folder.path()), QStringList{QStringLiteral("saved.kvc")});
+    }
+}
+
+TEST_P(ConfigCommands, ASaveOnAFullDiskKeepsTheOldFile) {
+    SmallDisk disk(path("disk"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString configFolder = path("disk/config");
+    ASSERT_TRUE(QDir().mkdir(configFolder));
+    const QString target = configFolder + QStringLiteral("/saved.kvc");
+    writeFile(target, "old contents");
+    ASSERT_TRUE(disk.fill(QStringLiteral("filler")));
+
+    form().TabControl1->setCurrentWidget(form().TabSheet1);
+    desktop().fileAnswers.push_back(target);
+    form().MenuItem4Click();
+    EXPECT_EQ(desktop().texts(), QStringList{QStringLiteral("Cannot save file ") + target});
+    EXPECT_EQ(contentsOf(target), QByteArray("old contents"));
+    EXPECT_EQ(entries(configFolder), QStringList{QStringLiteral("saved.kvc")});
 }
 
 TEST_P(ConfigCommands, LoadReplacesTheStateOnlyFromAGoodFile) {
