@@ -4,7 +4,8 @@
 // that, written out, make a file in the fixed layout which parses back to the
 // same values and writes the same bytes again. The reals keep 15 significant
 // digits: the first write may drop digits a hand-edited file carried beyond
-// those, and from then on nothing changes.
+// those, and from then on nothing changes. A written file cut short inside its
+// last line no longer parses; one that lost only its final line feed does.
 
 #include "config/kvc_format.h"
 #include "property.h"
@@ -112,6 +113,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             againContext);
     require(karvela::parseKvc(karvela::writeKvc(again)) == again,
             "from the first write on the values read back exactly", againContext);
+
+    const std::size_t lastLine = written.rfind('\n', written.size() - 2) + 1;
+    for (std::size_t length = lastLine; length + 1 < written.size(); ++length) {
+        require(!karvela::parseKvc(std::string_view(written).substr(0, length)),
+                "a written file cut inside its last line is refused", againContext);
+    }
+    require(karvela::parseKvc(std::string_view(written).substr(0, written.size() - 1)) == again,
+            "a written file without its final line feed parses", againContext);
 
     // Line 1 is never looked at: the input's own first line in place of the
     // empty one changes nothing.

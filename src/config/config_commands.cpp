@@ -10,6 +10,10 @@
 #include <QFile>
 #include <QTabWidget>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace karvela;
 
 namespace {
@@ -22,8 +26,28 @@ bool writeWhole(const QString &fileName, const std::string &contents) {
 }
 
 std::optional<std::string> readWhole(const QString &fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > LargestConfigFile)
+    // Opening a FIFO for reading waits for a writer, and reading a device may
+    // wait for ever: the window would freeze. Only a regular file is read. The
+    // name is looked at first, so that no device is even opened; then what the
+    // open (which never waits) really gave is checked again, in case the name
+    // was pointed elsewhere in between.
+    const QByteArray name = QFile::encodeName(fileName);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (file.size() > LargestConfigFile)
         return std::nullopt;
     const QByteArray bytes = file.read(LargestConfigFile + 1);
     if (bytes.size() > LargestConfigFile || file.error() != QFileDevice::NoError)

@@ -51,6 +51,10 @@ public:
         return m_text.substr(start, m_pos - start);
     }
 
+    // True when the last word ran into the end of the file, with no blank or
+    // line end after it.
+    bool atEnd() const { return m_pos == m_text.size(); }
+
 private:
     std::string_view m_text;
     std::size_t m_pos = 0;
@@ -63,6 +67,34 @@ std::string_view withoutPlus(std::string_view word) {
     return word;
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The save command's form of a real without its sign: "d.ddddddddddddddE-ddd".
+bool isWrittenReal(std::string_view word) {
+    if (!word.empty() && (word.front() == '-' || word.front() == '+'))
+        word.remove_prefix(1);
+    if (word.size() != RealWidth - 1 || word[1] != '.' || word[16] != 'E' ||
+        (word[17] != '+' && word[17] != '-'))
+        return false;
+    for (const std::size_t i : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 18, 19, 20}) {
+        if (!isDigit(word[i]))
+            return false;
+    }
+    return true;
+}
+
+// A file cut short ends inside its last value, and the cut cannot be seen in
+// the text alone when it falls inside a plain decimal ("0.049" of "0.04925")
+// or inside the written form's digits ("5.55" of "5.55000000000000E-001").
+// So a value that runs into the end of the file counts only in the written
+// form, whose fixed width shows that nothing is missing; one with a line end
+// (or any blank) after it was ended by whoever wrote it.
+bool isComplete(std::string_view word, const Reader &reader) {
+    return !reader.atEnd() || isWrittenReal(word);
+}
+
 std::optional<std::int32_t> parseInteger(std::string_view word) {
     word = withoutPlus(word);
     std::int32_t value = 0;
@@ -72,7 +104,13 @@ std::optional<std::int32_t> parseInteger(std::string_view word) {
     return value;
 }
 
+// Plain decimals, as a person types them, or the scientific form exactly as
+// the save command writes it. That form always has three exponent digits, so
+// a shorter one ("5.55000000000000E-00") is a written value that lost its
+// end, not a number to read.
 std::optional<double> parseReal(std::string_view word) {
+    if (word.find_first_of("eE") != std::string_view::npos && !isWrittenReal(word))
+        return std::nullopt;
     word = withoutPlus(word);
     double value = 0;
     const auto [end, error] =
@@ -98,8 +136,8 @@ std::string kvcReal(double value) {
     constexpr double LargestWritable = 1.79769313486231e308;
     const double magnitude = std::min(std::fabs(value), LargestWritable);
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                      std::chars_format::scientific, 14);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 14);
     const std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = digits.find('e');
     const std::string_view mantissa = digits.substr(0, e);
@@ -132,23 +170,25 @@ std::optional<KvcValues> parseKvc(std::string_view file) {
     if (!reader.skipLine())
         return std::nullopt;
 
-    const auto aberrations = parseInteger(reader.word());
-    if (!aberrations)
-        return std::nullopt;
-    reader.skipLine();
-    const auto cells = parseInteger(reader.word());
-    if (!cells)
-        return std::nullopt;
-    reader.skipLine();
+    std::int32_t counts[2];
+    for (std::int32_t &count : counts) {
+        const std::string_view word = reader.word();
+        const auto value = parseInteger(word);
+        if (!value || !isComplete(word, reader))
+            return std::nullopt;
+        count = *value;
+        reader.skipLine();
+    }
     double reals[3];
     for (double &real : reals) {
-        const auto value = parseReal(reader.word());
-        if (!value)
+        const std::string_view word = reader.word();
+        const auto value = parseReal(word);
+        if (!value || !isComplete(word, reader))
             return std::nullopt;
         real = *value;
         reader.skipLine();
     }
-    return KvcValues{*aberrations, *cells, reals[0], reals[1], reals[2]};
+    return KvcValues{counts[0], counts[1], reals[0], reals[1], reals[2]};
 }
 
 } // namespace karvela

@@ -35,7 +35,10 @@ std::string kvcReal(double value);
 // bad file never half-replaces the values in use. Line 1 is skipped whatever
 // it holds; each value is the next word (blanks, tabs and line ends before it
 // are skipped) and the rest of its line is ignored. Line ends may be LF or
-// CR LF.
+// CR LF. A real is a plain decimal (0.04925, 0, -1.5) or the 22-character
+// form above; a scientific form of any other shape is refused. A file cut
+// short is refused too: a value with nothing after it, not even a line end,
+// is taken only in the 22-character form, whose width shows it is whole.
 std::optional<KvcValues> parseKvc(std::string_view file);
 
 } // namespace karvela

@@ -103,7 +103,14 @@ const ParseCase kParseCases[] = {
      "\r\n20\r\n100\r\n 4.92500000000000E-002\r\n 1.64500000000000E-002\r\n"
      " 0.00000000000000E+000\r\n",
      Defaults},
-    {"no_line_feed_after_the_last_value", "\n20\n100\n0.04925\n0.01645\n0", Defaults},
+    {"written_form_without_final_line_feed",
+     "\n20\n100\n 4.92500000000000E-002\n 1.64500000000000E-002\n 0.00000000000000E+000", Defaults},
+    {"negative_written_form_without_final_line_feed",
+     "\n20\n100\n0.04925\n0.01645\n-4.76000000000000E-004",
+     KvcValues{20, 100, 0.04925, 0.01645, -0.000476}},
+    {"cut_between_carriage_return_and_line_feed", "\r\n20\r\n100\r\n0.04925\r\n0.01645\r\n0\r",
+     Defaults},
+    {"plain_decimal_ended_by_a_blank_at_the_end", "\n20\n100\n0.04925\n0.01645\n0 ", Defaults},
     {"text_after_each_value_is_ignored",
      "\n20 translocations\n100\tcells 7\n0.04925 beta\n0.01645 x\n0 y z\n", Defaults},
     {"blanks_tabs_and_empty_lines_before_a_value", "\n\n \t20\n100\n\n\n0.04925\n0.01645\n0\n",
@@ -115,7 +122,7 @@ const ParseCase kParseCases[] = {
     {"three_digit_exponents",
      "\n1\n2\n 1.00000000000000E+300\n-2.50000000000000E-123\n 4.94065645841247E-324\n",
      KvcValues{1, 2, 1e300, -2.5e-123, 4.94065645841247e-324}},
-    {"other_spellings_of_numbers", "\n+20\n0100\n4.925e-2\n1\n+.5\n",
+    {"other_spellings_of_numbers", "\n+20\n0100\n.04925\n1\n+.5\n",
      KvcValues{20, 100, 0.04925, 1.0, 0.5}},
 
     {"empty_file", "", Refused},
@@ -134,6 +141,23 @@ const ParseCase kParseCases[] = {
     {"infinity", "\n20\n100\n0.04925\n                  +Inf\n0\n", Refused},
     {"not_a_number", "\n20\n100\n0.04925\n0.01645\nnan\n", Refused},
     {"lone_sign", "\n20\n100\n0.04925\n0.01645\n-\n", Refused},
+
+    // Cut off inside the last value: the written 0.555 loses its end.
+    {"cut_inside_the_exponent",
+     "\n20\n100\n 4.92500000000000E-002\n 1.64500000000000E-002\n 5.55000000000000E-00", Refused},
+    {"cut_after_the_exponent_sign",
+     "\n20\n100\n 4.92500000000000E-002\n 1.64500000000000E-002\n 5.55000000000000E-", Refused},
+    {"cut_inside_the_mantissa", "\n20\n100\n 4.92500000000000E-002\n 1.64500000000000E-002\n 5.55",
+     Refused},
+    {"cut_plain_decimal", "\n20\n100\n0.04925\n0.01645\n0", Refused},
+    {"cut_count", "\n20\n1", Refused},
+    // Cut, then given a line end again (as an editor does on saving): the
+    // exponent still lacks a digit the save command always writes.
+    {"cut_exponent_ended_again",
+     "\n20\n100\n 4.92500000000000E-002\n 1.64500000000000E-002\n 5.55000000000000E-00\n", Refused},
+    {"scientific_form_with_short_exponent", "\n20\n100\n4.925E-2\n0.01645\n0\n", Refused},
+    {"scientific_form_with_short_mantissa", "\n20\n100\n4.925E-002\n0.01645\n0\n", Refused},
+    {"lower_case_scientific_form", "\n20\n100\n0.04925\n1e-3\n0\n", Refused},
 };
 
 class KvcParseTest : public ::testing::TestWithParam<ParseCase> {};
@@ -145,6 +169,23 @@ TEST_P(KvcParseTest, ReadsAllValuesOrNone) {
 
 INSTANTIATE_TEST_SUITE_P(Files, KvcParseTest, ::testing::ValuesIn(kParseCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A cut can fall anywhere: every file shorter than the whole is refused, but
+// for the written form losing only its final line feed, which leaves every
+// value whole. A typed plain decimal without its line end may have lost
+// digits, so that one is refused too.
+TEST(KvcParse, EveryCutOfAFileIsRefused) {
+    const KvcValues values{20, 100, 0.04925, 0.01645, 0.555};
+    const std::string written = writeKvc(values);
+    const std::string typed = "\n20\n100\n0.04925\n0.01645\n0.555\n";
+    ASSERT_EQ(parseKvc(written), values);
+    ASSERT_EQ(parseKvc(typed), values);
+    for (std::size_t length = 0; length + 1 < written.size(); ++length)
+        EXPECT_EQ(parseKvc(written.substr(0, length)), std::nullopt) << written.substr(0, length);
+    EXPECT_EQ(parseKvc(written.substr(0, written.size() - 1)), values);
+    for (std::size_t length = 0; length < typed.size(); ++length)
+        EXPECT_EQ(parseKvc(typed.substr(0, length)), std::nullopt) << typed.substr(0, length);
+}
 
 // Values with at most 15 significant digits come back exactly; any other value
 // comes back as its 15-digit rounding, which a second save writes unchanged.

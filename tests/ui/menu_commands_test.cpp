@@ -20,6 +20,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace karvela;
 using namespace karvela::test;
 
@@ -198,6 +206,51 @@ TEST_P(ConfigCommands, LoadReplacesTheStateOnlyFromAGoodFile) {
     desktop().fileAnswers.push_back(std::nullopt);
     form().MenuItem3Click();
     EXPECT_TRUE(desktop().messages.empty());
+}
+
+// A FIFO would hold the load until something writes into it, freezing the
+// window; a folder or a device is no configuration file either. Each load
+// returns at once with the message and changes nothing. Should the load wait
+// after all, a helper thread gives it a good file after a few seconds, so the
+// test fails on the changed values instead of hanging.
+TEST_P(ConfigCommands, LoadRefusesAnythingButARegularFileWithoutWaiting) {
+    const QString fifo = path("fifo.kvc");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(path("folder.kvc")));
+    form().Aberrations = 7;
+    form().Cells = 250;
+    form().Beta = 0.05;
+    form().Alpha = 0.02;
+    form().A = 0.001;
+
+    for (const QString &special : {fifo, path("folder.kvc"), QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(special.toStdString());
+        desktop().messages.clear();
+        desktop().fileAnswers.push_back(special);
+        std::atomic<bool> returned = false;
+        std::thread writer([&] {
+            for (int i = 0; i < 100 && !returned; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (returned)
+                return;
+            // Succeeds only while a reader waits in the FIFO.
+            const int fd = open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                const char good[] = "\n1\n2\n0.1\n0.2\n0.3\n";
+                EXPECT_EQ(write(fd, good, sizeof good - 1), ssize_t{sizeof good - 1});
+                close(fd);
+            }
+        });
+        form().MenuItem3Click();
+        returned = true;
+        writer.join();
+        EXPECT_EQ(desktop().texts(), QStringList{QStringLiteral("Cannot Load file ") + special});
+        EXPECT_EQ(form().Aberrations, 7);
+        EXPECT_EQ(form().Cells, 250);
+        EXPECT_EQ(form().Beta, 0.05);
+        EXPECT_EQ(form().Alpha, 0.02);
+        EXPECT_EQ(form().A, 0.001);
+    }
 }
 
 TEST_F(WindowTest, ViewHelpStartsTheBrowserOnTheEnglishPage) {
