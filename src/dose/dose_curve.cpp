@@ -58,26 +58,36 @@ double DoseFromYield(double alpha, double beta, double A, double G, double F) {
     const long double g = G;
     const long double c = storeNarrow(static_cast<long double>(A) - F);
     const long double delta = storeNarrow(a * a - ((b * 4.0L) * c) * g);
+
+    // On a rising curve the dose is positive exactly when the yield is above
+    // the background. At F = A the square root of the rounded alpha² is not
+    // alpha again and would leave a dose of ~1e-17 that counts as "a dose to
+    // plot", so the sign of A - F settles it.
+    const bool risingCurve = alpha >= 0 && beta > 0 && G > 0;
+    if (risingCurve && c >= 0) {
+        return 0.0;
+    }
+
     long double dose = 0.0L;
     if (delta < 0) {
         dose = 0.0L;
     } else if (delta == 0) {
         dose = -a / ((b * 2.0L) * g);
+    } else if (risingCurve && alpha > 0) {
+        // -alpha + sqrt(delta) cancels once alpha² outweighs 4·beta·G·(F - A):
+        // at alpha/beta near 1e11 not one correct digit is left, and the error
+        // stays positive, so it cannot be told from a true dose. Multiplied by
+        // its conjugate the root has no difference of near-equal terms left.
+        dose = (-c * 2.0L) / (a + std::sqrt(delta));
     } else {
+        // Without a linear term nothing cancels, and this form keeps exact
+        // roots exact: alpha = 0, beta = 0.05, F = 0.2 gives 2.
         dose = ((-a + std::sqrt(delta)) * 0.5L) / (g * b);
     }
 
-    // On a rising curve the dose is positive exactly when the yield is above
-    // the background. Rounding the discriminant to a double can break that
-    // near F = A: at F = A, sqrt of the rounded alpha² is not alpha again and
-    // leaves a dose of ~1e-17 that would count as "a dose to plot"; just above
-    // A the rise of 4·beta·G·(F - A) can vanish in the rounding. Both are
-    // settled by the sign of A - F and, for the second, by the form of the root
-    // that does not cancel.
-    const bool risingCurve = alpha >= 0 && beta > 0 && G > 0;
-    if (risingCurve && c >= 0) {
-        return 0.0;
-    }
+    // Above the background with tiny coefficients the discriminant can
+    // underflow when stored as a double, which ends in the branch of a zero
+    // discriminant; kept in extended precision it gives the root back.
     if (risingCurve && dose <= 0) {
         dose = (-c * 2.0L) / (a + std::sqrt(a * a - ((b * 4.0L) * c) * g));
     }

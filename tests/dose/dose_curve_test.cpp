@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/decimal_text.h"
 #include "dose/dose_curve.h"
 #include "dose/yield_limits.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -242,6 +245,105 @@ TEST(DoseFromYield, SignFollowsTheYieldOneUlpAroundTheBackground) {
             }
             EXPECT_EQ(DoseFromYield(alpha, kBetaDic, A, 1.0, A), 0.0);
         }
+    }
+}
+
+// The positive root of beta·G·D² + alpha·D - (F - A) = 0 found by Newton's
+// method in extended precision, without either closed form. Both
+// sqrt((F - A)/(beta·G)) and (F - A)/alpha lie above the root, and the
+// smaller of them within a factor 2 of it; from above, the steps fall
+// monotonically onto the root, and the first that no longer falls ends it.
+// Its error is a few units of the 64-bit significand, far below a double's.
+long double newtonRoot(double alpha, double beta, double A, double G, double F) {
+    const long double excess = static_cast<long double>(F) - A;
+    const long double a = alpha;
+    const long double q = static_cast<long double>(beta) * G;
+    long double d = std::sqrt(excess / q);
+    if (a > 0) {
+        d = std::min(d, excess / a);
+    }
+    for (int i = 0; i < 100; ++i) {
+        const long double next = d - ((q * d + a) * d - excess) / (2.0L * q * d + a);
+        if (!(next < d)) {
+            break;
+        }
+        d = next;
+    }
+    return d;
+}
+
+// How many doubles lie between the dose and the reference.
+double ulpsFrom(double dose, long double reference) {
+    const double nearest = static_cast<double>(reference);
+    const double ulp = std::nextafter(nearest, std::numeric_limits<double>::infinity()) - nearest;
+    return static_cast<double>(std::fabs(dose - reference) / ulp);
+}
+
+// The linear term may outweigh the quadratic one by any factor the fields let
+// through: -alpha + sqrt(delta) then cancels and has to be avoided. For
+// alpha/beta from a millionth to 1e20, and yields from one step above the
+// background to a million above it, the dose agrees with the extended-precision
+// root to within two doubles (A - F, the discriminant and the dose are each
+// stored as a double on the way).
+TEST(DoseFromYield, MatchesAnExtendedPrecisionRootAtEveryRatio) {
+    std::vector<double> ratios{0.0};
+    for (int k = 0; k <= 52; ++k) {
+        ratios.push_back(1e-6 * std::pow(10.0, k / 2.0));
+    }
+    for (const double beta : {kBetaDic, 1e-8, 1.0}) {
+        for (const double ratio : ratios) {
+            const double alpha = ratio * beta;
+            for (const double G : {1.0, ProtractionFactor(24.0, 2.0)}) {
+                for (const double A : {0.0, kADic}) {
+                    // One step above a background of 0 is the smallest
+                    // subnormal, where a double holds no relative precision.
+                    std::vector<double> yields;
+                    if (A > 0) {
+                        yields.push_back(std::nextafter(A, 1.0));
+                    }
+                    for (const double excess : {1e-12, 1e-9, 1e-6, 1e-3, 0.2, 1.0, 100.0, 1e6}) {
+                        yields.push_back(A + excess);
+                    }
+                    for (const double F : yields) {
+                        const double d = DoseFromYield(alpha, beta, A, G, F);
+                        const long double reference = newtonRoot(alpha, beta, A, G, F);
+                        ASSERT_LE(ulpsFrom(d, reference), 2.0)
+                            << "alpha " << alpha << " beta " << beta << " G " << G << " A " << A
+                            << " F " << F << ": " << d << " against "
+                            << static_cast<double>(reference);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Two cases from the dicentric page (A and G at their defaults, F = n/N) where
+// the textbook root kept only its first digit or none: 5.122274 Gy for
+// 0.000100, and 0.001001 for 0.001000. The doses were worked out to 21 digits.
+TEST(DoseFromYield, LinearTermFarAboveTheQuadraticOne) {
+    struct Row {
+        const char *name;
+        std::int32_t n;
+        std::int32_t N;
+        double alpha;
+        double beta;
+        long double dose;
+        const char *shown;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"n_999999_in_1_cell", 999999, 1, 9999999999.0, 0.00000001,
+         9.99998999623999899962e-5L, "0.000100"},
+        {"n_1_in_1_cell", 1, 1, 1000.0, 0.00000001, 9.99523999999990009494e-4L, "0.001000"},
+    };
+    // clang-format on
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const double d =
+            DoseFromYield(row.alpha, row.beta, kADic, 1.0, YieldLimits(row.n, row.N).value);
+        EXPECT_LE(ulpsFrom(d, row.dose), 1.0) << d;
+        EXPECT_EQ(ResultText(d, '.'), row.shown);
     }
 }
 
