@@ -118,13 +118,16 @@ public:
     }
 
     void plainText(Point p, std::string text) {
-        if (inside(p) && !text.empty()) {
+        if (reachesImage(p, 0) && !text.empty()) {
             m_items.emplace_back(Text{p.x, p.y, std::move(text), false, 0, 0, 0});
         }
     }
 
+    // A text whose reference point lies outside the image may still reach
+    // into it (a tall title on a short plot): only what falls outside is
+    // clipped, by the painter.
     void rotatedText(Point p, std::string text, int size, int angle, int charWidth) {
-        if (inside(p) && !text.empty()) {
+        if (reachesImage(p, angle) && !text.empty()) {
             m_items.emplace_back(Text{p.x, p.y, std::move(text), true, size, angle, charWidth});
         }
     }
@@ -133,6 +136,14 @@ public:
 
 private:
     bool inside(Point p) const { return p.x >= 0 && p.x < m_width && p.y >= 0 && p.y < m_height; }
+    // A text lies right of and below its reference point as it reads; at 90
+    // degrees that is right of it and above it on the image.
+    bool reachesImage(Point p, int angle) const {
+        if (p.x >= m_width) {
+            return false;
+        }
+        return angle == 90 ? p.y >= 0 : p.y < m_height;
+    }
 
     // The part of the run a..b (either order, both included) within 0..size-1,
     // kept in the run's direction; (-1, -1) when nothing is left.

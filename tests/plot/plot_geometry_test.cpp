@@ -270,7 +270,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TitleRow{"dicentric_240_small", 240, false, 10, 5, 220 - 100 + 20},
                     TitleRow{"fish_240_small", 240, true, 10, 5, 220 - 100 + 60},
                     TitleRow{"dicentric_242_large", 242, false, 20, 10, 222 - 101 + 40},
-                    TitleRow{"fish_242_large", 242, true, 20, 10, 222 - 101 + 80}),
+                    TitleRow{"fish_242_large", 242, true, 20, 10, 222 - 101 + 80},
+                    // On a short plot the title starts below the image and
+                    // reads up into it.
+                    TitleRow{"fish_120_starts_below_the_image", 120, true, 10, 5, 100 - 40 + 60},
+                    TitleRow{"fish_100_starts_below_the_image", 100, true, 10, 5, 80 - 30 + 60}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TitleSize, SwitchesBetween240And241PixelsHigh) {
@@ -435,8 +439,15 @@ TEST_P(InsideImageTest, EveryItemLiesInTheImage) {
         } else if (const auto *pixel = std::get_if<Pixel>(&item)) {
             EXPECT_TRUE(inside(pixel->x, pixel->y)) << pixel->x << ',' << pixel->y;
         } else {
+            // A text runs right and down from its corner as it reads, upward
+            // when turned by 90 degrees: some of it must fall in the image.
             const Text &text = std::get<Text>(item);
-            EXPECT_TRUE(inside(text.x, text.y)) << testing::PrintToString(text);
+            EXPECT_LT(text.x, W) << testing::PrintToString(text);
+            if (text.angle == 90) {
+                EXPECT_GE(text.y, 0) << testing::PrintToString(text);
+            } else {
+                EXPECT_LT(text.y, H) << testing::PrintToString(text);
+            }
         }
     }
 }
