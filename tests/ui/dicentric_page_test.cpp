@@ -3,7 +3,6 @@
 // real buttons, in both notations.
 #include "window_fixture.h"
 
-#include "app/decimal_text.h"
 #include "results/result_label.h"
 
 #include <QLineEdit>
@@ -15,11 +14,11 @@ using namespace karvela::test;
 
 namespace {
 
-double shown(const QString &text) {
-    const auto value =
-        decimalFieldValue(text.toStdString(), text.contains(QLatin1Char(',')) ? ',' : '.');
-    return value.value_or(-1);
-}
+// 20 dicentrics in 100 cells with the default curve (alpha 0.01645, beta
+// 0.04925, A 0.000476), acute: F, F(lower), F(upper), D, D(lower), D(upper).
+const QStringList DefaultResults = {QStringLiteral("0.200000"), QStringLiteral("0.112346"),
+                                    QStringLiteral("0.287654"), QStringLiteral("1.852683"),
+                                    QStringLiteral("1.349361"), QStringLiteral("2.253514")};
 
 } // namespace
 
@@ -31,6 +30,13 @@ protected:
         return {form().LabelFgDic->text(), form().LabelFgLDic->text(), form().LabelFgUDic->text(),
                 form().LabelD2dic->text(), form().LabelDL2dic->text(), form().LabelDU2dic->text()};
     }
+    QStringList inNotation(const QStringList &pointTexts) const {
+        QStringList texts;
+        for (const QString &t : pointTexts)
+            texts << WindowTest::inNotation(t);
+        return texts;
+    }
+    using WindowTest::inNotation;
 };
 INSTANTIATE_TEST_SUITE_P(Window, DicentricPage, ::testing::Values(Locale::Point, Locale::Comma),
                          localeName);
@@ -38,15 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Window, DicentricPage, ::testing::Values(Locale::Point,
 TEST_P(DicentricPage, DefaultsGiveTheYieldAndDoseWithTheirLimits) {
     calculate();
     EXPECT_TRUE(desktop().messages.empty());
-    EXPECT_EQ(
-        labels(),
-        (QStringList{inNotation(QStringLiteral("0.200000")), inNotation(QStringLiteral("0.112346")),
-                     inNotation(QStringLiteral("0.287654")), form().LabelD2dic->text(),
-                     form().LabelDL2dic->text(), form().LabelDU2dic->text()}));
-    EXPECT_NEAR(shown(form().LabelD2dic->text()), 1.85, 0.01);
-    EXPECT_NEAR(shown(form().LabelDL2dic->text()), 1.35, 0.01);
-    EXPECT_NEAR(shown(form().LabelDU2dic->text()), 2.25, 0.01);
-    EXPECT_EQ(form().LabelD2dic->text(), form().ResultText(form().DoseDic));
+    EXPECT_EQ(labels(), inNotation(DefaultResults));
     EXPECT_EQ(form().Edit6dic->text(), QStringLiteral("0"));
     EXPECT_EQ(form().EditT0dic->text(), QStringLiteral("2"));
     EXPECT_EQ(form().GDic, 1.0);
@@ -59,25 +57,51 @@ TEST_P(DicentricPage, ProtractedExposureKeepsTheTimeFields) {
     form().Edit6dic->setText(QStringLiteral("1"));
     calculate();
     EXPECT_TRUE(desktop().messages.empty());
-    EXPECT_EQ(form().LabelFgDic->text(), inNotation(QStringLiteral("0.200000")));
-    EXPECT_NEAR(shown(form().LabelD2dic->text()), 1.99, 0.01);
-    EXPECT_NEAR(shown(form().LabelDL2dic->text()), 1.45, 0.01);
-    EXPECT_NEAR(shown(form().LabelDU2dic->text()), 2.43, 0.01);
+    // t = 1 h, t0 = 2 h: G = 8 (e^-0.5 - 0.5).
+    EXPECT_EQ(labels(), inNotation({QStringLiteral("0.200000"), QStringLiteral("0.112346"),
+                                    QStringLiteral("0.287654"), QStringLiteral("1.993109"),
+                                    QStringLiteral("1.448329"), QStringLiteral("2.427084")}));
     EXPECT_EQ(form().Edit6dic->text(), QStringLiteral("1"));
     EXPECT_EQ(form().EditT0dic->text(), QStringLiteral("2"));
-    EXPECT_NEAR(form().GDic, 0.85, 0.005);
+    EXPECT_NEAR(form().GDic, 0.852245, 1e-6);
     EXPECT_DOUBLE_EQ(form().TimeDic, 1.0);
 }
 
+// The background is subtracted from every yield before the curve is solved;
+// the default one only moves the doses in the third decimal, so these two
+// make the difference plain.
+TEST_P(DicentricPage, TheEnteredBackgroundMovesEveryDose) {
+    const struct {
+        const char *background;
+        double value;
+        QStringList doses;
+    } cases[] = {
+        {"0.05",
+         0.05,
+         {QStringLiteral("1.586157"), QStringLiteral("0.970449"), QStringLiteral("2.036027")}},
+        {"0",
+         0.0,
+         {QStringLiteral("1.855074"), QStringLiteral("1.352544"), QStringLiteral("2.255510")}},
+    };
+    for (const auto &c : cases) {
+        form().Edit5dic->setText(inNotation(QString::fromLatin1(c.background)));
+        calculate();
+        EXPECT_EQ(labels(), inNotation(DefaultResults.mid(0, 3) + c.doses)) << c.background;
+        EXPECT_EQ(form().ADic, c.value);
+    }
+    EXPECT_TRUE(desktop().messages.empty());
+}
+
 // Each refusal, after a successful calculation with the defaults: the
-// messages in order, then what the fields and labels read.
+// messages in order, then what the fields, all six labels and the page state
+// hold.
 struct Refusal {
     const char *name;
     std::vector<std::pair<const char *, const char *>> fields; // field, text (point notation)
     QStringList messages;
     std::vector<std::pair<const char *, const char *>> fieldsAfter;
-    // "F", "D": the yield or dose labels; "kept" means as the first calculation left them.
-    const char *yieldLabels;
+    bool yieldZeroed; // F in the page state; its label and the limits always stay
+    // The three dose labels: "kept" for the first calculation's texts.
     const char *doseLabels;
 };
 
@@ -90,10 +114,15 @@ protected:
 TEST_P(DicentricRefusal, ShowsItsMessagesAndLeavesTheRest) {
     const Refusal &r = std::get<0>(GetParam());
     QTest::mouseClick(form().Button1dic, Qt::LeftButton);
-    const QStringList before = {form().LabelFgDic->text(),  form().LabelFgLDic->text(),
+    QStringList results;
+    for (const QString &text : DefaultResults)
+        results << inNotation(text);
+    const QStringList labels = {form().LabelFgDic->text(),  form().LabelFgLDic->text(),
                                 form().LabelFgUDic->text(), form().LabelD2dic->text(),
                                 form().LabelDL2dic->text(), form().LabelDU2dic->text()};
-    const double yieldBefore = form().FDic;
+    ASSERT_EQ(labels, results);
+    const double yield = form().FDic, lower = form().FLowerDic, upper = form().FUpperDic;
+    const double doses[] = {form().DoseDic, form().DoseLowerDic, form().DoseUpperDic};
     for (const auto &[name, text] : r.fields)
         form()
             .findChild<QLineEdit *>(QString::fromLatin1(name))
@@ -107,24 +136,21 @@ TEST_P(DicentricRefusal, ShowsItsMessagesAndLeavesTheRest) {
         EXPECT_EQ(form().findChild<QLineEdit *>(QString::fromLatin1(name))->text(),
                   inNotation(QString::fromLatin1(text)))
             << name;
-    const QStringList yields = {form().LabelFgDic->text(), form().LabelFgLDic->text(),
-                                form().LabelFgUDic->text()};
-    const QStringList doses = {form().LabelD2dic->text(), form().LabelDL2dic->text(),
-                               form().LabelDU2dic->text()};
-    EXPECT_EQ(yields, before.mid(0, 3));
-    const QString dose = QString::fromLatin1(r.doseLabels);
-    if (dose == QStringLiteral("kept")) {
-        EXPECT_EQ(doses, before.mid(3, 3));
-    } else {
-        EXPECT_EQ(doses, QStringList(3, inNotation(dose)));
-        EXPECT_EQ(form().DoseDic, 0.0);
-        EXPECT_EQ(form().DoseUpperDic, 0.0);
+    const bool dosesKept = QString::fromLatin1(r.doseLabels) == QStringLiteral("kept");
+    if (!dosesKept) {
+        for (int i = 3; i < 6; ++i)
+            results[i] = inNotation(QString::fromLatin1(r.doseLabels));
     }
-    if (QString::fromLatin1(r.yieldLabels) == QStringLiteral("F zeroed")) {
-        EXPECT_EQ(form().FDic, 0.0);
-    } else {
-        EXPECT_EQ(form().FDic, yieldBefore);
-    }
+    EXPECT_EQ((QStringList{form().LabelFgDic->text(), form().LabelFgLDic->text(),
+                           form().LabelFgUDic->text(), form().LabelD2dic->text(),
+                           form().LabelDL2dic->text(), form().LabelDU2dic->text()}),
+              results);
+    EXPECT_EQ(form().FDic, r.yieldZeroed ? 0.0 : yield);
+    EXPECT_EQ(form().FLowerDic, lower);
+    EXPECT_EQ(form().FUpperDic, upper);
+    EXPECT_EQ(form().DoseDic, dosesKept ? doses[0] : 0.0);
+    EXPECT_EQ(form().DoseLowerDic, dosesKept ? doses[1] : 0.0);
+    EXPECT_EQ(form().DoseUpperDic, dosesKept ? doses[2] : 0.0);
 }
 
 const QString Missing = QStringLiteral("Sorry, It is not entered one or more parametres.");
@@ -133,68 +159,68 @@ const QString BetaZero = QStringLiteral("Sorry, \"Beta\" it can not be equal to 
 const QString T0Zero = QStringLiteral("Sorry, \"t0\" it can not be equal to zero.");
 
 const Refusal refusals[] = {
-    {"CountsEmpty", {{"Edit1dic", ""}}, {Missing}, {{"Edit1dic", ""}}, "kept", "kept"},
-    {"NoDicentrics", {{"Edit1dic", "0"}}, {}, {{"Edit1dic", "0"}}, "kept", "0.000000"},
-    {"NoCells", {{"Edit2dic", "0"}}, {CellZero}, {{"Edit2dic", "100"}}, "kept", "kept"},
+    {"CountsEmpty", {{"Edit1dic", ""}}, {Missing}, {{"Edit1dic", ""}}, false, "kept"},
+    {"NoDicentrics", {{"Edit1dic", "0"}}, {}, {{"Edit1dic", "0"}}, false, "0.000000"},
+    {"NoCells", {{"Edit2dic", "0"}}, {CellZero}, {{"Edit2dic", "100"}}, false, "kept"},
     {"BetaEmptyAndNoCells",
      {{"Edit3dic", ""}, {"Edit2dic", "0"}},
      {Missing, CellZero},
      {{"Edit2dic", "100"}, {"Edit3dic", ""}},
-     "kept",
+     false,
      "kept"},
     {"BetaZeroAcute",
      {{"Edit3dic", "0"}, {"Edit6dic", ""}, {"EditT0dic", "7"}},
      {BetaZero},
      {{"Edit6dic", "0"}, {"EditT0dic", "2"}},
-     "F zeroed",
+     true,
      "0"},
     {"BetaZeroProtracted",
      {{"Edit3dic", "0"}, {"Edit6dic", "1"}, {"EditT0dic", "3"}},
      {BetaZero},
      {{"Edit6dic", "1"}, {"EditT0dic", "2"}},
-     "F zeroed",
+     true,
      "0"},
     {"TimeZeroAsTextSelectsAcute",
      {{"Edit6dic", "0"}, {"EditT0dic", "5"}},
      {},
      {{"Edit6dic", "0"}, {"EditT0dic", "2"}},
-     "kept",
+     false,
      "kept"},
     {"TimeZeroAsNumberIsRefusedSilently",
      {{"Edit6dic", "0.0"}, {"EditT0dic", "5"}},
      {},
      {{"Edit6dic", "0.0"}, {"EditT0dic", "2"}},
-     "F zeroed",
+     true,
      "0"},
     {"TimeConstantZero",
      {{"Edit6dic", "1"}, {"EditT0dic", "0"}},
      {T0Zero},
      {{"Edit6dic", "1"}, {"EditT0dic", "2"}},
-     "F zeroed",
+     true,
      "0"},
     {"BetaAndTimeConstantZero",
      {{"Edit3dic", "0"}, {"Edit6dic", "1"}, {"EditT0dic", "0"}},
      {BetaZero, T0Zero},
      {{"EditT0dic", "2"}},
-     "F zeroed",
+     true,
      "0"},
     {"AlphaUnreadable",
      {{"Edit4dic", "."}, {"Edit6dic", ""}},
      {QStringLiteral("Sorry, the value of \"Alpha\" cannot be read as a number.")},
      {{"Edit4dic", "."}, {"Edit6dic", ""}, {"EditT0dic", "2"}},
-     "kept",
+     false,
      "kept"},
     {"BackgroundEmpty",
      {{"Edit5dic", ""}},
      {QStringLiteral("Sorry, the value of \"A\" cannot be read as a number.")},
      {{"Edit5dic", ""}},
-     "kept",
+     false,
      "kept"},
     {"TimeConstantUnreadable",
      {{"Edit6dic", "1"}, {"EditT0dic", "."}},
      {QStringLiteral("Sorry, the value of \"t0\" cannot be read as a number.")},
      {{"Edit6dic", "1"}, {"EditT0dic", "."}},
-     "kept",
+     false,
      "kept"},
 };
 

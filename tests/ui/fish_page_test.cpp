@@ -3,7 +3,6 @@
 // Calculate and Plotting actions, through the real controls.
 #include "window_fixture.h"
 
-#include "app/decimal_text.h"
 #include "app/formula_picture.h"
 #include "results/result_label.h"
 
@@ -28,11 +27,13 @@ const QString AllChromosomes = QStringLiteral("Sorry, All chromosomes cannot be 
 const QString CellZeroFish = QStringLiteral("Sorry, \"Cell\" it can not be equal to zero.");
 const QString BetaZero = QStringLiteral("Sorry, \"Beta\" it can not be equal to zero. ");
 
-double number(const QString &text) {
-    QString point = text;
-    point.replace(QLatin1Char(','), QLatin1Char('.'));
-    return decimalFieldValue(point.toStdString(), '.').value_or(-1);
-}
+// 20 translocations in 100 cells, male with chromosomes 1, 2 and 4 (K
+// 2.757235), the age background of 18 years and the default curve, acute:
+// f_FISH, F_Genome and D, each with its lower and upper limit.
+const QStringList DefaultResults = {
+    QStringLiteral("0.200000"), QStringLiteral("0.112346"), QStringLiteral("0.287654"),
+    QStringLiteral("0.551447"), QStringLiteral("0.309765"), QStringLiteral("0.793129"),
+    QStringLiteral("3.176098"), QStringLiteral("2.336809"), QStringLiteral("3.843431")};
 
 QColor colourOf(const QLabel *label) {
     return label->palette().color(QPalette::WindowText);
@@ -47,6 +48,17 @@ protected:
             form().ChromosomeCheckBoxes[k - 1]->setChecked(on);
     }
     void calculate() { QTest::mouseClick(form().Button1, Qt::LeftButton); }
+    QStringList inNotation(const QStringList &pointTexts) const {
+        QStringList texts;
+        for (const QString &t : pointTexts)
+            texts << WindowTest::inNotation(t);
+        return texts;
+    }
+    using WindowTest::inNotation;
+    // The first three, the frequencies seen, are those of the defaults.
+    QStringList withFrequenciesOfTheDefaults(const QStringList &genomeAndDose) const {
+        return inNotation(DefaultResults.mid(0, 3) + genomeAndDose);
+    }
     QStringList results() {
         QStringList texts;
         for (ResultLabel *l :
@@ -67,8 +79,7 @@ TEST_P(FishPage, StartsWithOneTwoAndFourMarkedAndTheAgeBackground) {
     EXPECT_EQ(form().ChromosomeValueLabels[0]->text(), inNotation(QStringLiteral("0.083135")));
     EXPECT_EQ(form().ChromosomeValueLabels[22]->text(), inNotation(QStringLiteral("0.026044")));
     EXPECT_EQ(form().LabelFPValue->text(), inNotation(QStringLiteral("0.229138")));
-    EXPECT_NEAR(form().K, 2.76, 0.005);
-    EXPECT_EQ(form().LabelKValue->text(), form().ResultText(form().K));
+    EXPECT_EQ(form().LabelKValue->text(), inNotation(QStringLiteral("2.757235")));
     // Age 18 in the list, its A_age in effect and shown in place of the A field.
     EXPECT_EQ(form().Age, 18);
     EXPECT_NEAR(form().A, 0.002386, 5e-7);
@@ -84,7 +95,7 @@ TEST_P(FishPage, StartsWithOneTwoAndFourMarkedAndTheAgeBackground) {
 
 TEST_P(FishPage, MarksAndSexRecomputeFpAndKAtOnce) {
     mark({2, 4}, false);
-    EXPECT_NEAR(form().K, 6.39, 0.005);
+    EXPECT_EQ(form().LabelKValue->text(), inNotation(QStringLiteral("6.389374")));
     EXPECT_EQ(colourOf(form().ChromosomeValueLabels[1]), Blue);
 
     QTest::mouseClick(form().RadioButton2, Qt::LeftButton);
@@ -96,12 +107,12 @@ TEST_P(FishPage, MarksAndSexRecomputeFpAndKAtOnce) {
     EXPECT_TRUE(form().ImageKmale->isHidden());
 
     mark({2, 4});
-    EXPECT_NEAR(form().K, 2.79, 0.005);
+    EXPECT_EQ(form().LabelKValue->text(), inNotation(QStringLiteral("2.789623")));
     QTest::mouseClick(form().RadioButton1, Qt::LeftButton);
     EXPECT_TRUE(form().IsMale);
     EXPECT_TRUE(form().ChromosomeCheckBoxes[23]->isEnabled());
     EXPECT_FALSE(form().ChromosomeCheckBoxes[23]->isChecked());
-    EXPECT_NEAR(form().K, 2.76, 0.005);
+    EXPECT_EQ(form().LabelKValue->text(), inNotation(QStringLiteral("2.757235")));
 }
 
 TEST_P(FishPage, FemaleUnmarksY) {
@@ -113,13 +124,14 @@ TEST_P(FishPage, FemaleUnmarksY) {
 }
 
 TEST_P(FishPage, EveryChromosomeMarkedLeavesKUndefined) {
+    calculate();
     for (QCheckBox *box : form().ChromosomeCheckBoxes)
         box->setChecked(true);
     EXPECT_EQ(form().LabelFPValue->text(), QStringLiteral("1"));
     EXPECT_EQ(form().LabelKValue->text(), QStringLiteral("0"));
     calculate();
     EXPECT_EQ(desktop().texts(), QStringList{AllChromosomes});
-    EXPECT_EQ(results(), QStringList(9, QStringLiteral("0")));
+    EXPECT_EQ(results(), inNotation(DefaultResults));
 }
 
 TEST_P(FishPage, AgeListOffersEveryAgeAndSwitchesTheBackground) {
@@ -149,42 +161,62 @@ TEST_P(FishPage, AgeListOffersEveryAgeAndSwitchesTheBackground) {
 TEST_P(FishPage, DefaultsGiveTheGenomeFrequencyAndDose) {
     calculate();
     EXPECT_TRUE(desktop().messages.empty());
-    EXPECT_EQ(form().LabelFf2->text(), inNotation(QStringLiteral("0.200000")));
-    EXPECT_NEAR(number(form().LabelFg2->text()), 0.55, 0.005);
-    EXPECT_NEAR(number(form().LabelFgL->text()), 0.31, 0.005);
-    EXPECT_NEAR(number(form().LabelFgU->text()), 0.79, 0.005);
-    EXPECT_NEAR(number(form().LabelD2->text()), 3.18, 0.005);
-    EXPECT_NEAR(number(form().LabelDL2->text()), 2.34, 0.005);
-    EXPECT_NEAR(number(form().LabelDU2->text()), 3.84, 0.005);
+    EXPECT_EQ(results(), inNotation(DefaultResults));
     EXPECT_EQ(form().Edit6->text(), QStringLiteral("0"));
 
+    // t = 1 h, t0 = 2 h.
     form().Edit6->setText(QStringLiteral("1"));
     calculate();
-    EXPECT_NEAR(number(form().LabelD2->text()), 3.43, 0.005);
-    EXPECT_NEAR(number(form().LabelDL2->text()), 2.52, 0.005);
-    EXPECT_NEAR(number(form().LabelDU2->text()), 4.15, 0.005);
+    EXPECT_EQ(results(), withFrequenciesOfTheDefaults(
+                             {QStringLiteral("0.551447"), QStringLiteral("0.309765"),
+                              QStringLiteral("0.793129"), QStringLiteral("3.426149"),
+                              QStringLiteral("2.517274"), QStringLiteral("4.148888")}));
 
+    // The entered background of 0 in place of the age one.
     form().Edit6->clear();
     form().CheckBoxA->setChecked(true);
     calculate();
-    EXPECT_NEAR(number(form().LabelD2->text()), 3.18, 0.005);
-    EXPECT_NEAR(number(form().LabelDL2->text()), 2.35, 0.005);
-    EXPECT_NEAR(number(form().LabelDU2->text()), 3.85, 0.005);
+    EXPECT_EQ(results(), withFrequenciesOfTheDefaults(
+                             {QStringLiteral("0.551447"), QStringLiteral("0.309765"),
+                              QStringLiteral("0.793129"), QStringLiteral("3.183336"),
+                              QStringLiteral("2.346465"), QStringLiteral("3.849466")}));
     EXPECT_TRUE(desktop().messages.empty());
+}
+
+TEST_P(FishPage, ChromosomeOneAloneWithAnEnteredBackground) {
+    mark({2, 4}, false);
+    form().CheckBoxA->setChecked(true);
+    form().Edit5->setText(inNotation(QStringLiteral("0.01")));
+    calculate();
+    EXPECT_TRUE(desktop().messages.empty());
+    // K 6.389374, A 0.01.
+    EXPECT_EQ(results(), withFrequenciesOfTheDefaults(
+                             {QStringLiteral("1.277875"), QStringLiteral("0.717821"),
+                              QStringLiteral("1.837928"), QStringLiteral("4.909563"),
+                              QStringLiteral("3.627715"), QStringLiteral("5.927516")}));
+    EXPECT_EQ(form().A, 0.01);
 }
 
 TEST_P(FishPage, RefusalsShowTheirMessagesInOrder) {
     calculate();
-    const QStringList first = results();
+    ASSERT_EQ(results(), inNotation(DefaultResults));
 
     mark({1, 2, 4}, false);
     form().Edit3->clear();
     calculate();
     EXPECT_EQ(desktop().texts(), (QStringList{Missing, NoChromosome}));
-    EXPECT_EQ(results(), first);
+    EXPECT_EQ(results(), inNotation(DefaultResults));
 
     desktop().messages.clear();
-    mark({1});
+    mark({1, 2, 4});
+    form().Edit3->setText(inNotation(QStringLiteral("0.04925")));
+    form().Edit2->setText(QStringLiteral("0"));
+    calculate();
+    EXPECT_EQ(desktop().texts(), QStringList{CellZeroFish});
+    EXPECT_EQ(form().Edit2->text(), QStringLiteral("100"));
+    EXPECT_EQ(results(), inNotation(DefaultResults));
+
+    desktop().messages.clear();
     form().Edit3->setText(QStringLiteral("0"));
     calculate();
     EXPECT_EQ(desktop().texts(), QStringList{BetaZero});
@@ -192,18 +224,12 @@ TEST_P(FishPage, RefusalsShowTheirMessagesInOrder) {
     EXPECT_EQ(results(), QStringList(9, QStringLiteral("0")));
     EXPECT_EQ(form().FGenomeLower, 0.0);
     EXPECT_EQ(form().FGenomeUpper, 0.0);
-
-    desktop().messages.clear();
-    form().Edit3->setText(inNotation(QStringLiteral("0.04925")));
-    form().Edit2->setText(QStringLiteral("0"));
-    calculate();
-    EXPECT_EQ(desktop().texts(), QStringList{CellZeroFish});
-    EXPECT_EQ(form().Edit2->text(), QStringLiteral("100"));
 }
 
 TEST_P(FishPage, AnUnusableEnteredBackgroundStopsTheCalculation) {
     calculate();
-    const QStringList first = results();
+    const QStringList first = inNotation(DefaultResults);
+    ASSERT_EQ(results(), first);
     const double dose = form().Dose;
     form().CheckBoxA->setChecked(true);
     form().Edit5->clear();
@@ -236,9 +262,8 @@ TEST_P(FishPage, PlottingRefreshesTheMarksForItsChecks) {
 
 TEST_P(FishPage, ACalculationLeavesTheOtherPagesAlone) {
     QTest::mouseClick(form().Button1dic, Qt::LeftButton);
-    const QString dicentricDose = form().LabelD2dic->text();
     calculate();
-    EXPECT_EQ(form().LabelD2dic->text(), dicentricDose);
+    EXPECT_EQ(form().LabelD2dic->text(), inNotation(QStringLiteral("1.852683")));
     EXPECT_EQ(form().LabelD2multi->text(), QStringLiteral("0"));
     EXPECT_EQ(form().DoseMulti, 0.0);
 }

@@ -3,7 +3,6 @@
 // Calculate and Plotting actions, through the real controls.
 #include "window_fixture.h"
 
-#include "app/decimal_text.h"
 #include "app/formula_picture.h"
 #include "painting/color_button.h"
 #include "results/result_label.h"
@@ -26,6 +25,19 @@ const QColor Blue(0, 0, 255);
 const QString Missing = QStringLiteral("Sorry, It is not entered one or more parametres.");
 const QString NoChromosome = QStringLiteral("Sorry, Any chromosome is noted.");
 
+// 20 translocations in 100 cells with the default curve and the age
+// background of 18 years, acute: f_FISH, F_Genome and D with their limits.
+// The page's own colour groups (1, 2, 4 green; 3, 5, 6 red) give K 1.707886.
+const QStringList DefaultResults = {
+    QStringLiteral("0.200000"), QStringLiteral("0.112346"), QStringLiteral("0.287654"),
+    QStringLiteral("0.341577"), QStringLiteral("0.191874"), QStringLiteral("0.491280"),
+    QStringLiteral("2.462638"), QStringLiteral("1.801591"), QStringLiteral("2.988098")};
+// The same on the FISH page, whose chromosomes 1, 2 and 4 give K 2.757235.
+const QStringList FishDefaultResults = {
+    QStringLiteral("0.200000"), QStringLiteral("0.112346"), QStringLiteral("0.287654"),
+    QStringLiteral("0.551447"), QStringLiteral("0.309765"), QStringLiteral("0.793129"),
+    QStringLiteral("3.176098"), QStringLiteral("2.336809"), QStringLiteral("3.843431")};
+
 QColor colourOf(const QLabel *label) {
     return label->palette().color(QPalette::WindowText);
 }
@@ -39,6 +51,14 @@ protected:
         desktop().colourAnswers.push_back(colour);
         QTest::mouseClick(form().ColorButtons[k - 1], Qt::LeftButton);
     }
+    QStringList inNotation(const QStringList &pointTexts) const {
+        QStringList texts;
+        for (const QString &t : pointTexts)
+            texts << WindowTest::inNotation(t);
+        return texts;
+    }
+    using WindowTest::inNotation;
+    void calculate() { QTest::mouseClick(form().Button1multi, Qt::LeftButton); }
     QStringList results() {
         QStringList texts;
         for (ResultLabel *l :
@@ -73,18 +93,17 @@ TEST_P(MultiPage, StartsWithTwoColourGroups) {
     EXPECT_EQ(form().ColourCountCaption->text(), QStringLiteral("Count of Colours:"));
     EXPECT_EQ(form().ColourCountLabel->text(), QStringLiteral("2"));
     EXPECT_EQ(form().CountOfColours, 2);
-    EXPECT_NEAR(form().KMulti, 1.71, 0.005);
-    EXPECT_EQ(form().LabelKValuemulti->text(), form().ResultText(form().KMulti));
+    EXPECT_EQ(form().LabelKValuemulti->text(), inNotation(QStringLiteral("1.707886")));
     EXPECT_EQ(form().LabelCRTValueMulti->text(), inNotation(QStringLiteral("0.002386")));
     EXPECT_TRUE(desktop().messages.empty());
 }
 
 TEST_P(MultiPage, FemaleDisablesTheYRowAndKeepsItsColour) {
     paint(24, Green);
-    EXPECT_NEAR(form().KMulti, 1.69, 0.005);
+    EXPECT_EQ(form().LabelKValuemulti->text(), inNotation(QStringLiteral("1.687955")));
     QTest::mouseClick(form().RadioButton2multi, Qt::LeftButton);
     EXPECT_FALSE(form().IsMaleMulti);
-    EXPECT_NEAR(form().KMulti, 1.72, 0.005);
+    EXPECT_EQ(form().LabelKValuemulti->text(), inNotation(QStringLiteral("1.723638")));
     EXPECT_FALSE(form().ColorButtons[23]->isEnabled());
     EXPECT_EQ(form().ColorButtons[23]->ButtonColor(), Green);
     EXPECT_EQ(form().FractionLabels[23]->text(), inNotation(QStringLiteral("0.000000")));
@@ -93,7 +112,7 @@ TEST_P(MultiPage, FemaleDisablesTheYRowAndKeepsItsColour) {
     EXPECT_TRUE(form().ImageKmaleMulti->isHidden());
     QTest::mouseClick(form().RadioButton1multi, Qt::LeftButton);
     EXPECT_TRUE(form().ColorButtons[23]->isEnabled());
-    EXPECT_NEAR(form().KMulti, 1.69, 0.005);
+    EXPECT_EQ(form().LabelKValuemulti->text(), inNotation(QStringLiteral("1.687955")));
 }
 
 TEST_P(MultiPage, ColourChangesRegroupAtOnce) {
@@ -101,6 +120,7 @@ TEST_P(MultiPage, ColourChangesRegroupAtOnce) {
         paint(k, Blue);
     EXPECT_EQ(form().CountOfColours, 1);
     EXPECT_NEAR(form().KMulti, form().K, 1e-12);
+    EXPECT_EQ(form().LabelKValuemulti->text(), inNotation(QStringLiteral("2.757235")));
     EXPECT_EQ(colourOf(form().FractionLabels[2]), Blue);
 
     // A cancelled dialog changes nothing.
@@ -109,49 +129,104 @@ TEST_P(MultiPage, ColourChangesRegroupAtOnce) {
     EXPECT_EQ(form().ColorButtons[0]->ButtonColor(), Green);
     EXPECT_EQ(desktop().colourDialogPresets.back(), Green);
 
+    // One group of 1, 2 and 4 calculates like the FISH page's defaults; a
+    // page without groups then refuses and keeps those results.
+    calculate();
+    EXPECT_EQ(results(), inNotation(FishDefaultResults));
     for (int k : {1, 2, 4})
         paint(k, Blue);
     EXPECT_EQ(form().CountOfColours, 0);
     EXPECT_EQ(form().LabelKValuemulti->text(), QStringLiteral("0"));
-    QTest::mouseClick(form().Button1multi, Qt::LeftButton);
+    calculate();
     EXPECT_EQ(desktop().texts(), QStringList{NoChromosome});
-    EXPECT_EQ(results(), QStringList(9, QStringLiteral("0")));
+    EXPECT_EQ(results(), inNotation(FishDefaultResults));
+}
+
+TEST_P(MultiPage, DefaultsGiveTheGenomeFrequencyAndDose) {
+    calculate();
+    EXPECT_TRUE(desktop().messages.empty());
+    EXPECT_EQ(results(), inNotation(DefaultResults));
+    EXPECT_EQ(form().Edit6multi->text(), QStringLiteral("0"));
+    EXPECT_EQ(form().EditT0multi->text(), QStringLiteral("2"));
 }
 
 TEST_P(MultiPage, SameKAndBackgroundGiveTheSameResultsAsTheFishPage) {
     for (int k : {3, 5, 6})
         paint(k, Blue);
-    QTest::mouseClick(form().Button1multi, Qt::LeftButton);
+    calculate();
     QTest::mouseClick(form().Button1, Qt::LeftButton);
     EXPECT_TRUE(desktop().messages.empty());
     EXPECT_EQ(results(), fishResults());
-    EXPECT_NE(form().DoseMulti, 0.0);
+    EXPECT_EQ(results(), inNotation(FishDefaultResults));
+}
+
+// Different groups and different entered backgrounds on the two pages: each
+// calculation must take K and A from its own page.
+TEST_P(MultiPage, EachPageCalculatesWithItsOwnKAndBackground) {
+    form().ChromosomeCheckBoxes[1]->setChecked(false);
+    form().ChromosomeCheckBoxes[3]->setChecked(false);
+    form().CheckBoxA->setChecked(true);
+    form().Edit5->setText(inNotation(QStringLiteral("0.01")));
+    form().CheckBoxAmulti->setChecked(true);
+    form().Edit5multi->setText(inNotation(QStringLiteral("0.03")));
+
+    calculate();
+    QTest::mouseClick(form().Button1, Qt::LeftButton);
+    EXPECT_TRUE(desktop().messages.empty());
+    // K 1.707886 and A 0.03 here; K 6.389374 (chromosome 1 alone) and A 0.01
+    // on the FISH page.
+    EXPECT_EQ(results(), inNotation({QStringLiteral("0.200000"), QStringLiteral("0.112346"),
+                                     QStringLiteral("0.287654"), QStringLiteral("0.341577"),
+                                     QStringLiteral("0.191874"), QStringLiteral("0.491280"),
+                                     QStringLiteral("2.353775"), QStringLiteral("1.653621"),
+                                     QStringLiteral("2.897956")}));
+    EXPECT_EQ(fishResults(), inNotation({QStringLiteral("0.200000"), QStringLiteral("0.112346"),
+                                         QStringLiteral("0.287654"), QStringLiteral("1.277875"),
+                                         QStringLiteral("0.717821"), QStringLiteral("1.837928"),
+                                         QStringLiteral("4.909563"), QStringLiteral("3.627715"),
+                                         QStringLiteral("5.927516")}));
+}
+
+TEST_P(MultiPage, ABetaOfZeroClearsEveryResult) {
+    calculate();
+    ASSERT_EQ(results(), inNotation(DefaultResults));
+    form().Edit3multi->setText(QStringLiteral("0"));
+    calculate();
+    EXPECT_EQ(desktop().texts(),
+              QStringList{QStringLiteral("Sorry, \"Beta\" it can not be equal to zero. ")});
+    EXPECT_EQ(results(), QStringList(9, QStringLiteral("0")));
+    EXPECT_EQ(form().DoseLowerMulti, 0.0);
+    EXPECT_EQ(form().FGenomeMulti, 0.0);
 }
 
 TEST_P(MultiPage, NoCellsMessageEndsInABlank) {
+    calculate();
     form().Edit2multi->setText(QStringLiteral("0"));
-    QTest::mouseClick(form().Button1multi, Qt::LeftButton);
+    calculate();
     EXPECT_EQ(desktop().texts(),
               QStringList{QStringLiteral("Sorry, \"Cell\" it can not be equal to zero. ")});
     EXPECT_EQ(form().Edit2multi->text(), QStringLiteral("100"));
+    EXPECT_EQ(results(), inNotation(DefaultResults));
 }
 
 TEST_P(MultiPage, AnEmptyEnteredBackgroundWarnsTwiceAndStops) {
+    calculate();
     form().CheckBoxAmulti->setChecked(true);
     ASSERT_TRUE(desktop().messages.empty());
     form().Edit5multi->clear();
-    QTest::mouseClick(form().Button1multi, Qt::LeftButton);
+    form().Edit1multi->setText(QStringLiteral("40"));
+    calculate();
     const QString warning = QStringLiteral("It is not entered one or more parametres.");
     EXPECT_EQ(desktop().texts(), (QStringList{warning, warning}));
-    EXPECT_EQ(results(), QStringList(9, QStringLiteral("0")));
-    EXPECT_EQ(form().AberrationsMulti, 0);
+    EXPECT_EQ(results(), inNotation(DefaultResults));
+    EXPECT_EQ(form().AberrationsMulti, 20);
 }
 
 TEST_P(MultiPage, ACalculationLeavesTheFishPageAlone) {
-    QTest::mouseClick(form().Button1multi, Qt::LeftButton);
+    calculate();
     EXPECT_TRUE(desktop().messages.empty());
     EXPECT_EQ(fishResults(), QStringList(9, QStringLiteral("0")));
     EXPECT_EQ(form().Dose, 0.0);
     EXPECT_EQ(form().Aberrations, 0);
-    EXPECT_NE(form().DoseMulti, 0.0);
+    EXPECT_EQ(results(), inNotation(DefaultResults));
 }
