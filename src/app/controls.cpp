@@ -43,6 +43,17 @@ QString chromosomeName(int k) {
     return k == 23 ? QStringLiteral("X") : k == 24 ? QStringLiteral("Y") : QString::number(k);
 }
 
+void chainTabOrder(const std::vector<QWidget *> &widgets) {
+    QWidget *previous = nullptr;
+    for (QWidget *widget : widgets) {
+        if (!widget)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
 QFont tahoma(int pixelHeight, bool bold) {
     QFont font(windowFontFamily());
     font.setPixelSize(pixelHeight);
@@ -86,7 +97,7 @@ FormulaPicture *makePicture(const QString &name, Formula formula) {
 
 ResultLabel *makeResult(const QString &name) {
     auto *label = new ResultLabel(name);
-    label->setFont(tahoma(15, true));
+    label->setFont(tahoma(12, true));
     setTextColour(label, Maroon);
     label->setText(QStringLiteral("0"));
     return label;
@@ -113,7 +124,7 @@ QLabel *makeGy(const QString &name, ResultLabel *dose) {
     // Not placed on the panel's grid: it follows the number it belongs to.
     auto *label = new QLabel(QStringLiteral("Gy"));
     label->setObjectName(name);
-    label->setFont(tahoma(14, true));
+    label->setFont(tahoma(11, true));
     setTextColour(label, Maroon);
     label->setParent(dose->parentWidget());
     label->resize(label->sizeHint());
@@ -148,11 +159,11 @@ ResultLabel *placeResult(DesignedArea *area, const QString &name, QPoint at,
 }
 
 QGroupBox *makePlotBox(QWidget *parent, const QString &name, const QString &pictureName,
-                       PlotPicture **picture) {
+                       PlotPicture **picture, const QMargins &margins) {
     QGroupBox *box = newGroupBox(parent, name, QStringLiteral("Plot"));
     *picture = new PlotPicture(pictureName);
     auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(5, 2, 5, 5);
+    layout->setContentsMargins(margins);
     layout->addWidget(*picture);
     return box;
 }

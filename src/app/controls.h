@@ -11,6 +11,8 @@
 #include <QFont>
 #include <QString>
 
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -52,9 +54,9 @@ void showPlainBold(ResultLabel *label);
 // The age list of a FISH page, ages 1 to 100 with 18 chosen.
 QComboBox *makeAgeList(const QString &name);
 
-// A "Plot" box that the page's drawing surface fills, with margins of 5 pixels.
+// A "Plot" box that the page's drawing surface fills but for the margins.
 QGroupBox *makePlotBox(QWidget *parent, const QString &name, const QString &pictureName,
-                       PlotPicture **picture);
+                       PlotPicture **picture, const QMargins &margins = {5, 2, 5, 5});
 QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, int height);
 
 // The same, placed on a panel at their designed places.
@@ -64,6 +66,10 @@ QLabel *placeCaption(DesignedArea *area, const QString &name, const QString &tex
 QLineEdit *placeEdit(DesignedArea *area, const QString &name, int maxLength, QPoint at);
 ResultLabel *placeResult(DesignedArea *area, const QString &name, QPoint at,
                          DesignedArea::Fit fit = DesignedArea::Fit::Moved);
+
+// Puts the widgets one after the other in the window's Tab chain; null
+// entries are left out.
+void chainTabOrder(const std::vector<QWidget *> &widgets);
 
 // The size every edit field has.
 inline constexpr int EditWidth = 112;

@@ -11,7 +11,10 @@ namespace karvela {
 // A panel whose children stand where the window was designed to hold them.
 // When the panel is narrower than its design, children that may give way are
 // squeezed horizontally by one common factor, so a smaller screen still shows
-// every control without overlap.
+// every control without overlap. A result label keeps room for the longest
+// number it can show: what stands to its right in the same row moves along
+// when that room would reach it, and the common factor is chosen so that the
+// row still ends inside the panel.
 class DesignedArea : public QWidget {
     Q_OBJECT
 public:
@@ -49,13 +52,23 @@ private:
         Fit fit;
     };
     int leastWidth(const Placement &p) const;
+    int designedBottom() const;
     double squeeze() const;
     void arrangeOne(const Placement &p);
+    QRect geometryAt(const Placement &p, double scale) const;
+    // Every child's geometry at a factor, with the rows pushed apart behind
+    // result labels, and how far right the rightmost child then reaches.
+    // A panel width above 0 lets inner boxes give way to the panel's edge.
+    std::vector<QRect> flowAt(double scale, int panelWidth = 0) const;
+    int rightEdge(const std::vector<QRect> &geometries) const;
+    int reserved(const Placement &p, const QRect &geometry) const;
+    double fittingScale() const;
 
     std::vector<Placement> m_placements;
     int m_topOffset;
     double m_minimumScale = 0.7;
     double m_scale = 1.0;
+    bool m_holdsResults = false;
 };
 
 } // namespace karvela

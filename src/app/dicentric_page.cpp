@@ -77,8 +77,10 @@ void TForm1::buildDicentricPage() {
     LabelDL2dic = placeResult(out, QStringLiteral("LabelDL2dic"), {330, 310});
     LabelDLGydic = makeGy(QStringLiteral("LabelDLGydic"), LabelDL2dic);
 
+    // Margins that give the picture its designed 779 x 645 pixels at the
+    // designed window size.
     GroupBox5dic = makePlotBox(page, QStringLiteral("GroupBox5dic"), QStringLiteral("ImagePlotDic"),
-                               &ImagePlotDic);
+                               &ImagePlotDic, {5, 1, 6, 5});
 
     const int inputHeight = std::max(200, GroupBox3dic->minimumSizeHint().height());
     const int lowerTop = 2 + inputHeight + 5 + Button1dic->height() + 5;
@@ -98,10 +100,6 @@ void TForm1::buildDicentricPage() {
 }
 
 void TForm1::orderDicentricTabStops() {
-    setTabOrder(Edit1dic, Edit2dic);
-    setTabOrder(Edit2dic, Edit4dic);
-    setTabOrder(Edit4dic, Edit3dic);
-    setTabOrder(Edit3dic, Edit6dic);
-    setTabOrder(Edit6dic, EditT0dic);
-    setTabOrder(EditT0dic, Edit5dic);
+    chainTabOrder({Edit1dic, Edit2dic, Edit4dic, Edit3dic, Edit6dic, EditT0dic, Edit5dic,
+                   Button1dic, Button2dic});
 }

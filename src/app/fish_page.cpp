@@ -4,6 +4,7 @@
 #include "app/tform1.h"
 
 #include "app/controls.h"
+#include "app/dose_block.h"
 #include "app/page.h"
 #include "plot/plot_picture.h"
 #include "results/result_label.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+
+#include <memory>
 
 using namespace karvela;
 using Fit = DesignedArea::Fit;
@@ -167,19 +170,28 @@ void TForm1::buildFishPage() {
 
     const Box doses = makeBox(output.area, QStringLiteral("GroupBox6"), QString(), 0);
     GroupBox6 = doses.box;
-    out->place(GroupBox6, {638, -14, 392, 100}, Fit::Stretched);
+    const QRect blockWide{638, -14, 392, 100};
+    out->place(GroupBox6, blockWide, Fit::Stretched);
     DesignedArea *dose = doses.area;
+    auto doseBlock =
+        std::make_shared<DoseBlock>(out, GroupBox6, dose, blockWide, QRect{1, 88, 620, 50});
     ImageDFish = placePicture(dose, QStringLiteral("ImageDFish"), Formula::Dose, {124, 0, 62, 38},
                               Fit::Scaled);
+    doseBlock->add(ImageDFish, {124, 0, 62, 38}, {211, 0, 62, 38});
     LabelD2 = placeResult(dose, QStringLiteral("LabelD2"), {190, 10});
+    doseBlock->add(LabelD2, {{190, 10}, LabelD2->size()}, {{276, 10}, LabelD2->size()});
     LabelDGy = makeGy(QStringLiteral("LabelDGy"), LabelD2);
     ImageDLFish = placePicture(dose, QStringLiteral("ImageDLFish"), Formula::DoseLower,
                                {0, 42, 84, 38}, Fit::Scaled);
+    doseBlock->add(ImageDLFish, {0, 42, 84, 38}, {0, 0, 84, 38});
     LabelDL2 = placeResult(dose, QStringLiteral("LabelDL2"), {86, 52});
+    doseBlock->add(LabelDL2, {{86, 52}, LabelDL2->size()}, {{86, 10}, LabelDL2->size()});
     LabelDLGy = makeGy(QStringLiteral("LabelDLGy"), LabelDL2);
     ImageDUFish = placePicture(dose, QStringLiteral("ImageDUFish"), Formula::DoseUpper,
                                {198, 42, 84, 38}, Fit::Scaled);
+    doseBlock->add(ImageDUFish, {198, 42, 84, 38}, {395, 0, 84, 38});
     LabelDU2 = placeResult(dose, QStringLiteral("LabelDU2"), {286, 52});
+    doseBlock->add(LabelDU2, {{286, 52}, LabelDU2->size()}, {{481, 10}, LabelDU2->size()});
     LabelDuGy = makeGy(QStringLiteral("LabelDuGy"), LabelDU2);
 
     Button2 = makeButton(page, QStringLiteral("Button2"), QStringLiteral("Plotting..."), 32);
@@ -192,15 +204,24 @@ void TForm1::buildFishPage() {
     const int inputTop = 2 + fpkHeight;
     const int button1Top = inputTop + inputHeight + 10;
     const int outputTop = button1Top + Button1->height() + 5;
-    const int button2Top = outputTop + outputHeight + 5;
-    const int plotTop = button2Top + Button2->height();
+    // The doses keep the designed block down to the width the frequencies and
+    // the block need together; below it they take a row of their own.
+    const int wideOutputWidth = GroupBox4->minimumSizeHint().width();
+    doseBlock->arrange(true);
+    const int narrowOutputWidth = GroupBox4->minimumSizeHint().width();
+    doseBlock->arrange(false);
+    const int widePlotTop = outputTop + outputHeight + 5 + Button2->height();
     const int rightWidth =
         std::max({GroupBox2->minimumSizeHint().width(), GroupBox3->minimumSizeHint().width(),
-                  GroupBox4->minimumSizeHint().width(), 667 - 214 + 199});
-    page->setMinimumSize(214 + rightWidth + 2, plotTop + 100);
+                  narrowOutputWidth, 667 - 214 + 199});
+    page->setMinimumSize(214 + rightWidth + 2, widePlotTop + doseBlock->extraHeight() + 100);
     page->setArrangement([=, this](QSize size) {
         const int w = size.width() - 214 - 2;
         const int h = size.height();
+        doseBlock->arrange(w < wideOutputWidth);
+        const int extra = doseBlock->isNarrow() ? doseBlock->extraHeight() : 0;
+        const int button2Top = outputTop + outputHeight + extra + 5;
+        const int plotTop = button2Top + Button2->height();
         GroupBox1->setGeometry(2, 2, 206, h - 4);
         const int pitch = chromosomeRowPitch(GroupBox1->height() - 20);
         for (int k = 1; k <= 24; ++k) {
@@ -213,23 +234,18 @@ void TForm1::buildFishPage() {
         GroupBox2->setGeometry(214, 2, w, fpkHeight);
         GroupBox3->setGeometry(214, inputTop, w, inputHeight);
         Button1->move(667, button1Top);
-        GroupBox4->setGeometry(214, outputTop, w, outputHeight);
+        GroupBox4->setGeometry(214, outputTop, w, outputHeight + extra);
         Button2->move(667, button2Top);
         GroupBox5->setGeometry(214, plotTop, w, h - plotTop - 2);
     });
 }
 
+// The chromosome column first, then the inputs and the two buttons. "Female"
+// keeps its place in the chain but is no stop of its own.
 void TForm1::orderFishTabStops() {
-    setTabOrder(Edit1, Edit2);
-    setTabOrder(Edit2, Edit4);
-    setTabOrder(Edit4, Edit3);
-    setTabOrder(Edit3, Edit6);
-    setTabOrder(Edit6, EditT0);
-    setTabOrder(EditT0, Edit5);
-    setTabOrder(Edit5, CheckBoxA);
-    setTabOrder(RadioButton1, RadioButton2);
-    setTabOrder(RadioButton2, ChromosomeCheckBoxes.front());
-    for (std::size_t k = 1; k < ChromosomeCheckBoxes.size(); ++k)
-        setTabOrder(ChromosomeCheckBoxes[k - 1], ChromosomeCheckBoxes[k]);
-    setTabOrder(ChromosomeCheckBoxes.back(), ComboBoxAge);
+    std::vector<QWidget *> order{RadioButton1, RadioButton2};
+    order.insert(order.end(), ChromosomeCheckBoxes.begin(), ChromosomeCheckBoxes.end());
+    order.insert(order.end(), {ComboBoxAge, Edit1, Edit2, Edit4, Edit3, Edit6, EditT0, Edit5,
+                               CheckBoxA, Button1, Button2});
+    chainTabOrder(order);
 }

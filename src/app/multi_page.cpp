@@ -4,7 +4,9 @@
 #include "app/tform1.h"
 
 #include "app/controls.h"
+#include "app/dose_block.h"
 #include "app/page.h"
+#include "painting/color_button.h"
 #include "plot/plot_picture.h"
 #include "results/result_label.h"
 
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+
+#include <memory>
 
 using namespace karvela;
 using Fit = DesignedArea::Fit;
@@ -140,19 +144,31 @@ void TForm1::buildMultiPage() {
 
     const Box doses = makeBox(output.area, QStringLiteral("GroupBox7"), QString(), 0);
     GroupBox7 = doses.box;
-    out->place(GroupBox7, {598, -13, 392, 100}, Fit::Stretched);
+    const QRect blockWide{598, -13, 392, 100};
+    out->place(GroupBox7, blockWide, Fit::Stretched);
     DesignedArea *dose = doses.area;
+    auto doseBlock =
+        std::make_shared<DoseBlock>(out, GroupBox7, dose, blockWide, QRect{0, 89, 620, 50});
     ImageDMulti = placePicture(dose, QStringLiteral("ImageDMulti"), Formula::Dose, {122, 0, 62, 38},
                                Fit::Scaled);
+    doseBlock->add(ImageDMulti, {122, 0, 62, 38}, {204, 0, 62, 38});
     LabelD2multi = placeResult(dose, QStringLiteral("LabelD2multi"), {187, 10});
+    doseBlock->add(LabelD2multi, {{187, 10}, LabelD2multi->size()},
+                   {{269, 10}, LabelD2multi->size()});
     LabelDGymulti = makeGy(QStringLiteral("LabelDGymulti"), LabelD2multi);
     ImageDLMulti = placePicture(dose, QStringLiteral("ImageDLMulti"), Formula::DoseLower,
                                 {0, 42, 84, 38}, Fit::Scaled);
+    doseBlock->add(ImageDLMulti, {0, 42, 84, 38}, {0, 0, 84, 38});
     LabelDL2multi = placeResult(dose, QStringLiteral("LabelDL2multi"), {86, 52});
+    doseBlock->add(LabelDL2multi, {{86, 52}, LabelDL2multi->size()},
+                   {{86, 10}, LabelDL2multi->size()});
     LabelDLGymulit = makeGy(QStringLiteral("LabelDLGymulit"), LabelDL2multi);
     ImageDUMulti = placePicture(dose, QStringLiteral("ImageDUMulti"), Formula::DoseUpper,
                                 {198, 42, 84, 38}, Fit::Scaled);
+    doseBlock->add(ImageDUMulti, {198, 42, 84, 38}, {383, 0, 84, 38});
     LabelDU2multi = placeResult(dose, QStringLiteral("LabelDU2multi"), {286, 52});
+    doseBlock->add(LabelDU2multi, {{286, 52}, LabelDU2multi->size()},
+                   {{469, 10}, LabelDU2multi->size()});
     LabelDuGymulti = makeGy(QStringLiteral("LabelDuGymulti"), LabelDU2multi);
 
     Button2multi =
@@ -166,34 +182,45 @@ void TForm1::buildMultiPage() {
     const int inputTop = 2 + fpkHeight + 2;
     const int button1Top = inputTop + inputHeight + 5;
     const int outputTop = button1Top + Button1multi->height() + 2;
-    const int button2Top = outputTop + outputHeight + 5;
-    const int plotTop = button2Top + Button2multi->height() + 1;
-    const int rightWidth = std::max({GroupBox2multi->minimumSizeHint().width(),
-                                     GroupBox3multi->minimumSizeHint().width(),
-                                     GroupBox4multi->minimumSizeHint().width(), 667 - 254 + 199});
+    // The doses keep the designed block down to the width the frequencies and
+    // the block need together; below it they take a row of their own.
+    const int wideOutputWidth = GroupBox4multi->minimumSizeHint().width();
+    doseBlock->arrange(true);
+    const int narrowOutputWidth = GroupBox4multi->minimumSizeHint().width();
+    doseBlock->arrange(false);
+    const int widePlotTop = outputTop + outputHeight + 5 + Button2multi->height() + 1;
+    const int rightWidth =
+        std::max({GroupBox2multi->minimumSizeHint().width(),
+                  GroupBox3multi->minimumSizeHint().width(), narrowOutputWidth, 667 - 254 + 199});
     // The colour rows, added at start-up, need their column at least this tall.
     const int columnHeight = 2 + 103 + 24 * 20 + 20 + 24;
-    page->setMinimumSize(254 + rightWidth + 2, std::max(plotTop + 100, columnHeight + 4));
+    page->setMinimumSize(254 + rightWidth + 2,
+                         std::max(widePlotTop + doseBlock->extraHeight() + 100, columnHeight + 4));
     page->setArrangement([=, this](QSize size) {
         const int w = size.width() - 254 - 2;
         const int h = size.height();
+        doseBlock->arrange(w < wideOutputWidth);
+        const int extra = doseBlock->isNarrow() ? doseBlock->extraHeight() : 0;
+        const int button2Top = outputTop + outputHeight + extra + 5;
+        const int plotTop = button2Top + Button2multi->height() + 1;
         GroupBoxMulti1->setGeometry(2, 2, 246, h - 4);
         arrangeColourRows();
         GroupBox2multi->setGeometry(254, 2, w, fpkHeight);
         GroupBox3multi->setGeometry(254, inputTop, w, inputHeight);
         Button1multi->move(667, button1Top);
-        GroupBox4multi->setGeometry(254, outputTop, w, outputHeight);
+        GroupBox4multi->setGeometry(254, outputTop, w, outputHeight + extra);
         Button2multi->move(667, button2Top);
         GroupBox5multi->setGeometry(254, plotTop, w, h - plotTop - 2);
     });
 }
 
+// The sex, the age and the colour rows (once they exist), then the inputs and
+// the two buttons.
 void TForm1::orderMultiTabStops() {
-    setTabOrder(Edit1multi, Edit2multi);
-    setTabOrder(Edit2multi, Edit4multi);
-    setTabOrder(Edit4multi, Edit3multi);
-    setTabOrder(Edit3multi, Edit6multi);
-    setTabOrder(Edit6multi, EditT0multi);
-    setTabOrder(EditT0multi, Edit5multi);
-    setTabOrder(Edit5multi, CheckBoxAmulti);
+    std::vector<QWidget *> order{RadioButton1multi, RadioButton2multi, ComboBoxAgeMulti};
+    order.insert(order.end(), ColorButtons.begin(), ColorButtons.end());
+    order.insert(order.end(),
+                 {Edit1multi, Edit2multi, Edit4multi, Edit3multi, Edit6multi, EditT0multi,
+                  Edit5multi, CheckBoxAmulti, Button1multi, Button2multi});
+    chainTabOrder(order);
 }

@@ -19,6 +19,8 @@ QScrollArea *makeScrollingPage(const QString &name, Page *page) {
     auto *scroll = new QScrollArea;
     scroll->setObjectName(name);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The page itself is no stop on the Tab chain: focus goes to its controls.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setWidget(page);
     return scroll;

@@ -6,6 +6,7 @@ list(APPEND karvela_ui_sources
   src/app/formula_picture.cpp
   src/app/controls.cpp
   src/app/designed_area.cpp
+  src/app/dose_block.cpp
   src/app/page.cpp
   src/app/tform1.cpp
   src/app/dicentric_page.cpp

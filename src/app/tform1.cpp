@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace karvela;
@@ -27,11 +28,13 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
 TForm1::~TForm1() = default;
 
 void TForm1::createFrame() {
-    resize(1270, 947 + menuBar()->sizeHint().height());
 
     TabControl1 = new QTabWidget(this);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
     setCentralWidget(TabControl1);
+    // The page control takes focus at start and on a click, but Tab passes it by.
+    TabControl1->setFocusPolicy(Qt::ClickFocus);
+    TabControl1->tabBar()->setFocusPolicy(Qt::ClickFocus);
     buildDicentricPage();
     buildFishPage();
     buildMultiPage();
@@ -75,6 +78,10 @@ void TForm1::createFrame() {
     connect(MenuItem5, &QAction::triggered, this, &TForm1::MenuItem5Click);
     connect(MenuItem7, &QAction::triggered, this, &TForm1::MenuItem7Click);
     connect(MenuItem9, &QAction::triggered, this, &TForm1::MenuItem9Click);
+
+    // The client area below the menu bar has its designed size once the menu
+    // bar holds its menus and so knows its height.
+    resize(1270, 947 + bar->sizeHint().height());
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

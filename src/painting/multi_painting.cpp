@@ -95,6 +95,7 @@ void TForm1::CreateComponentsMulti() {
     setTextColour(ColourCountLabel, QColor(255, 0, 0));
     area->place(ColourCountLabel, {135, 0, 0, 0}, DesignedArea::Fit::Pinned);
     arrangeColourRows();
+    orderMultiTabStops();
 }
 
 void TForm1::CheckSexMulti() {

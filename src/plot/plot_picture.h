@@ -9,8 +9,9 @@
 namespace karvela {
 
 // The drawing surface of a page's plot. It holds no image until the first
-// drawing or resize creates one with the control's size; from then on the
-// image keeps that size.
+// drawing, or until it is first on screen with the size the window's layout
+// gives it; from then on the image keeps that size. The control shows its
+// image centred, scaled down (never up) to stay whole in a smaller control.
 class PlotPicture : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +21,11 @@ public:
     // The image, created with the control's present size if there is none yet.
     QImage &image();
     const std::optional<QImage> &imageIfAny() const { return m_image; }
+    // Whether the control has been on screen: before that its size is only a
+    // step of the window's first layout passes, not one to keep.
+    bool hasBeenShown() const { return m_shown; }
+    // Where the image is drawn in the control.
+    QRect imageRect() const;
 
 Q_SIGNALS:
     void resized();
@@ -30,6 +36,7 @@ protected:
 
 private:
     std::optional<QImage> m_image;
+    bool m_shown = false;
 };
 
 } // namespace karvela

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/result_label.h"
 
+#include <algorithm>
+
 namespace karvela {
 
 ResultLabel::ResultLabel(const QString &name, QWidget *parent) : QLabel(parent) {
@@ -24,6 +26,12 @@ void ResultLabel::setUnit(QWidget *unit, int gap) {
 
 int ResultLabel::unitExtent() const {
     return m_unit ? m_gap + m_unit->width() : 0;
+}
+
+int ResultLabel::reservedWidth() const {
+    const int longest = fontMetrics().horizontalAdvance(QStringLiteral("9999.999999")) +
+                        2 * margin() + contentsMargins().left() + contentsMargins().right();
+    return std::max(longest, sizeHint().width()) + unitExtent();
 }
 
 void ResultLabel::moveEvent(QMoveEvent *event) {

@@ -22,6 +22,9 @@ public:
     void setUnit(QWidget *unit, int gap);
     // How far the unit reaches beyond the label's right edge.
     int unitExtent() const;
+    // The width the label and its unit need for the longest number a page
+    // shows ("9999.999999"), or for the present text when that is longer.
+    int reservedWidth() const;
 
 protected:
     void moveEvent(QMoveEvent *event) override;

@@ -4,6 +4,7 @@
 #include "window_fixture.h"
 
 #include "app/formula_picture.h"
+#include "painting/color_button.h"
 #include "platform/desktop_platform.h"
 #include "results/result_label.h"
 
@@ -20,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace karvela;
 using namespace karvela::test;
@@ -286,16 +288,49 @@ TEST_F(WindowTest, FileDialogsAreDescribedExactly) {
               }));
 }
 
-// The layout at the designed size and on a small screen: every named control
-// lies inside the control that holds it, no two visible ones overlap, and the
-// page needs no scrolling.
-class WindowLayout : public WindowTest, public ::testing::WithParamInterface<QSize> {};
+// The layout at the designed size and on a small screen, with the labels as
+// start-up leaves them, after calculations with large doses, and with the
+// longest text a result label can hold: every named control lies inside each
+// control that holds it, no two visible ones overlap, and no page scrolls.
+enum class Labels { AtStart, AfterLargeDoses, Longest };
+
+struct LayoutCase {
+    QSize window;
+    Labels labels;
+};
+
+class WindowLayout : public WindowTest, public ::testing::WithParamInterface<LayoutCase> {
+protected:
+    void fill(Labels labels) {
+        if (labels == Labels::AfterLargeDoses) {
+            // 90 translocations in 100 cells over 24 hours: doses above 10 Gy.
+            form().Edit1dic->setText(QStringLiteral("90"));
+            form().Edit6dic->setText(QStringLiteral("24"));
+            form().Button1dic->click();
+            form().Edit1->setText(QStringLiteral("90"));
+            form().Edit6->setText(QStringLiteral("24"));
+            form().Button1->click();
+            form().Edit1multi->setText(QStringLiteral("90"));
+            form().Edit6multi->setText(QStringLiteral("24"));
+            form().Button1multi->click();
+            ASSERT_TRUE(desktop().messages.empty());
+            ASSERT_TRUE(form().DoseUpperDic >= 10 && form().DoseUpper >= 10);
+        } else if (labels == Labels::Longest) {
+            for (ResultLabel *label : form().resultLabels())
+                label->setText(inNotation(QStringLiteral("9999.999999")));
+        }
+    }
+};
 
 namespace {
 
+bool isNamed(const QWidget *w) {
+    return !w->objectName().isEmpty() && !w->objectName().startsWith(QStringLiteral("qt_"));
+}
+
 QWidget *namedHolder(QWidget *w) {
     for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
-        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QStringLiteral("qt_")))
+        if (isNamed(p))
             return p;
     }
     return nullptr;
@@ -305,11 +340,34 @@ QRect rectIn(QWidget *w, QWidget *holder) {
     return QRect(w->mapTo(holder, QPoint(0, 0)), w->size());
 }
 
+// The part of a widget's own rectangle that no widget between it and the
+// holder clips away.
+QRect visiblePart(QWidget *w, QWidget *holder, QScrollArea *scroll) {
+    QRect visible = rectIn(w, holder);
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        const QRect clip = p == scroll ? rectIn(scroll->viewport(), holder) : rectIn(p, holder);
+        visible &= clip;
+        if (p == holder)
+            break;
+    }
+    return visible;
+}
+
 } // namespace
+
+std::string layoutCaseName(const LayoutCase &c) {
+    const std::string labels = c.labels == Labels::AtStart           ? "AtStart"
+                               : c.labels == Labels::AfterLargeDoses ? "AfterLargeDoses"
+                                                                     : "Longest";
+    return std::to_string(c.window.width()) + "x" + std::to_string(c.window.height()) + "_" +
+           labels;
+}
 
 TEST_P(WindowLayout, NothingOverlapsOrIsCutOff) {
     form().showNormal();
-    form().resize(GetParam());
+    form().resize(GetParam().window);
+    QApplication::processEvents();
+    fill(GetParam().labels);
     QApplication::processEvents();
     for (int page = 0; page < 3; ++page) {
         form().TabControl1->setCurrentIndex(page);
@@ -322,16 +380,19 @@ TEST_P(WindowLayout, NothingOverlapsOrIsCutOff) {
 
         std::map<QWidget *, std::vector<QWidget *>> byHolder;
         for (QWidget *w : scroll->findChildren<QWidget *>()) {
-            if (w->objectName().isEmpty() || w->objectName().startsWith(QStringLiteral("qt_")) ||
-                !w->isVisible() || w->parentWidget()->inherits("QComboBox"))
+            if (!isNamed(w) || !w->isVisible() || w->parentWidget()->inherits("QComboBox"))
                 continue;
             QWidget *holder = namedHolder(w);
             ASSERT_NE(holder, nullptr);
-            const QRect inHolder = rectIn(w, holder);
-            const QRect holderRect = holder == scroll ? scroll->viewport()->rect() : holder->rect();
-            EXPECT_TRUE(holderRect.contains(inHolder))
-                << pageName << ": " << w->objectName().toStdString() << " is cut off by "
+            EXPECT_EQ(visiblePart(w, holder, scroll), rectIn(w, holder))
+                << pageName << ": " << w->objectName().toStdString() << " is cut off in "
                 << holder->objectName().toStdString();
+            // A label's text must fit the label itself too.
+            if (auto *label = qobject_cast<QLabel *>(w)) {
+                EXPECT_GE(label->width(), label->sizeHint().width())
+                    << w->objectName().toStdString() << " cuts its text \""
+                    << label->text().toStdString() << '"';
+            }
             byHolder[holder].push_back(w);
         }
         for (const auto &[holder, children] : byHolder) {
@@ -348,8 +409,78 @@ TEST_P(WindowLayout, NothingOverlapsOrIsCutOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowLayout,
-                         ::testing::Values(QSize(1270, 972), QSize(1024, 700)),
-                         [](const auto &info) {
-                             return std::to_string(info.param.width()) + "x" +
-                                    std::to_string(info.param.height());
-                         });
+                         ::testing::Values(LayoutCase{QSize(1270, 972), Labels::AtStart},
+                                           LayoutCase{QSize(1270, 972), Labels::AfterLargeDoses},
+                                           LayoutCase{QSize(1270, 972), Labels::Longest},
+                                           LayoutCase{QSize(1024, 700), Labels::AtStart},
+                                           LayoutCase{QSize(1024, 700), Labels::AfterLargeDoses},
+                                           LayoutCase{QSize(1024, 700), Labels::Longest}),
+                         [](const auto &info) { return layoutCaseName(info.param); });
+
+// Leaving the maximized state gives the designed client area below the menu bar.
+TEST_F(WindowTest, NormalWindowHasTheDesignedClientArea) {
+    form().showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(form().centralWidget()->size(), QSize(1270, 947));
+    EXPECT_EQ(form().size(), QSize(1270, 947 + form().menuBar()->height()));
+}
+
+// Tab runs through a page's fields and buttons in the designed order, round
+// and round, and stops nowhere else.
+TEST_F(WindowTest, TabWalksEachPageThroughItsControlsOnly) {
+    const auto widgets = [this](std::initializer_list<const char *> names) {
+        std::vector<QWidget *> found;
+        for (const char *name : names)
+            found.push_back(named(form(), name));
+        return found;
+    };
+    std::vector<QWidget *> fish = widgets({"RadioButton1"});
+    for (QCheckBox *box : form().ChromosomeCheckBoxes)
+        fish.push_back(box);
+    for (QWidget *w : widgets({"ComboBoxAge", "Edit1", "Edit2", "Edit4", "Edit3", "Edit6", "EditT0",
+                               "Edit5", "CheckBoxA", "Button1", "Button2"}))
+        fish.push_back(w);
+    std::vector<QWidget *> multi = widgets({"RadioButton1multi", "ComboBoxAgeMulti"});
+    for (TColorButton *button : form().ColorButtons)
+        multi.push_back(button);
+    for (QWidget *w :
+         widgets({"Edit1multi", "Edit2multi", "Edit4multi", "Edit3multi", "Edit6multi",
+                  "EditT0multi", "Edit5multi", "CheckBoxAmulti", "Button1multi", "Button2multi"}))
+        multi.push_back(w);
+    const std::pair<QWidget *, std::vector<QWidget *>> pages[] = {
+        {form().TabSheet3, widgets({"Edit1dic", "Edit2dic", "Edit4dic", "Edit3dic", "Edit6dic",
+                                    "EditT0dic", "Edit5dic", "Button1dic", "Button2dic"})},
+        {form().TabSheet1, fish},
+        {form().TabSheet2, multi},
+    };
+    const auto describe = [](QWidget *w) {
+        if (!w)
+            return std::string("nothing");
+        if (auto *button = qobject_cast<TColorButton *>(w))
+            return "colour button at y " + std::to_string(button->y());
+        return w->objectName().isEmpty() ? std::string(w->metaObject()->className())
+                                         : w->objectName().toStdString();
+    };
+    form().activateWindow();
+    QApplication::processEvents();
+    for (const auto &[page, designed] : pages) {
+        form().TabControl1->setCurrentWidget(page);
+        QApplication::processEvents();
+        ASSERT_TRUE(std::find(designed.begin(), designed.end(), nullptr) == designed.end());
+        // A field hidden by the background choice (the entered A while the age
+        // background is in effect) is passed by.
+        std::vector<QWidget *> chain;
+        std::copy_if(designed.begin(), designed.end(), std::back_inserter(chain),
+                     [](QWidget *w) { return w->isVisible(); });
+        chain.front()->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), chain.front());
+        for (std::size_t i = 1; i <= chain.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *expected = chain[i % chain.size()];
+            ASSERT_EQ(QApplication::focusWidget(), expected)
+                << page->objectName().toStdString() << ": Tab after " << describe(chain[i - 1])
+                << " went to " << describe(QApplication::focusWidget()) << ", not "
+                << describe(expected);
+        }
+    }
+}
