@@ -105,6 +105,10 @@ struct Refusal {
     const char *doseLabels;
 };
 
+void PrintTo(const Refusal &r, std::ostream *out) {
+    *out << r.name;
+}
+
 class DicentricRefusal : public WindowTest,
                          public ::testing::WithParamInterface<std::tuple<Refusal, Locale>> {
 protected:
