@@ -22,11 +22,12 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$repo/build"}
 runs=${RUNS:-9}
+xvfb_start_limit=20
 karvela="$build/karvela"
 baseline="$build/bench/karvela_startup_baseline"
 
-python=/usr/bin/python3
-[ -x "$python" ] || python=python3
+# shellcheck source=SCRIPTDIR/../scripts/lib/xvfb.sh
+. "$repo/scripts/lib/xvfb.sh"
 
 if [ ! -x "$karvela" ] || [ ! -x "$baseline" ]; then
     if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -36,41 +37,25 @@ if [ ! -x "$karvela" ] || [ ! -x "$baseline" ]; then
 fi
 
 tmp=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+remove_tmp() { rm -rf "$tmp"; }
+xvfb_at_exit=remove_tmp
+xvfb_traps
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=
-for _ in $(seq 200); do
-    if read -r display <"$tmp/display" 2>/dev/null && [ -n "$display" ]; then
-        break
-    fi
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+xvfb_start "$tmp" "$xvfb_start_limit" || {
+    # A server that ended says why in its log.
+    if [ $? -eq 1 ]; then
         cat "$tmp/xvfb.log" >&2
-        exit 1
+    else
+        echo "Xvfb did not become ready" >&2
     fi
-    sleep 0.1
-done
-if [ -z "$display" ]; then
-    echo "Xvfb did not become ready" >&2
     exit 1
-fi
-mkdir -p "$tmp/home"
-mkdir -m 0700 "$tmp/runtime"
+}
+xvfb_app_home "$tmp"
 
-# No bytecode cache: it would land in the source tree.
-DISPLAY=":$display" PYTHONPATH="$repo/tests/smoke" PYTHONDONTWRITEBYTECODE=1 "$python" - "$karvela" "$baseline" "$runs" \
-    "$tmp" <<'EOF'
+# No bytecode cache: it would land in the source tree. The programs get the environment of
+# xvfb_app_env, which the command line hands over.
+PYTHONPATH="$repo/tests/smoke" PYTHONDONTWRITEBYTECODE=1 "$xvfb_python" - "$karvela" "$baseline" \
+    "$runs" "${xvfb_app_env[@]}" <<'EOF'
 import os
 import statistics
 import subprocess
@@ -80,10 +65,9 @@ import time
 import x11_window
 
 TITLE = "Karvela 1.0: free software for radiation biological dosimetry"
-karvela, baseline, runs, tmp = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+karvela, baseline, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+env = dict(item.split("=", 1) for item in sys.argv[4:])
 display = x11_window.Display()
-env = {"PATH": "/usr/bin:/bin", "HOME": tmp + "/home", "XDG_RUNTIME_DIR": tmp + "/runtime",
-       "LANG": "C.UTF-8", "DISPLAY": os.environ["DISPLAY"], "QT_QPA_PLATFORM": "xcb"}
 
 
 def vm_hwm_kib(pid):

@@ -17,6 +17,9 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=SCRIPTDIR/lib/packages.sh
+. "$root/scripts/lib/packages.sh"
+
 all_harnesses=(decimal_text field_validation key_filter kvc_format)
 
 # Longest input per harness: field texts are short, a session of key presses or a file a bit
@@ -52,45 +55,14 @@ work=${FUZZ_WORK:-${TMPDIR:-/tmp}/karvela-fuzz}
 build=${FUZZ_BUILD_DIR:-$work/build}
 
 # --- packages ------------------------------------------------------------------------------
-missing_packages() {
-    local p status
-    for p in "$@"; do
-        status=$(dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null || true)
-        case $status in
-            *"install ok installed"*) ;;
-            *) echo "$p" ;;
-        esac
-    done
-}
-
-install_packages() {
-    [ $# -eq 0 ] && return 0
-    if ! command -v apt-get >/dev/null; then
-        echo "fuzz: no apt-get here; please install the equivalents of: $*" >&2
-        exit 1
-    fi
-    local as_root=(env)
-    if [ "$(id -u)" -ne 0 ]; then
-        if ! command -v sudo >/dev/null; then
-            echo "fuzz: these packages are missing: $*; run as root or install sudo" >&2
-            exit 1
-        fi
-        as_root=(sudo env)
-    fi
-    echo "fuzz: installing $*"
-    "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get update </dev/null >/dev/null
-    "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-        "$@" </dev/null >/dev/null
-}
-
 if command -v dpkg-query >/dev/null; then
     mapfile -t need < <(missing_packages clang cmake ninja-build)
-    install_packages "${need[@]}"
+    install_packages fuzz "${need[@]}"
     # The libFuzzer runtime comes in a package named after clang's major version
     # (libclang-rt-14-dev on Debian 12).
     clang_major=$(clang++ -dumpversion | cut -d. -f1)
     mapfile -t need < <(missing_packages "libclang-rt-$clang_major-dev")
-    install_packages "${need[@]}"
+    install_packages fuzz "${need[@]}"
 fi
 
 # --- build ---------------------------------------------------------------------------------

@@ -9,6 +9,9 @@
 # below, even where another package would have pulled it in through a recommendation.
 set -euo pipefail
 
+# shellcheck source=SCRIPTDIR/lib/packages.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/packages.sh"
+
 packages=(
     # toolchain and build
     g++ make cmake ninja-build pkg-config
@@ -33,37 +36,9 @@ packages=(
     xvfb xauth xdotool imagemagick python3 libx11-6
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    # One status line per installed architecture of the package.
-    status=$(dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null || true)
-    case $status in
-        *"install ok installed"*) ;;
-        *) missing+=("$p") ;;
-    esac
-done
-
+mapfile -t missing < <(missing_packages "${packages[@]}")
 if [ ${#missing[@]} -eq 0 ]; then
+    echo "install-deps: all ${#packages[@]} packages are installed; nothing to do"
     exit 0
 fi
-
-if ! command -v apt-get >/dev/null; then
-    echo "install-deps: no apt-get here; please install the equivalents of: ${missing[*]}" >&2
-    exit 1
-fi
-
-as_root=(env)
-if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null; then
-        echo "install-deps: these packages are missing: ${missing[*]}" >&2
-        echo "install-deps: run this script as root, or install sudo, to install them" >&2
-        exit 1
-    fi
-    # env after sudo, because sudo resets the environment and apt must not ask questions
-    as_root=(sudo env)
-fi
-
-echo "install-deps: installing ${missing[*]}"
-"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get update </dev/null
-"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-    "${missing[@]}" </dev/null
+install_packages install-deps "${missing[@]}"

@@ -21,11 +21,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 binary=${1:-$root/build/karvela}
 work=${2:-$root/build/memcheck}
 title="Karvela 1.0: free software for radiation biological dosimetry"
-window_tool=$root/tests/smoke/x11_window.py
 suppressions=$root/sanitizers/valgrind.supp
 
-python=/usr/bin/python3
-[ -x "$python" ] || python=python3
+# shellcheck source=SCRIPTDIR/lib/xvfb.sh
+. "$root/scripts/lib/xvfb.sh"
+# shellcheck source=SCRIPTDIR/lib/packages.sh
+. "$root/scripts/lib/packages.sh"
 
 # Bounds and waits, in seconds. Under memcheck the program runs some twenty to fifty times slower, and the
 # leak search at exit takes a while of its own.
@@ -33,9 +34,7 @@ xvfb_start_limit=20
 map_limit=240
 page_wait=5
 exit_limit=240
-
-xvfb_pid=
-app_pid=
+xvfb_stop_limit=5
 
 log() { echo "memcheck: $*"; }
 
@@ -48,59 +47,15 @@ fail() {
     exit 1
 }
 
-running() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    stat=${stat##*) }
-    case ${stat%% *} in
-        Z | X) return 1 ;;
-        *) return 0 ;;
-    esac
-}
-
-stop() {
-    local pid=$1
-    running "$pid" || return 0
-    kill -TERM "$pid" 2>/dev/null || return 0
-    for _ in $(seq 50); do
-        running "$pid" || return 0
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-}
-
-cleanup() {
-    local status=$?
-    trap - EXIT
-    if [ -n "$app_pid" ]; then
-        stop "$app_pid"
-        wait "$app_pid" 2>/dev/null || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        stop "$xvfb_pid"
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+xvfb_traps
 
 # valgrind is needed here only, so the project's dependency script does not carry it; install it
 # the same way, without recommendations, as root or through sudo.
 if ! command -v valgrind >/dev/null; then
-    as_root=(env)
-    if [ "$(id -u)" -ne 0 ]; then
-        command -v sudo >/dev/null || fail "valgrind is missing; install it, or run this as root"
-        as_root=(sudo env)
-    fi
-    log "installing valgrind"
-    "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get update </dev/null
-    "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-        valgrind </dev/null
+    install_packages memcheck valgrind
 fi
 
-for tool in valgrind Xvfb xdotool "$python"; do
+for tool in valgrind Xvfb xdotool "$xvfb_python"; do
     command -v "$tool" >/dev/null || fail "$tool is missing; scripts/install-deps.sh installs it"
 done
 [ -x "$binary" ] || fail "no program at $binary"
@@ -110,41 +65,23 @@ mkdir -p "$work"
 work=$(cd "$work" && pwd)
 rm -f "$work"/memcheck.*.xml "$work/memcheck-report.txt" "$work/xvfb.log" "$work/display" \
     "$work/karvela.log"
-rm -rf "${work:?}/home" "${work:?}/runtime"
-mkdir -p "$work/home"
-mkdir -m 0700 "$work/runtime"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=
-for _ in $(seq $((xvfb_start_limit * 10))); do
-    if read -r display <"$work/display" 2>/dev/null && [ -n "$display" ]; then
-        break
-    fi
-    running "$xvfb_pid" || fail "Xvfb ended before it was ready"
-    sleep 0.1
-done
-[ -n "$display" ] || fail "Xvfb did not become ready within ${xvfb_start_limit}s"
-export DISPLAY=":$display"
+xvfb_start "$work" "$xvfb_start_limit" || fail "$xvfb_error"
 log "Xvfb on $DISPLAY"
 
-# Only what the program needs from the environment, as in the smoke test. The leak search runs
-# once, at exit; a memory error is counted but does not stop the run, so that one run shows all.
-app_env=(PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8
-    DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb)
-env -i "${app_env[@]}" valgrind --tool=memcheck --leak-check=full \
+# The leak search runs once, at exit; a memory error is counted but does not stop the run, so that
+# one run shows all.
+xvfb_app_home "$work"
+xvfb_launch "$work/karvela.log" valgrind --tool=memcheck --leak-check=full \
     --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite --num-callers=50 \
     --suppressions="$suppressions" --gen-suppressions=all \
     --xml=yes --xml-file="$work/memcheck.%p.xml" \
-    "$binary" </dev/null >"$work/karvela.log" 2>&1 &
-app_pid=$!
+    "$binary"
+app_pid=$xvfb_app_pid
 log "started $binary under memcheck (pid $app_pid)"
 
-window=$("$python" "$window_tool" wait-mapped --title "$title" --pid "$app_pid" \
-    --timeout "$map_limit") || {
-    running "$app_pid" || fail "the program ended before its window \"$title\" was mapped"
-    fail "no window titled exactly \"$title\" was mapped within ${map_limit}s"
-}
+xvfb_wait_window "$title" "$map_limit" || fail "$xvfb_error"
+window=$xvfb_window
 log "window $window is mapped"
 
 timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the window the focus"
@@ -156,24 +93,13 @@ sleep "$page_wait"
 for _ in 2 3; do
     xdotool key --clearmodifiers ctrl+Tab
     sleep "$page_wait"
-    running "$app_pid" || fail "the program ended while it switched pages"
+    pid_running "$app_pid" || fail "the program ended while it switched pages"
 done
 log "showed the three pages"
 
-"$python" "$window_tool" close "$window" ||
-    fail "could not ask the window to close (WM_DELETE_WINDOW)"
+xvfb_close_window || fail "$xvfb_error"
 log "asked the window to close"
-
-for _ in $(seq $((exit_limit * 10))); do
-    running "$app_pid" || break
-    sleep 0.1
-done
-running "$app_pid" && fail "the program did not end within ${exit_limit}s of its window closing"
-status=0
-wait "$app_pid" || status=$?
-app_pid_seen=$app_pid
-app_pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+xvfb_wait_exit "$exit_limit" || fail "$xvfb_error"
 log "the program ended with status 0"
 
 # The verdict, from the program's own file: a child forked by a library (libdbus forks to look
@@ -181,7 +107,7 @@ log "the program ended with status 0"
 # when it lies in the program's own file (our libraries are linked in statically). main() sits at
 # the bottom of every stack, so it makes a finding ours only where it is the first frame below the
 # allocator, i.e. where main() itself allocated the block.
-"$python" - "$work" "$app_pid_seen" "$binary" <<'EOF'
+"$xvfb_python" - "$work" "$app_pid" "$binary" <<'EOF'
 import pathlib
 import sys
 import xml.etree.ElementTree as ET

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Small Xlib helpers for driving a real top-level window without a window manager.
 
-Used by the smoke test and the start-up benchmark. It talks to libX11 through ctypes, so it needs
-nothing beyond python3 and libx11-6.
+The smoke test and the memcheck run call it through scripts/lib/xvfb.sh; the start-up benchmark
+imports it. It talks to libX11 through ctypes, so it needs nothing beyond python3 and libx11-6.
 
   x11_window.py wait-mapped --title TITLE [--pid PID] [--timeout S]
       Prints the id of the first mapped top-level window whose name is exactly TITLE (and, with
