@@ -19,7 +19,7 @@ set(karvela_help_page_dir programs/tarnlib/karvela)
 # under another prefix (a package installs to /usr) still finds them.
 file(RELATIVE_PATH karvela_help_relative ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/karvela/help)
-target_compile_definitions(karvela_ui PRIVATE
+target_compile_definitions(karvela_gui PRIVATE
     "KARVELA_HELP_BASE_URL=\"${KARVELA_HELP_BASE_URL}\""
     "KARVELA_HELP_RELATIVE_DIR=\"${karvela_help_relative}\""
     "KARVELA_HELP_INSTALL_DIR=\"${CMAKE_INSTALL_FULL_DATADIR}/karvela/help\"")

@@ -4,7 +4,7 @@
 // field. A conversion either fails or gives a number that survives the way
 // back through the label texts.
 
-#include "app/decimal_text.h"
+#include "core/text/decimal_text.h"
 #include "property.h"
 
 #include <charconv>

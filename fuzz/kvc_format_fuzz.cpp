@@ -7,7 +7,7 @@
 // those, and from then on nothing changes. A written file cut short inside its
 // last line no longer parses; one that lost only its final line feed does.
 
-#include "config/kvc_format.h"
+#include "core/config/kvc_format.h"
 #include "property.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/startup.h"
-#include "app/tform1.h"
+#include "gui/window/startup.h"
+#include "gui/window/tform1.h"
 
 #include <QApplication>
 

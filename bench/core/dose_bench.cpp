@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dose/dose_curve.h"
-#include "dose/yield_limits.h"
+#include "core/dose/dose_curve.h"
+#include "core/dose/yield_limits.h"
 
 #include <benchmark/benchmark.h>
 

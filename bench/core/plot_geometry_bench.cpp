@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "plot/plot_geometry.h"
+#include "core/plot/plot_geometry.h"
 
 #include <benchmark/benchmark.h>
 

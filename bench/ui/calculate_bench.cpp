@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One "Calculate" of a page through the real window, as a click would run it.
-#include "app/startup.h"
-#include "app/tform1.h"
-#include "platform/platform.h"
+#include "gui/window/startup.h"
+#include "gui/window/tform1.h"
+#include "gui/platform/platform.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "plot/plot_geometry.h"
-#include "plot/plot_painter.h"
+#include "core/plot/plot_geometry.h"
+#include "gui/plot/plot_painter.h"
 
 #include <QImage>
 

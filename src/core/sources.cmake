@@ -1,0 +1,16 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Standard C++ only: no Qt, nothing of ours outside src/core.
+set(karvela_core_sources
+  src/core/config/kvc_format.cpp
+  src/core/dialogs/dialog_filter.cpp
+  src/core/dose/dose_curve.cpp
+  src/core/dose/yield_limits.cpp
+  src/core/entry/field_validation.cpp
+  src/core/entry/key_filter.cpp
+  src/core/help/help_command.cpp
+  src/core/painting/age_background.cpp
+  src/core/painting/chromosome_fractions.cpp
+  src/core/painting/colour_groups.cpp
+  src/core/plot/plot_geometry.cpp
+  src/core/text/decimal_text.cpp
+)

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/platform/desktop_platform.h"
+
+#include "gui/about/browser_lookup.h"
+#include "core/dialogs/dialog_filter.h"
+
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QProcess>
+
+namespace karvela {
+
+void DesktopPlatform::showWarning(QWidget *parent, const QString &text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void DesktopPlatform::showError(QWidget *parent, const QString &caption, const QString &text) {
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QStringList qtNameFilters(const QString &filter) {
+    QStringList filters;
+    for (const FilterEntry &entry : parseDialogFilter(filter.toStdString()))
+        filters << QString::fromStdString(qtNameFilter(entry));
+    return filters;
+}
+
+std::optional<QString> DesktopPlatform::chooseFile(QWidget *parent, const FileDialogSetup &setup) {
+    QFileDialog dialog(parent, setup.title);
+    dialog.setObjectName(setup.objectName);
+    const bool save = setup.kind == FileDialogSetup::Kind::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.confirmOverwrite);
+    dialog.setNameFilters(qtNameFilters(setup.filter));
+    QString suffix = setup.defaultExtension;
+    if (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    if (!setup.initialFileName.isEmpty())
+        dialog.selectFile(setup.initialFileName);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        const QString chosen = dialog.selectedFiles().constFirst();
+        if (!setup.folderMustExist || QFileInfo(chosen).absoluteDir().exists())
+            return chosen;
+        showWarning(parent, QStringLiteral("The folder of \"%1\" does not exist.")
+                                .arg(QDir::toNativeSeparators(chosen)));
+    }
+}
+
+std::optional<QColor> DesktopPlatform::chooseColour(QWidget *parent, const QColor &initial) {
+    const QColor colour = QColorDialog::getColor(initial, parent);
+    if (!colour.isValid())
+        return std::nullopt;
+    return colour;
+}
+
+void DesktopPlatform::setClipboardText(const QString &text) {
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+BrowserCommand DesktopPlatform::defaultBrowser() {
+    return lookupDefaultBrowser();
+}
+
+bool DesktopPlatform::startDetached(const QString &program, const QStringList &arguments) {
+    return QProcess::startDetached(program, arguments);
+}
+
+} // namespace karvela

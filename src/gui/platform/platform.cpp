@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/platform/platform.h"
+
+#include "gui/platform/desktop_platform.h"
+
+namespace karvela {
+
+namespace {
+std::unique_ptr<Platform> &current() {
+    static std::unique_ptr<Platform> platform;
+    return platform;
+}
+} // namespace
+
+Platform &platform() {
+    auto &p = current();
+    if (!p)
+        p = std::make_unique<DesktopPlatform>();
+    return *p;
+}
+
+std::unique_ptr<Platform> installPlatform(std::unique_ptr<Platform> replacement) {
+    auto previous = std::move(current());
+    current() = std::move(replacement);
+    return previous;
+}
+
+} // namespace karvela

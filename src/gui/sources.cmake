@@ -1,0 +1,35 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The window: Qt Widgets on top of the core.
+set(karvela_gui_sources
+  src/gui/about/browser_lookup.cpp
+  src/gui/about/help_commands.cpp
+  src/gui/about/tform2.cpp
+  src/gui/actions/dicentric_action.cpp
+  src/gui/actions/fish_action.cpp
+  src/gui/actions/page_fields.cpp
+  src/gui/config/config_commands.cpp
+  src/gui/entry/field_handlers.cpp
+  src/gui/painting/color_button.cpp
+  src/gui/painting/fish_painting.cpp
+  src/gui/painting/multi_painting.cpp
+  src/gui/platform/desktop_platform.cpp
+  src/gui/platform/platform.cpp
+  src/gui/platform/safe_save.cpp
+  src/gui/plot/page_plots.cpp
+  src/gui/plot/picture_export.cpp
+  src/gui/plot/plot_painter.cpp
+  src/gui/plot/plot_picture.cpp
+  src/gui/results/copy_command.cpp
+  src/gui/results/result_label.cpp
+  src/gui/window/controls.cpp
+  src/gui/window/designed_area.cpp
+  src/gui/window/dicentric_page.cpp
+  src/gui/window/dose_block.cpp
+  src/gui/window/fish_page.cpp
+  src/gui/window/formula_picture.cpp
+  src/gui/window/multi_page.cpp
+  src/gui/window/page.cpp
+  src/gui/window/startup.cpp
+  src/gui/window/tform1.cpp
+  src/gui/window/window_font.cpp
+)

@@ -1,0 +1,996 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A seeded monkey on the real window: a few thousand random user actions per
+// run (typing and pasting into the fields, every button, check box, radio
+// button and colour button, the age lists, page switches, resizes, copies and
+// plot saves), with the window's invariants checked after each of them.
+//
+// A failure names the seed, the action and the actions that led to it; a
+// crash leaves at least the name of the row, which holds the seed. On one
+// build (the standard library draws the numbers) the same seed replays the
+// same sequence. KARVELA_MONKEY_SEED=<n> runs every row with another seed, to
+// replay one found elsewhere or to explore; KARVELA_MONKEY_LOG=1 prints every
+// action and the messages it raised.
+#include "window_fixture.h"
+
+#include "gui/painting/color_button.h"
+#include "gui/plot/plot_picture.h"
+#include "gui/results/result_label.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+using namespace karvela;
+using namespace karvela::test;
+
+namespace {
+
+struct MonkeyRun {
+    const char *name;
+    std::uint32_t seed;
+    Locale locale;
+    int actions;
+};
+
+// Short enough together to keep the whole monkey around a minute.
+const MonkeyRun Runs[] = {
+    {"Seed17Point", 17, Locale::Point, 3000},
+    {"Seed4242Comma", 4242, Locale::Comma, 3000},
+    {"Seed90210Point", 90210, Locale::Point, 3000},
+    {"Seed31337Comma", 31337, Locale::Comma, 3000},
+};
+
+void PrintTo(const MonkeyRun &run, std::ostream *out) {
+    *out << run.name;
+}
+
+std::string runName(const ::testing::TestParamInfo<MonkeyRun> &info) {
+    return info.param.name;
+}
+
+std::uint32_t seedOf(const MonkeyRun &run) {
+    bool ok = false;
+    const uint seed = qEnvironmentVariable("KARVELA_MONKEY_SEED").toUInt(&ok);
+    return ok ? seed : run.seed;
+}
+
+// Characters a user may type or paste: mostly digits, both separators, a
+// sign, letters (among them an exponent), a blank and characters beyond
+// 7-bit ASCII.
+const QString Alphabet = QStringLiteral("0123456789012345678901234567890..,,-aeEx é€µ");
+
+// Texts that sit on the edges of the fields' rules and of the arithmetic.
+const QString EdgeTexts[] = {
+    QString(),
+    QStringLiteral("0"),
+    QStringLiteral("00"),
+    QStringLiteral("000000"),
+    QStringLiteral("0.0"),
+    QStringLiteral("0,0"),
+    QStringLiteral("."),
+    QStringLiteral(","),
+    QStringLiteral("1"),
+    QStringLiteral("3"),
+    QStringLiteral("4"),
+    QStringLiteral("20"),
+    QStringLiteral("100"),
+    QStringLiteral("2"),
+    QStringLiteral("999999"),
+    QStringLiteral("1000000"),
+    QStringLiteral("2147483648"),
+    QStringLiteral("0.0001"),
+    QStringLiteral("0,0001"),
+    QStringLiteral(".00001"),
+    QStringLiteral(",00001"),
+    QStringLiteral(".000000001"),
+    QStringLiteral(",000000001"),
+    QStringLiteral("99999.9"),
+    QStringLiteral("99999,9"),
+    QStringLiteral("1.5"),
+    QStringLiteral("1,5"),
+    QStringLiteral("5."),
+    QStringLiteral("5,"),
+    QStringLiteral("0.04925"),
+    QStringLiteral("0,04925"),
+    QStringLiteral("-0.5"),
+    QStringLiteral("1e5"),
+    QStringLiteral(" 7"),
+    QStringLiteral("1.2.3"),
+    QStringLiteral("1,2,3"),
+    QStringLiteral("12345678901"),
+    QStringLiteral("µ"),
+};
+
+// One page's controls and state, as the invariants need them.
+struct PageView {
+    QString name;
+    QWidget *sheet = nullptr;
+    // n, N, beta, alpha, A, t, t0
+    std::array<QLineEdit *, 7> fields{};
+    QPushButton *calculate = nullptr;
+    QPushButton *plotting = nullptr;
+    const bool *plotRequested = nullptr;
+    // D(lower), D, D(upper)
+    std::array<karvela::ResultLabel *, 3> doseLabels{};
+    std::array<const double *, 3> doses{};
+    // Every label a calculation that computed writes, with the value it shows.
+    std::vector<std::pair<karvela::ResultLabel *, const double *>> computed;
+    // The labels a refused calculation sets to a plain "0".
+    std::vector<karvela::ResultLabel *> zeroedWhenRefused;
+    std::vector<karvela::ResultLabel *> labels;
+
+    QLineEdit *counted() const { return fields[0]; }
+    QLineEdit *time() const { return fields[5]; }
+    QLineEdit *time0() const { return fields[6]; }
+};
+
+bool isCountField(int index) {
+    return index < 2;
+}
+
+// The digits of a field that the validation let through, all zeros.
+bool readsZero(const QString &text) {
+    bool digit = false;
+    for (QChar c : text) {
+        if (c.isDigit()) {
+            if (c != QLatin1Char('0'))
+                return false;
+            digit = true;
+        }
+    }
+    return digit;
+}
+
+QString quoted(const QString &text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString keyName(int key) {
+    switch (key) {
+    case Qt::Key_Backspace:
+        return QStringLiteral("<BS>");
+    case Qt::Key_Delete:
+        return QStringLiteral("<Del>");
+    case Qt::Key_Left:
+        return QStringLiteral("<Left>");
+    case Qt::Key_Right:
+        return QStringLiteral("<Right>");
+    case Qt::Key_Up:
+        return QStringLiteral("<Up>");
+    case Qt::Key_Down:
+        return QStringLiteral("<Down>");
+    case Qt::Key_Home:
+        return QStringLiteral("<Home>");
+    case Qt::Key_End:
+        return QStringLiteral("<End>");
+    case Qt::Key_PageUp:
+        return QStringLiteral("<PgUp>");
+    case Qt::Key_PageDown:
+        return QStringLiteral("<PgDn>");
+    case Qt::Key_Tab:
+        return QStringLiteral("<Tab>");
+    case Qt::Key_Backtab:
+        return QStringLiteral("<Shift+Tab>");
+    case Qt::Key_Space:
+        return QStringLiteral("<Space>");
+    default:
+        return QStringLiteral("<?>");
+    }
+}
+
+// What one directory holds: names with size and time of change.
+QStringList listing(const QString &path) {
+    QStringList entries;
+    const QFileInfoList infos = QDir(path).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &info : infos)
+        entries << info.fileName() + QLatin1Char(' ') + QString::number(info.size()) +
+                       QLatin1Char(' ') + info.lastModified().toString(Qt::ISODateWithMs);
+    return entries;
+}
+
+} // namespace
+
+class Monkey : public WindowTest, public ::testing::WithParamInterface<MonkeyRun> {
+protected:
+    Monkey()
+        : WindowTest(GetParam().locale), m_seed(seedOf(GetParam())), m_random(m_seed),
+          m_previousDirectory(QDir::currentPath()) {
+        // Anything written by a relative name would land here and be seen.
+        QDir::setCurrent(m_workingDirectory.path());
+        m_log = !qEnvironmentVariableIsEmpty("KARVELA_MONKEY_LOG");
+        s_previousHandler = qInstallMessageHandler(&Monkey::dropPopupNoise);
+        m_separator = QLatin1Char(form().decimalSeparator());
+        describePages();
+        m_number =
+            QRegularExpression(QStringLiteral("^[0-9]+") + QRegularExpression::escape(m_separator) +
+                               QStringLiteral("[0-9]{6}$"));
+        m_countText = QRegularExpression(QStringLiteral("^[0-9]*$"));
+        m_decimalText =
+            QRegularExpression(QStringLiteral("^[0-9]*") + QRegularExpression::escape(m_separator) +
+                               QStringLiteral("?[0-9]*$"));
+    }
+    ~Monkey() override {
+        qInstallMessageHandler(s_previousHandler);
+        QDir::setCurrent(m_previousDirectory);
+    }
+
+    // The offscreen platform says for every menu that opens that it cannot
+    // raise it or grab the keyboard; thousands of those lines would bury a
+    // report.
+    static void dropPopupNoise(QtMsgType type, const QMessageLogContext &context,
+                               const QString &message) {
+        if (message.startsWith(QStringLiteral("This plugin does not support")))
+            return;
+        if (s_previousHandler)
+            s_previousHandler(type, context, message);
+    }
+    static inline QtMessageHandler s_previousHandler = nullptr;
+
+    // Runs the actions; the first broken invariant ends the run.
+    void run();
+    // Nothing was written outside the folder the save dialogs pointed into.
+    void checkFiles();
+
+    QTemporaryDir m_workingDirectory;
+    QTemporaryDir m_saveFolder;
+
+private:
+    enum class Kind {
+        Type,
+        Paste,
+        Clear,
+        Calculate,
+        Plotting,
+        Chromosome,
+        Colour,
+        Sex,
+        EnteredBackground,
+        Age,
+        SwitchPage,
+        Resize,
+        Copy,
+        SavePlot,
+        Keyboard,
+    };
+
+    struct Action {
+        Kind kind;
+        int weight;
+    };
+
+    int uniform(int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(m_random);
+    }
+    bool chance(int percent) { return uniform(1, 100) <= percent; }
+    template <typename T> const T &pick(const std::vector<T> &items) {
+        return items[static_cast<std::size_t>(uniform(0, static_cast<int>(items.size()) - 1))];
+    }
+
+    void describePages();
+    PageView &pageInFront();
+    QString randomText();
+    QString pasteText();
+
+    // Each action does what a user does and says in a few words what it did.
+    QString act(Kind kind, PageView &page);
+    QString typeIntoField(PageView &page);
+    QString pasteIntoField(PageView &page);
+    QString clearField(PageView &page);
+    QString press(QPushButton *button);
+    QString markChromosome();
+    QString pickColour();
+    QString chooseSex(PageView &page);
+    QString toggleEnteredBackground(PageView &page);
+    QString changeAge(PageView &page);
+    QString switchPage();
+    QString resizeWindow();
+    QString copyResult(PageView &page);
+    QString savePlot(PageView &page);
+    QString pressKeyOnFocus();
+    void clickField(QLineEdit *field);
+
+    // The invariants; each adds what it finds broken to m_faults.
+    void checkWindow(Kind kind, const PageView &page, const QStringList &labelsBefore,
+                     std::size_t messagesBefore);
+    void checkLabels();
+    void checkPaintingLabels();
+    void checkDoses();
+    void checkFields();
+    void checkMessages(Kind kind, std::size_t messagesBefore);
+    void checkCalculation(const PageView &page, bool anyMessage);
+    void checkSave(std::size_t messagesBefore);
+
+    QStringList labelTexts();
+    void fault(const QString &what) { m_faults << what; }
+    std::string report(int index, const QString &what) const;
+
+    std::uint32_t m_seed;
+    bool m_log = false;
+    std::mt19937 m_random;
+    QString m_previousDirectory;
+    std::set<QString> m_savedNames;
+    QChar m_separator;
+    QRegularExpression m_number;
+    QRegularExpression m_countText;
+    QRegularExpression m_decimalText;
+    std::array<PageView, 3> m_pages;
+    std::deque<QString> m_recent;
+    QStringList m_faults;
+
+    // What the last save asked the dialog to answer, checked afterwards.
+    std::optional<QString> m_saveAnswer;
+    std::size_t m_dialogsBefore = 0;
+    bool m_pictureHadImage = false;
+    QString m_copiedFrom;
+};
+
+INSTANTIATE_TEST_SUITE_P(Window, Monkey, ::testing::ValuesIn(Runs), runName);
+
+void Monkey::describePages() {
+    TForm1 &f = form();
+    PageView &dic = m_pages[0];
+    dic.name = QStringLiteral("dicentric");
+    dic.sheet = f.TabSheet3;
+    dic.fields = {f.Edit1dic, f.Edit2dic, f.Edit3dic, f.Edit4dic,
+                  f.Edit5dic, f.Edit6dic, f.EditT0dic};
+    dic.calculate = f.Button1dic;
+    dic.plotting = f.Button2dic;
+    dic.plotRequested = &f.PlotRequestedDic;
+    dic.doseLabels = {f.LabelDL2dic, f.LabelD2dic, f.LabelDU2dic};
+    dic.doses = {&f.DoseLowerDic, &f.DoseDic, &f.DoseUpperDic};
+    dic.computed = {{f.LabelFgDic, &f.FDic},          {f.LabelFgLDic, &f.FLowerDic},
+                    {f.LabelFgUDic, &f.FUpperDic},    {f.LabelD2dic, &f.DoseDic},
+                    {f.LabelDL2dic, &f.DoseLowerDic}, {f.LabelDU2dic, &f.DoseUpperDic}};
+    dic.zeroedWhenRefused = {f.LabelD2dic, f.LabelDL2dic, f.LabelDU2dic};
+
+    PageView &fish = m_pages[1];
+    fish.name = QStringLiteral("FISH");
+    fish.sheet = f.TabSheet1;
+    fish.fields = {f.Edit1, f.Edit2, f.Edit3, f.Edit4, f.Edit5, f.Edit6, f.EditT0};
+    fish.calculate = f.Button1;
+    fish.plotting = f.Button2;
+    fish.plotRequested = &f.PlotRequested;
+    fish.doseLabels = {f.LabelDL2, f.LabelD2, f.LabelDU2};
+    fish.doses = {&f.DoseLower, &f.Dose, &f.DoseUpper};
+    fish.computed = {
+        {f.LabelFf2, &f.FFish},   {f.LabelFfLower, &f.FFishLower}, {f.LabelFfUpper, &f.FFishUpper},
+        {f.LabelFg2, &f.FGenome}, {f.LabelFgL, &f.FGenomeLower},   {f.LabelFgU, &f.FGenomeUpper},
+        {f.LabelD2, &f.Dose},     {f.LabelDL2, &f.DoseLower},      {f.LabelDU2, &f.DoseUpper}};
+    fish.zeroedWhenRefused = {f.LabelFf2, f.LabelFfLower, f.LabelFfUpper, f.LabelFg2,
+                              f.LabelD2,  f.LabelDL2,     f.LabelDU2};
+
+    PageView &multi = m_pages[2];
+    multi.name = QStringLiteral("M-FISH");
+    multi.sheet = f.TabSheet2;
+    multi.fields = {f.Edit1multi, f.Edit2multi, f.Edit3multi, f.Edit4multi,
+                    f.Edit5multi, f.Edit6multi, f.EditT0multi};
+    multi.calculate = f.Button1multi;
+    multi.plotting = f.Button2multi;
+    multi.plotRequested = &f.PlotRequestedMulti;
+    multi.doseLabels = {f.LabelDL2multi, f.LabelD2multi, f.LabelDU2multi};
+    multi.doses = {&f.DoseLowerMulti, &f.DoseMulti, &f.DoseUpperMulti};
+    multi.computed = {{f.LabelFf2multi, &f.FFishMulti},
+                      {f.LabelFfLowermulti, &f.FFishLowerMulti},
+                      {f.LabelFfUppermulti, &f.FFishUpperMulti},
+                      {f.LabelFg2multi, &f.FGenomeMulti},
+                      {f.LabelFgLmulti, &f.FGenomeLowerMulti},
+                      {f.LabelFgUmulti, &f.FGenomeUpperMulti},
+                      {f.LabelD2multi, &f.DoseMulti},
+                      {f.LabelDL2multi, &f.DoseLowerMulti},
+                      {f.LabelDU2multi, &f.DoseUpperMulti}};
+    multi.zeroedWhenRefused = {f.LabelFf2multi, f.LabelFfLowermulti, f.LabelFfUppermulti,
+                               f.LabelFg2multi, f.LabelD2multi,      f.LabelDL2multi,
+                               f.LabelDU2multi};
+
+    for (karvela::ResultLabel *label : f.resultLabels()) {
+        for (PageView &page : m_pages) {
+            if (page.sheet->isAncestorOf(label))
+                page.labels.push_back(label);
+        }
+    }
+}
+
+PageView &Monkey::pageInFront() {
+    for (PageView &page : m_pages) {
+        if (form().TabControl1->currentWidget() == page.sheet)
+            return page;
+    }
+    throw std::logic_error("no page in front");
+}
+
+QString Monkey::randomText() {
+    if (chance(35))
+        return EdgeTexts[uniform(0, static_cast<int>(std::size(EdgeTexts)) - 1)];
+    QString text;
+    const int length = uniform(0, 9);
+    for (int i = 0; i < length; ++i)
+        text += Alphabet[uniform(0, static_cast<int>(Alphabet.size()) - 1)];
+    return text;
+}
+
+// Now and then the user pastes a result copied before.
+QString Monkey::pasteText() {
+    if (!desktop().clipboard.isEmpty() && chance(15))
+        return desktop().clipboard;
+    return randomText();
+}
+
+void Monkey::clickField(QLineEdit *field) {
+    // A click somewhere along the text puts the caret there.
+    const int x = uniform(1, std::max(2, field->width() - 2));
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(x, field->height() / 2));
+}
+
+QString Monkey::typeIntoField(PageView &page) {
+    QLineEdit *field = page.fields[static_cast<std::size_t>(uniform(0, 6))];
+    clickField(field);
+    QString keys;
+    const int strokes = uniform(1, 7);
+    for (int i = 0; i < strokes; ++i) {
+        if (chance(25)) {
+            static const int Editing[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left,
+                                          Qt::Key_Right,     Qt::Key_Home,   Qt::Key_End};
+            const int key = Editing[uniform(0, static_cast<int>(std::size(Editing)) - 1)];
+            QTest::keyClick(field, static_cast<Qt::Key>(key));
+            keys += keyName(key);
+            continue;
+        }
+        const QChar c = Alphabet[uniform(0, static_cast<int>(Alphabet.size()) - 1)];
+        if (c.unicode() < 128) {
+            QTest::keyClick(field, c.toLatin1());
+        } else {
+            // No key code of its own: what a keyboard layout or an input
+            // method delivers as plain text.
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        keys += c;
+    }
+    return QStringLiteral("type %1 into %2").arg(quoted(keys), field->objectName());
+}
+
+QString Monkey::pasteIntoField(PageView &page) {
+    QLineEdit *field = page.fields[static_cast<std::size_t>(uniform(0, 6))];
+    const QString text = pasteText();
+    QGuiApplication::clipboard()->setText(text);
+    clickField(field);
+    const bool replace = chance(75);
+    if (replace)
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    return QStringLiteral("paste %1 %2 %3")
+        .arg(quoted(text), replace ? QStringLiteral("over") : QStringLiteral("into"),
+             field->objectName());
+}
+
+QString Monkey::clearField(PageView &page) {
+    QLineEdit *field = page.fields[static_cast<std::size_t>(uniform(0, 6))];
+    clickField(field);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    return QStringLiteral("clear ") + field->objectName();
+}
+
+QString Monkey::press(QPushButton *button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    return QStringLiteral("click ") + button->objectName();
+}
+
+QString Monkey::markChromosome() {
+    const int k = uniform(1, 24);
+    QCheckBox *box = form().ChromosomeCheckBoxes[static_cast<std::size_t>(k - 1)];
+    // On the box itself, not on the blank right of its caption.
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    return QStringLiteral("click chromosome box %1 -> %2")
+        .arg(QString::number(k), !box->isEnabled()  ? QStringLiteral("disabled")
+                                 : box->isChecked() ? QStringLiteral("marked")
+                                                    : QStringLiteral("unmarked"));
+}
+
+QString Monkey::pickColour() {
+    const int k = uniform(1, 24);
+    TColorButton *button = form().ColorButtons[static_cast<std::size_t>(k - 1)];
+    std::optional<QColor> answer;
+    QString chosen = QStringLiteral("cancel");
+    if (!chance(15)) {
+        const std::vector<QColor> colours = {
+            QColor(0, 128, 0),
+            QColor(255, 0, 0),
+            QColor(0, 0, 255),
+            QColor(255, 255, 0),
+            QColor(0, 0, 254),
+            QColor(uniform(0, 255), uniform(0, 255), uniform(0, 255)),
+            form().ColorButtons[static_cast<std::size_t>(uniform(0, 23))]->ButtonColor(),
+        };
+        answer = pick(colours);
+        chosen = answer->name();
+    }
+    desktop().colourAnswers.push_back(answer);
+    QTest::mouseClick(button, Qt::LeftButton);
+    return QStringLiteral("colour button %1 -> %2%3")
+        .arg(QString::number(k), chosen,
+             button->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
+}
+
+QString Monkey::chooseSex(PageView &page) {
+    const bool fish = page.sheet == form().TabSheet1;
+    QRadioButton *male = fish ? form().RadioButton1 : form().RadioButton1multi;
+    QRadioButton *female = fish ? form().RadioButton2 : form().RadioButton2multi;
+    QRadioButton *button = chance(50) ? male : female;
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+    return QStringLiteral("click %1 -> %2")
+        .arg(button->objectName(),
+             male->isChecked() ? QStringLiteral("male") : QStringLiteral("female"));
+}
+
+QString Monkey::toggleEnteredBackground(PageView &page) {
+    QCheckBox *box = page.sheet == form().TabSheet1 ? form().CheckBoxA : form().CheckBoxAmulti;
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    return QStringLiteral("click %1 -> %2")
+        .arg(box->objectName(),
+             box->isChecked() ? QStringLiteral("entered A") : QStringLiteral("A by age"));
+}
+
+QString Monkey::changeAge(PageView &page) {
+    QComboBox *ages = page.sheet == form().TabSheet1 ? form().ComboBoxAge : form().ComboBoxAgeMulti;
+    if (!ages->isEnabled())
+        return QStringLiteral("%1 disabled, left alone").arg(ages->objectName());
+    // The keyboard walks the list without opening it; a digit jumps to the
+    // first item that begins with it.
+    static const int Keys[] = {Qt::Key_Up,       Qt::Key_Down, Qt::Key_PageUp,
+                               Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+    if (chance(25)) {
+        const char digit = static_cast<char>('0' + uniform(1, 9));
+        QTest::keyClick(ages, digit);
+        return QStringLiteral("type %1 on %2 -> %3")
+            .arg(QString(QLatin1Char(digit)), ages->objectName(), ages->currentText());
+    }
+    const int key = Keys[uniform(0, static_cast<int>(std::size(Keys)) - 1)];
+    QTest::keyClick(ages, static_cast<Qt::Key>(key));
+    return QStringLiteral("%1 on %2 -> %3")
+        .arg(keyName(key), ages->objectName(), ages->currentText());
+}
+
+QString Monkey::switchPage() {
+    QTabBar *tabs = form().TabControl1->tabBar();
+    const int index = uniform(0, tabs->count() - 1);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+    return QStringLiteral("click tab ") + tabs->tabText(index);
+}
+
+QString Monkey::resizeWindow() {
+    if (chance(15)) {
+        form().showMaximized();
+        return QStringLiteral("maximize");
+    }
+    const int width = uniform(900, 1600);
+    const int height = uniform(600, 1000);
+    form().showNormal();
+    form().resize(width, height);
+    return QStringLiteral("resize to %1x%2").arg(QString::number(width), QString::number(height));
+}
+
+QString Monkey::copyResult(PageView &page) {
+    karvela::ResultLabel *label = pick(page.labels);
+    const QPoint at(label->width() / 2, label->height() / 2);
+    QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, at, label->mapToGlobal(at));
+    QApplication::sendEvent(label, &menuRequest);
+    // Choose "Copy" in the menu that opened, as the user would.
+    QTest::mouseClick(form().PopupMenu1, Qt::LeftButton, Qt::NoModifier,
+                      form().PopupMenu1->actionGeometry(form().MenuItem8).center());
+    m_copiedFrom = label->objectName();
+    return QStringLiteral("copy ") + label->objectName();
+}
+
+QString Monkey::savePlot(PageView &page) {
+    const PlotPicture *picture = page.sheet == form().TabSheet1   ? form().ImagePlot
+                                 : page.sheet == form().TabSheet2 ? form().ImagePlotMulti
+                                                                  : form().ImagePlotDic;
+    m_pictureHadImage = picture->hasImage();
+    static const QString Names[] = {
+        QStringLiteral("plot.jpg"),           QStringLiteral("plot.png"),
+        QStringLiteral("plot.bmp"),           QStringLiteral("plot"),
+        QStringLiteral("Dose plot (2).jpeg"), QStringLiteral("Doza ΓΔ é.jpg"),
+        QStringLiteral("missing/plot.jpg"),
+    };
+    m_saveAnswer.reset();
+    QString answerText = QStringLiteral("cancel");
+    if (!chance(15)) {
+        const QString name = Names[uniform(0, static_cast<int>(std::size(Names)) - 1)];
+        m_savedNames.insert(name);
+        m_saveAnswer = m_saveFolder.filePath(name);
+        answerText = quoted(name);
+    }
+    desktop().fileAnswers.push_back(m_saveAnswer);
+    m_dialogsBefore = desktop().dialogsShown.size();
+    form().MenuItem6->trigger();
+    return QStringLiteral("save %1 plot as %2").arg(page.name, answerText);
+}
+
+QString Monkey::pressKeyOnFocus() {
+    static const int Keys[] = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Space,
+                               Qt::Key_Up,  Qt::Key_Down,    Qt::Key_Left,  Qt::Key_Right};
+    const int key = Keys[uniform(0, static_cast<int>(std::size(Keys)) - 1)];
+    QWidget *focus = form().focusWidget();
+    if (!focus || !focus->isEnabled() || !focus->isVisible())
+        focus = form().TabControl1;
+    // Space on a colour button opens its dialog.
+    desktop().colourAnswers.push_back(QColor(uniform(0, 255), uniform(0, 255), uniform(0, 255)));
+    const QString where = focus->objectName().isEmpty()
+                              ? QString::fromLatin1(focus->metaObject()->className())
+                              : focus->objectName();
+    QTest::keyClick(focus, static_cast<Qt::Key>(key),
+                    key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    return QStringLiteral("%1 on %2").arg(keyName(key), where);
+}
+
+QString Monkey::act(Kind kind, PageView &page) {
+    switch (kind) {
+    case Kind::Type:
+        return typeIntoField(page);
+    case Kind::Paste:
+        return pasteIntoField(page);
+    case Kind::Clear:
+        return clearField(page);
+    case Kind::Calculate:
+        return press(page.calculate);
+    case Kind::Plotting:
+        return press(page.plotting);
+    case Kind::Chromosome:
+        return markChromosome();
+    case Kind::Colour:
+        return pickColour();
+    case Kind::Sex:
+        return chooseSex(page);
+    case Kind::EnteredBackground:
+        return toggleEnteredBackground(page);
+    case Kind::Age:
+        return changeAge(page);
+    case Kind::SwitchPage:
+        return switchPage();
+    case Kind::Resize:
+        return resizeWindow();
+    case Kind::Copy:
+        return copyResult(page);
+    case Kind::SavePlot:
+        return savePlot(page);
+    case Kind::Keyboard:
+        return pressKeyOnFocus();
+    }
+    return {};
+}
+
+void Monkey::run() {
+    const std::vector<Action> common = {
+        {Kind::Type, 16},    {Kind::Paste, 9},      {Kind::Clear, 3},  {Kind::Calculate, 14},
+        {Kind::Plotting, 7}, {Kind::SwitchPage, 6}, {Kind::Resize, 2}, {Kind::Copy, 5},
+        {Kind::SavePlot, 2}, {Kind::Keyboard, 4},
+    };
+    const std::vector<Action> painting = {
+        {Kind::Sex, 3},
+        {Kind::EnteredBackground, 3},
+        {Kind::Age, 4},
+    };
+    const int actions = GetParam().actions;
+    for (int index = 0; index < actions; ++index) {
+        PageView &page = pageInFront();
+        std::vector<Action> choices = common;
+        if (page.sheet != form().TabSheet3)
+            choices.insert(choices.end(), painting.begin(), painting.end());
+        if (page.sheet == form().TabSheet1)
+            choices.push_back({Kind::Chromosome, 10});
+        if (page.sheet == form().TabSheet2)
+            choices.push_back({Kind::Colour, 10});
+        std::vector<int> weights;
+        for (const Action &a : choices)
+            weights.push_back(a.weight);
+        std::discrete_distribution<std::size_t> choose(weights.begin(), weights.end());
+        const Kind kind = choices[choose(m_random)].kind;
+
+        const QStringList labelsBefore = labelTexts();
+        const std::size_t messagesBefore = desktop().messages.size();
+        desktop().colourAnswers.clear();
+        desktop().fileAnswers.clear();
+        QString what;
+        try {
+            what = act(kind, page);
+            QCoreApplication::processEvents();
+        } catch (const std::exception &error) {
+            fault(QStringLiteral("exception: ") + QString::fromUtf8(error.what()));
+        }
+        // A menu or list left open would take the next click.
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        QString step = QString::number(index) + QStringLiteral(": ") + what;
+        for (std::size_t i = messagesBefore; i < desktop().messages.size(); ++i)
+            step += QStringLiteral(" [") + desktop().messages[i].text + QLatin1Char(']');
+        if (m_log)
+            std::fputs(qPrintable(step + QLatin1Char('\n')), stderr);
+        m_recent.push_back(step);
+        if (m_recent.size() > 15)
+            m_recent.pop_front();
+
+        checkWindow(kind, page, labelsBefore, messagesBefore);
+        if (!m_faults.isEmpty())
+            FAIL() << report(index, m_faults.join(QStringLiteral("\n  ")));
+    }
+}
+
+QStringList Monkey::labelTexts() {
+    QStringList texts;
+    for (const karvela::ResultLabel *label : form().resultLabels())
+        texts << label->text();
+    return texts;
+}
+
+void Monkey::checkWindow(Kind kind, const PageView &page, const QStringList &labelsBefore,
+                         std::size_t messagesBefore) {
+    if (!form().isVisible())
+        fault(QStringLiteral("the window is no longer visible"));
+    checkLabels();
+    checkPaintingLabels();
+    checkDoses();
+    checkFields();
+    checkMessages(kind, messagesBefore);
+
+    // Editing, switching, resizing, copying and saving change no result;
+    // nothing a page does changes another page's results.
+    const bool changesResults = kind == Kind::Calculate || kind == Kind::Plotting ||
+                                kind == Kind::Chromosome || kind == Kind::Colour ||
+                                kind == Kind::Sex || kind == Kind::EnteredBackground ||
+                                kind == Kind::Age || kind == Kind::Keyboard;
+    const QStringList labelsAfter = labelTexts();
+    const auto labels = form().resultLabels();
+    for (int i = 0; i < labels.size(); ++i) {
+        const bool onPage = page.sheet->isAncestorOf(labels[i]);
+        if (labelsAfter[i] != labelsBefore[i] && (!changesResults || !onPage))
+            fault(
+                QStringLiteral("%1 changed from %2 to %3")
+                    .arg(labels[i]->objectName(), quoted(labelsBefore[i]), quoted(labelsAfter[i])));
+    }
+
+    if (kind == Kind::Calculate) {
+        if (*page.plotRequested)
+            fault(page.name + QStringLiteral(": Calculate left the plot flag set"));
+        checkCalculation(page, desktop().messages.size() != messagesBefore);
+    }
+    if (kind == Kind::Plotting && !*page.plotRequested)
+        fault(page.name + QStringLiteral(": Plotting... left the plot flag clear"));
+    if (kind == Kind::Copy &&
+        desktop().clipboard != form().findChild<QLabel *>(m_copiedFrom)->text())
+        fault(QStringLiteral("the clipboard holds %1, %2 reads %3")
+                  .arg(quoted(desktop().clipboard), m_copiedFrom,
+                       quoted(form().findChild<QLabel *>(m_copiedFrom)->text())));
+    if (kind == Kind::SavePlot)
+        checkSave(messagesBefore);
+}
+
+// Every result label reads "0" or a number with six decimals in the notation
+// in effect; only fp reads "1", when all chromosomes are marked.
+void Monkey::checkLabels() {
+    for (const karvela::ResultLabel *label : form().resultLabels()) {
+        const QString text = label->text();
+        if (text == QStringLiteral("0") || m_number.match(text).hasMatch())
+            continue;
+        if (label == form().LabelFPValue && text == QStringLiteral("1"))
+            continue;
+        fault(QStringLiteral("%1 reads %2").arg(label->objectName(), quoted(text)));
+    }
+}
+
+// fp, K and A_age always show the painting state of their page.
+void Monkey::checkPaintingLabels() {
+    TForm1 &f = form();
+    const auto expect = [this](const QLabel *label, const QString &text) {
+        if (label->text() != text)
+            fault(QStringLiteral("%1 reads %2, its state says %3")
+                      .arg(label->objectName(), quoted(label->text()), quoted(text)));
+    };
+    const QString zero = QStringLiteral("0");
+    if (f.K != 0) {
+        expect(f.LabelFPValue, f.ResultText(f.Fp));
+        expect(f.LabelKValue, f.ResultText(f.K));
+    } else {
+        expect(f.LabelFPValue, f.Fp > 0.99999 ? QStringLiteral("1") : zero);
+        expect(f.LabelKValue, zero);
+    }
+    expect(f.LabelKValuemulti, f.KMulti != 0 ? f.ResultText(f.KMulti) : zero);
+    expect(f.ColourCountLabel, QString::number(f.CountOfColours));
+    expect(f.LabelCRTValue, f.ResultText(f.AAge));
+    expect(f.LabelCRTValueMulti, f.ResultText(f.AAgeMulti));
+}
+
+void Monkey::checkDoses() {
+    for (const PageView &page : m_pages) {
+        const double lower = *page.doses[0];
+        const double dose = *page.doses[1];
+        const double upper = *page.doses[2];
+        for (double d : {lower, dose, upper}) {
+            if (!std::isfinite(d) || d < 0) {
+                fault(page.name + QStringLiteral(": a dose is negative or not finite"));
+                return;
+            }
+        }
+        if (!(lower <= dose && dose <= upper))
+            fault(page.name + QStringLiteral(": the doses are out of order: %1, %2, %3")
+                                  .arg(form().ResultText(lower), form().ResultText(dose),
+                                       form().ResultText(upper)));
+    }
+}
+
+// Whatever was typed or pasted, a field keeps only what its validation
+// lets stand: digits, and in a decimal field one separator of the notation.
+void Monkey::checkFields() {
+    for (const PageView &page : m_pages) {
+        for (std::size_t i = 0; i < page.fields.size(); ++i) {
+            const QLineEdit *field = page.fields[i];
+            const QRegularExpression &allowed =
+                isCountField(static_cast<int>(i)) ? m_countText : m_decimalText;
+            if (!allowed.match(field->text()).hasMatch() ||
+                field->text().size() > field->maxLength())
+                fault(
+                    QStringLiteral("%1 holds %2").arg(field->objectName(), quoted(field->text())));
+        }
+    }
+}
+
+void Monkey::checkMessages(Kind kind, std::size_t messagesBefore) {
+    static const QStringList Known = {
+        QStringLiteral("Sorry, It is not entered one or more parametres."),
+        QStringLiteral("Sorry, \"Cell\" it can not be equal to zero. "),
+        QStringLiteral("Sorry, \"Cell\" it can not be equal to zero."),
+        QStringLiteral("Sorry, \"Beta\" it can not be equal to zero. "),
+        QStringLiteral("Sorry, \"t0\" it can not be equal to zero."),
+        QStringLiteral("Sorry, Any chromosome is noted."),
+        QStringLiteral("Sorry, All chromosomes cannot be noted."),
+        QStringLiteral("It is not entered one or more parametres."),
+    };
+    static const QRegularExpression Inadmissible(QStringLiteral("^.- an inadmissible symbol$"));
+    static const QRegularExpression Unreadable(QStringLiteral(
+        "^Sorry, the value of \"(Beta|Alpha|A|t|t0)\" cannot be read as a number\\.$"));
+    const QString manyTimes =
+        QString(m_separator) + QStringLiteral("- this symbol is entered many times");
+    const auto &messages = desktop().messages;
+    for (std::size_t i = messagesBefore; i < messages.size(); ++i) {
+        const FakePlatform::Message &m = messages[i];
+        if (m.kind == FakePlatform::Message::Kind::Error) {
+            const bool known = kind == Kind::SavePlot &&
+                               ((m.caption == QStringLiteral("No image") &&
+                                 m.text == QStringLiteral("Please draw the plot, before save")) ||
+                                (m.caption == QStringLiteral("Error") &&
+                                 m.text.startsWith(QStringLiteral("Error: "))));
+            if (!known)
+                fault(QStringLiteral("unexpected error box %1: %2")
+                          .arg(quoted(m.caption), quoted(m.text)));
+            continue;
+        }
+        if (Known.contains(m.text) || m.text == manyTimes ||
+            Inadmissible.match(m.text).hasMatch() || Unreadable.match(m.text).hasMatch())
+            continue;
+        fault(QStringLiteral("unexpected warning ") + quoted(m.text));
+    }
+}
+
+// A Calculate that said nothing either computed, met n = 0, or was refused
+// for a protracted time that reads zero; each leaves its own trace.
+void Monkey::checkCalculation(const PageView &page, bool anyMessage) {
+    if (anyMessage)
+        return;
+    const auto expect = [this, &page](const karvela::ResultLabel *label, const QString &text,
+                                      const char *why) {
+        if (label->text() != text)
+            fault(QStringLiteral("%1: after a Calculate without message (%2), %3 reads %4, "
+                                 "expected %5")
+                      .arg(page.name, QLatin1String(why), label->objectName(),
+                           quoted(label->text()), quoted(text)));
+    };
+    if (readsZero(page.counted()->text())) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            expect(page.doseLabels[i], form().ResultText(0), "n = 0");
+            if (*page.doses[i] != 0)
+                fault(page.name + QStringLiteral(": n = 0 left a dose"));
+        }
+        return;
+    }
+    const QString t = page.time()->text();
+    const bool protracted =
+        !t.isEmpty() && t != QStringLiteral("0") && !page.time0()->text().isEmpty();
+    if (protracted && readsZero(t)) {
+        for (const karvela::ResultLabel *label : page.zeroedWhenRefused)
+            expect(label, QStringLiteral("0"), "t = 0");
+        for (const double *dose : page.doses) {
+            if (*dose != 0)
+                fault(page.name + QStringLiteral(": t = 0 left a dose"));
+        }
+        return;
+    }
+    for (const auto &[label, value] : page.computed)
+        expect(label, form().ResultText(*value), "computed");
+}
+
+void Monkey::checkSave(std::size_t messagesBefore) {
+    const auto &messages = desktop().messages;
+    const bool noImage = messages.size() > messagesBefore &&
+                         messages[messagesBefore].caption == QStringLiteral("No image");
+    const bool dialogShown = desktop().dialogsShown.size() > m_dialogsBefore;
+    if (noImage == dialogShown) {
+        fault(QStringLiteral("Save Plot As Picture... showed %1")
+                  .arg(noImage ? QStringLiteral("both the dialog and \"No image\"")
+                               : QStringLiteral("neither the dialog nor a message")));
+        return;
+    }
+    if (noImage != !m_pictureHadImage)
+        fault(QStringLiteral("\"No image\" does not match the picture's state"));
+    if (!dialogShown || !m_saveAnswer)
+        return;
+    const QFileInfo target(*m_saveAnswer);
+    if (!target.dir().exists()) {
+        if (messages.size() == messagesBefore)
+            fault(QStringLiteral("a save into a missing folder said nothing"));
+        return;
+    }
+    if (messages.size() != messagesBefore)
+        return;
+    QFile file(*m_saveAnswer);
+    if (!file.open(QIODevice::ReadOnly) || file.read(2) != QByteArray("\xFF\xD8", 2))
+        fault(QStringLiteral("the saved plot %1 is no JPEG file").arg(quoted(*m_saveAnswer)));
+}
+
+void Monkey::checkFiles() {
+    const QStringList stray = listing(m_workingDirectory.path());
+    EXPECT_TRUE(stray.isEmpty()) << "written into the working directory: "
+                                 << stray.join(QStringLiteral(", ")).toStdString();
+    const QStringList saved =
+        QDir(m_saveFolder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : saved)
+        EXPECT_TRUE(m_savedNames.count(name) == 1)
+            << "a file the user never named: " << name.toStdString();
+    EXPECT_FALSE(QDir(m_saveFolder.filePath(QStringLiteral("missing"))).exists());
+}
+
+std::string Monkey::report(int index, const QString &what) const {
+    QString text = QStringLiteral("seed %1 (%2 notation), action %3 of %4:\n  %5\nlast actions:")
+                       .arg(QString::number(m_seed), QString(m_separator), QString::number(index),
+                            QString::number(GetParam().actions), what);
+    for (const QString &step : m_recent)
+        text += QStringLiteral("\n  ") + step;
+    text += QStringLiteral("\nreplay: KARVELA_MONKEY_SEED=%1 karvela_ui_tests "
+                           "--gtest_filter='Window/Monkey.*/%2'")
+                .arg(QString::number(m_seed), QString::fromLatin1(GetParam().name));
+    return text.toStdString();
+}
+
+TEST_P(Monkey, KeepsEveryInvariantThroughRandomUse) {
+    ASSERT_TRUE(m_workingDirectory.isValid());
+    ASSERT_TRUE(m_saveFolder.isValid());
+    run();
+    checkFiles();
+}
