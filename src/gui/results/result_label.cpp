@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/results/result_label.h"
 
+#include <QEvent>
+
 #include <algorithm>
 
 namespace karvela {
@@ -29,9 +31,16 @@ int ResultLabel::unitExtent() const {
 }
 
 int ResultLabel::reservedWidth() const {
-    const int longest = fontMetrics().horizontalAdvance(QStringLiteral("9999.999999")) +
-                        2 * margin() + contentsMargins().left() + contentsMargins().right();
-    return std::max(longest, sizeHint().width()) + unitExtent();
+    if (m_longestWidth < 0)
+        m_longestWidth = fontMetrics().horizontalAdvance(QStringLiteral("9999.999999")) +
+                         2 * margin() + contentsMargins().left() + contentsMargins().right();
+    return std::max(m_longestWidth, sizeHint().width()) + unitExtent();
+}
+
+void ResultLabel::changeEvent(QEvent *event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        m_longestWidth = -1;
 }
 
 void ResultLabel::moveEvent(QMoveEvent *event) {

@@ -27,6 +27,7 @@ public:
     int reservedWidth() const;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -35,6 +36,9 @@ private:
 
     QPointer<QWidget> m_unit;
     int m_gap = 0;
+    // The width of the longest number in the label's font; measured once per
+    // font, as the layout asks for it many times.
+    mutable int m_longestWidth = -1;
 };
 
 } // namespace karvela
