@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/entry/field_validation.h"
 
+#include "core/messages/messages.h"
+
 namespace karvela {
 
 namespace {
@@ -36,13 +38,12 @@ void appendUtf8(std::string &out, char32_t c) {
 std::string inadmissible(char32_t c) {
     std::string message;
     appendUtf8(message, c);
-    message += "- an inadmissible symbol";
+    message += messages::InadmissibleSymbol;
     return message;
 }
 
 std::string enteredManyTimes(Notation notation) {
-    return notation == Notation::Point ? ".- this symbol is entered many times"
-                                       : ",- this symbol is entered many times";
+    return (notation == Notation::Point ? "." : ",") + std::string(messages::EnteredManyTimes);
 }
 
 std::vector<std::string> countMessages(std::u32string_view text) {

@@ -4,7 +4,7 @@
 
 #include "core/text/decimal_text.h"
 #include "core/dose/dose_curve.h"
-#include "core/dose/messages.h"
+#include "core/messages/messages.h"
 #include "gui/actions/page_fields.h"
 #include "core/dose/yield_limits.h"
 #include "gui/results/result_label.h"

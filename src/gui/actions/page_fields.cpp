@@ -3,7 +3,7 @@
 
 #include "core/text/decimal_text.h"
 #include "gui/window/tform1.h"
-#include "core/dose/messages.h"
+#include "core/messages/messages.h"
 #include "gui/platform/platform.h"
 #include "gui/results/result_label.h"
 
@@ -21,7 +21,7 @@ std::optional<double> readDecimal(QWidget *window, const QLineEdit *field, const
     if (!value) {
         platform().showWarning(
             window,
-            QStringLiteral("Sorry, the value of \"%1\" cannot be read as a number.").arg(quantity));
+            QString::fromStdString(messages::unreadableNumber(quantity.toStdString())));
     }
     return value;
 }

@@ -5,6 +5,7 @@
 #include "gui/window/tform1.h"
 
 #include "core/config/kvc_format.h"
+#include "core/messages/messages.h"
 #include "gui/platform/safe_save.h"
 
 #include <QFile>
@@ -66,8 +67,8 @@ void TForm1::MenuItem4Click() {
     // Written beside the old file and put in its place only when complete, so
     // a failed save leaves an existing file as it was.
     if (!writeWhole(*fileName, writeKvc({Aberrations, Cells, Beta, Alpha, A})))
-        platform().showError(this, QStringLiteral("Error"),
-                             QStringLiteral("Cannot save file ") + *fileName);
+        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
+                             QString::fromUtf8(messages::CannotSaveFile) + *fileName);
 }
 
 void TForm1::MenuItem3Click() {
@@ -78,8 +79,8 @@ void TForm1::MenuItem3Click() {
     const auto contents = readWhole(*fileName);
     const auto values = contents ? parseKvc(*contents) : std::nullopt;
     if (!values) {
-        platform().showError(this, QStringLiteral("Error"),
-                             QStringLiteral("Cannot Load file ") + *fileName);
+        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
+                             QString::fromUtf8(messages::CannotLoadFile) + *fileName);
         return;
     }
     Aberrations = values->aberrations;

@@ -6,6 +6,7 @@
 
 #include "gui/window/controls.h"
 #include "core/text/decimal_text.h"
+#include "core/messages/messages.h"
 #include "gui/window/formula_picture.h"
 #include "core/painting/age_background.h"
 #include "core/painting/chromosome_fractions.h"
@@ -56,16 +57,14 @@ void chooseBackground(QWidget *window, char separator, const Background &b) {
     b.ageFormula->setVisible(!entered);
     if (entered) {
         if (b.field->text().isEmpty()) {
-            platform().showWarning(window,
-                                   QStringLiteral("It is not entered one or more parametres."));
+            platform().showWarning(window, QString::fromUtf8(messages::BackgroundMissing));
             return;
         }
         // Text that is no number keeps the background in effect as it was.
         if (const auto value = decimalFieldValue(b.field->text().toStdString(), separator))
             b.background = *value;
         else
-            platform().showWarning(
-                window, QStringLiteral("Sorry, the value of \"A\" cannot be read as a number."));
+            platform().showWarning(window, QString::fromStdString(messages::unreadableNumber("A")));
         return;
     }
     b.age = b.ages->currentText().toInt();

@@ -3,6 +3,7 @@
 
 #include "gui/about/browser_lookup.h"
 #include "core/dialogs/dialog_filter.h"
+#include "core/messages/messages.h"
 
 #include <QClipboard>
 #include <QColorDialog>
@@ -16,7 +17,8 @@
 namespace karvela {
 
 void DesktopPlatform::showWarning(QWidget *parent, const QString &text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(messages::WarningCaption), text,
+                    QMessageBox::Ok, parent);
     box.exec();
 }
 
@@ -54,8 +56,8 @@ std::optional<QString> DesktopPlatform::chooseFile(QWidget *parent, const FileDi
         const QString chosen = dialog.selectedFiles().constFirst();
         if (!setup.folderMustExist || QFileInfo(chosen).absoluteDir().exists())
             return chosen;
-        showWarning(parent, QStringLiteral("The folder of \"%1\" does not exist.")
-                                .arg(QDir::toNativeSeparators(chosen)));
+        showWarning(parent, QString::fromStdString(messages::folderMissing(
+                                QDir::toNativeSeparators(chosen).toStdString())));
     }
 }
 

@@ -3,6 +3,7 @@
 // resize, rotated titles, and "Save Plot As Picture...".
 #include "gui/window/tform1.h"
 
+#include "core/messages/messages.h"
 #include "gui/plot/picture_export.h"
 #include "core/plot/plot_geometry.h"
 #include "gui/plot/plot_painter.h"
@@ -102,8 +103,8 @@ void TForm1::MenuItem6Click() {
                            : TabControl1->currentWidget() == TabSheet2 ? ImagePlotMulti
                                                                        : ImagePlotDic;
     if (!picture->hasImage()) {
-        platform().showError(this, QStringLiteral("No image"),
-                             QStringLiteral("Please draw the plot, before save"));
+        platform().showError(this, QString::fromUtf8(messages::NoImageCaption),
+                             QString::fromUtf8(messages::DrawPlotFirst));
         return;
     }
     const auto fileName = platform().chooseFile(this, SavePictureDialog1);
@@ -113,5 +114,6 @@ void TForm1::MenuItem6Click() {
     // complete new one.
     const QString error = savePictureAsJpeg(*picture->imageIfAny(), *fileName);
     if (!error.isEmpty())
-        platform().showError(this, QStringLiteral("Error"), QStringLiteral("Error: ") + error);
+        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
+                             QString::fromUtf8(messages::PictureSaveFailed) + error);
 }
