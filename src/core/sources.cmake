@@ -1,6 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Standard C++ only: no Qt, nothing of ours outside src/core.
 set(karvela_core_sources
+  src/core/actions/dicentric_action.cpp
+  src/core/actions/fish_action.cpp
+  src/core/actions/page_action.cpp
   src/core/config/kvc_format.cpp
   src/core/dialogs/dialog_filter.cpp
   src/core/dose/dose_curve.cpp
