@@ -6,7 +6,7 @@ set(karvela_gui_sources
   src/gui/about/tform2.cpp
   src/gui/actions/dicentric_action.cpp
   src/gui/actions/fish_action.cpp
-  src/gui/actions/page_fields.cpp
+  src/gui/actions/page_controls.cpp
   src/gui/config/config_commands.cpp
   src/gui/entry/field_handlers.cpp
   src/gui/painting/color_button.cpp

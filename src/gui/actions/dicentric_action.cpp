@@ -2,22 +2,49 @@
 // "Calculate" and "Plotting..." of the dicentric page.
 #include "gui/window/tform1.h"
 
-#include "core/text/decimal_text.h"
-#include "core/dose/dose_curve.h"
-#include "core/messages/messages.h"
-#include "gui/actions/page_fields.h"
-#include "core/dose/yield_limits.h"
-#include "gui/results/result_label.h"
+#include "core/actions/dicentric_action.h"
+#include "gui/actions/page_controls.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 
 using namespace karvela;
 
 namespace {
 
-QString text(const char *message) {
-    return QString::fromUtf8(message);
+PageControls dicentricControls(const TForm1 &f) {
+    return {{f.Edit1dic, f.Edit2dic, f.Edit3dic, f.Edit4dic, f.Edit5dic, f.Edit6dic, f.EditT0dic},
+            {f.LabelFgDic, f.LabelFgLDic, f.LabelFgUDic, nullptr, nullptr, nullptr, f.LabelD2dic,
+             f.LabelDL2dic, f.LabelDU2dic}};
+}
+
+DicentricState dicentricState(const TForm1 &f) {
+    return {f.AberrationsDic,
+            f.CellsDic,
+            f.BetaDic,
+            f.AlphaDic,
+            f.ADic,
+            f.TimeDic,
+            f.Time0Dic,
+            f.GDic,
+            {f.FDic, f.FLowerDic, f.FUpperDic},
+            {f.DoseDic, f.DoseLowerDic, f.DoseUpperDic}};
+}
+
+void keep(TForm1 &f, const DicentricState &s) {
+    f.AberrationsDic = s.aberrations;
+    f.CellsDic = s.cells;
+    f.BetaDic = s.beta;
+    f.AlphaDic = s.alpha;
+    f.ADic = s.background;
+    f.TimeDic = s.time;
+    f.Time0Dic = s.time0;
+    f.GDic = s.g;
+    f.FDic = s.yield.value;
+    f.FLowerDic = s.yield.lower;
+    f.FUpperDic = s.yield.upper;
+    f.DoseDic = s.dose.value;
+    f.DoseLowerDic = s.dose.lower;
+    f.DoseUpperDic = s.dose.upper;
 }
 
 } // namespace
@@ -27,95 +54,21 @@ void TForm1::connectDicentricActions() {
     connect(Button2dic, &QPushButton::clicked, this, &TForm1::Button2dicClick);
 }
 
-CountChecks TForm1::dicentricChecks() {
-    return {Edit1dic,
-            Edit2dic,
-            Edit3dic,
-            Edit4dic,
-            std::nullopt,
-            messages::CellsZero,
-            {LabelD2dic, LabelDL2dic, LabelDU2dic},
-            {&DoseDic, &DoseLowerDic, &DoseUpperDic}};
-}
-
 void TForm1::Button1dicClick() {
     PlotRequestedDic = false;
-    const auto counts = checkCounts(*this, dicentricChecks(), true);
-    if (!counts)
-        return;
-    const auto [n, N] = *counts;
-
-    const bool protracted = isProtracted(Edit6dic, EditT0dic);
-    // Every number is read before anything changes, so that a text that is
-    // no number leaves the fields, the labels and the results as they were.
-    const char separator = decimalSeparator();
-    const auto beta = readDecimal(this, Edit3dic, QStringLiteral("Beta"), separator);
-    if (!beta)
-        return;
-    const auto alpha = readDecimal(this, Edit4dic, QStringLiteral("Alpha"), separator);
-    if (!alpha)
-        return;
-    const auto background = readDecimal(this, Edit5dic, QStringLiteral("A"), separator);
-    if (!background)
-        return;
-    std::optional<double> time;
-    std::optional<double> time0;
-    if (protracted) {
-        if (!(time = readDecimal(this, Edit6dic, QStringLiteral("t"), separator)))
-            return;
-        if (!(time0 = readDecimal(this, EditT0dic, QStringLiteral("t0"), separator)))
-            return;
-    } else {
-        Edit6dic->setText(QStringLiteral("0"));
-        EditT0dic->setText(QStringLiteral("2"));
-    }
-
-    AberrationsDic = n;
-    CellsDic = N;
-    BetaDic = *beta;
-    AlphaDic = *alpha;
-    ADic = *background;
-    bool refused = BetaDic == 0;
-    if (BetaDic == 0)
-        platform().showWarning(this, text(messages::BetaZero));
-    if (protracted) {
-        TimeDic = *time;
-        Time0Dic = *time0;
-        if (Time0Dic == 0)
-            platform().showWarning(this, text(messages::Time0Zero));
-        if (refused || TimeDic == 0 || Time0Dic == 0) {
-            EditT0dic->setText(QStringLiteral("2"));
-            refused = true;
-        }
-    }
-    if (refused) {
-        FDic = DoseDic = DoseLowerDic = DoseUpperDic = 0;
-        for (ResultLabel *label : {LabelD2dic, LabelDL2dic, LabelDU2dic})
-            label->setText(QStringLiteral("0"));
-        return;
-    }
-
-    const Triple yield = YieldLimits(n, N);
-    FDic = yield.value;
-    FLowerDic = yield.lower;
-    FUpperDic = yield.upper;
-    LabelFgDic->setText(ResultText(FDic));
-    LabelFgLDic->setText(ResultText(FLowerDic));
-    LabelFgUDic->setText(ResultText(FUpperDic));
-
-    GDic = protracted ? ProtractionFactor(TimeDic, Time0Dic) : 1.0;
-    const Triple dose = DoseTriple(AlphaDic, BetaDic, ADic, GDic, FDic, FLowerDic, FUpperDic);
-    DoseDic = dose.value;
-    DoseLowerDic = dose.lower;
-    DoseUpperDic = dose.upper;
-    LabelD2dic->setText(ResultText(DoseDic));
-    LabelDL2dic->setText(ResultText(DoseLowerDic));
-    LabelDU2dic->setText(ResultText(DoseUpperDic));
+    const PageControls controls = dicentricControls(*this);
+    const DicentricCalculation decision =
+        decideDicentricCalculate(readFields(controls), dicentricState(*this), decimalSeparator());
+    applySteps(this, controls, decision.steps);
+    keep(*this, decision.state);
 }
 
 void TForm1::Button2dicClick() {
     PlotRequestedDic = true;
-    if (checkCounts(*this, dicentricChecks(), false) &&
-        (DoseLowerDic != 0 || DoseUpperDic != 0 || DoseDic != 0))
+    const PageControls controls = dicentricControls(*this);
+    const PlottingDecision decision =
+        decideDicentricPlotting(readFields(controls), {DoseDic, DoseLowerDic, DoseUpperDic});
+    applySteps(this, controls, decision.steps);
+    if (decision.draw)
         PlotDic();
 }

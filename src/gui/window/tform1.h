@@ -37,7 +37,6 @@ class QWidget;
 class TColorButton;
 
 namespace karvela {
-struct CountChecks;
 enum class FieldFamily;
 enum class KeyFilterKind;
 enum class Parameter;
@@ -491,7 +490,6 @@ private:
     void orderMultiTabStops();
     void connectEntryFields();
     void connectDicentricActions();
-    karvela::CountChecks dicentricChecks();
     void connectPaintingControls();
     void connectResultMenu();
     void connectPlots();
