@@ -25,15 +25,18 @@
 namespace karvela {
 
 void PrintTo(const ActionStep &step, std::ostream *out) {
+    static const char *const Fields[] = {"n", "N", "beta", "alpha", "A", "t", "t0"};
+    static const char *const Labels[] = {"f",       "f lower", "f upper", "F_Genome", "F lower",
+                                         "F upper", "D",       "D lower", "D upper"};
     switch (step.kind) {
     case ActionStep::Kind::Warn:
         *out << "warn \"" << step.text << '"';
         break;
     case ActionStep::Kind::SetField:
-        *out << "field " << static_cast<int>(step.field) << " := \"" << step.text << '"';
+        *out << "field " << Fields[static_cast<int>(step.field)] << " := \"" << step.text << '"';
         break;
     case ActionStep::Kind::SetLabel:
-        *out << "label " << static_cast<int>(step.label) << " := \"" << step.text << '"';
+        *out << "label " << Labels[static_cast<int>(step.label)] << " := \"" << step.text << '"';
         break;
     }
 }
@@ -479,7 +482,7 @@ TEST_P(PageCalculate, StepsAndStateOnEveryPage) {
             for (const ActionStep &step : expected) {
                 if (step.kind == ActionStep::Kind::SetLabel) {
                     EXPECT_EQ(ResultText(shownValue(s, step.label), separator), step.text)
-                        << static_cast<int>(step.label);
+                        << ::testing::PrintToString(step);
                 }
             }
             if (page == Page::Dicentric)
