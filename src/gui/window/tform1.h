@@ -4,14 +4,16 @@
 // Karvela's main window.
 //
 // How the code fits together: everything the program decides (decimal text,
-// key filters and field validation, yields, doses, chromosome fractions, plot
-// geometry, the configuration file format) lives in pure C++ functions in the
-// karvela_core library, one concern per folder of src/. TForm1 is the glue: its
-// event handlers read the controls, call those functions and write the labels.
-// Everything that would block or touch the desktop (message boxes, dialogs,
-// the clipboard, the browser) goes through karvela::platform(), so the window
-// can be driven by tests. The controls keep the names the whole team uses for
-// them, and every control's objectName is that name.
+// key filters and field validation, yields and doses, what "Calculate" and
+// "Plotting..." do on each page, chromosome fractions, plot geometry, the
+// configuration file, the messages) lives in pure C++ in src/core, the
+// karvela_core library, which knows nothing of Qt. This window, in src/gui, is
+// the glue: its handlers read the controls, call the core's decision and
+// apply what it returns. Everything that would block or touch the desktop
+// (message boxes, dialogs, the clipboard, the browser) goes through
+// karvela::platform(), so the window can be driven by tests. The controls keep
+// the names the whole team uses for them, and every control's objectName is
+// that name.
 
 #include "gui/platform/platform.h"
 
