@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/dose_block.h"
 
+#include "gui/window/controls.h"
+#include "gui/results/result_label.h"
 #include "gui/window/designed_area.h"
 
 #include <QGroupBox>
@@ -11,8 +13,27 @@ DoseBlock::DoseBlock(DesignedArea *output, QGroupBox *box, DesignedArea *block, 
                      const QRect &narrow)
     : m_output(output), m_box(box), m_block(block), m_wide(wide), m_narrow(narrow) {}
 
-void DoseBlock::add(QWidget *child, const QRect &wide, const QRect &narrow) {
-    m_items.push_back({child, wide, narrow});
+FormulaPicture *DoseBlock::addPicture(const QString &name, Formula formula, const QRect &wide,
+                                      const QRect &narrow) {
+    FormulaPicture *picture = placePicture(m_block, name, formula, wide, DesignedArea::Fit::Scaled);
+    m_items.push_back({picture, wide, narrow});
+    return picture;
+}
+
+ResultLabel *DoseBlock::addResult(const QString &name, QPoint wide, QPoint narrow) {
+    ResultLabel *label = placeResult(m_block, name, wide);
+    m_items.push_back({label, {wide, label->size()}, {narrow, label->size()}});
+    return label;
+}
+
+std::pair<int, int> DoseBlock::leastOutputWidths(const QWidget *outputBox) {
+    const bool wasNarrow = m_isNarrow;
+    arrange(false);
+    const int wide = outputBox->minimumSizeHint().width();
+    arrange(true);
+    const int narrow = outputBox->minimumSizeHint().width();
+    arrange(wasNarrow);
+    return {wide, narrow};
 }
 
 void DoseBlock::arrange(bool narrow) {

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QRect>
+#include "gui/window/formula_picture.h"
 
+#include <QRect>
+#include <QString>
+
+#include <utility>
 #include <vector>
 
 class QGroupBox;
@@ -11,6 +15,7 @@ class QWidget;
 namespace karvela {
 
 class DesignedArea;
+class ResultLabel;
 
 // The three doses of a FISH page. Where the page is wide enough they stand in
 // their designed block beside the frequencies; on a narrower page the block
@@ -21,8 +26,15 @@ public:
     DoseBlock(DesignedArea *output, QGroupBox *box, DesignedArea *block, const QRect &wide,
               const QRect &narrow);
 
-    // A picture or label of the block with its two designed places.
-    void add(QWidget *child, const QRect &wide, const QRect &narrow);
+    // A formula picture and a result label of the block, each with its place
+    // in the designed block and in the row of its own.
+    FormulaPicture *addPicture(const QString &name, Formula formula, const QRect &wide,
+                               const QRect &narrow);
+    ResultLabel *addResult(const QString &name, QPoint wide, QPoint narrow);
+
+    // The least width of the box holding the output, with the block beside the
+    // frequencies and with the doses in a row of their own.
+    std::pair<int, int> leastOutputWidths(const QWidget *outputBox);
 
     // The extra height of the output box when the doses have a row of their own.
     int extraHeight() const { return m_narrow.bottom() - m_wide.bottom(); }

@@ -172,26 +172,19 @@ void TForm1::buildFishPage() {
     GroupBox6 = doses.box;
     const QRect blockWide{638, -14, 392, 100};
     out->place(GroupBox6, blockWide, Fit::Stretched);
-    DesignedArea *dose = doses.area;
     auto doseBlock =
-        std::make_shared<DoseBlock>(out, GroupBox6, dose, blockWide, QRect{1, 88, 620, 50});
-    ImageDFish = placePicture(dose, QStringLiteral("ImageDFish"), Formula::Dose, {124, 0, 62, 38},
-                              Fit::Scaled);
-    doseBlock->add(ImageDFish, {124, 0, 62, 38}, {211, 0, 62, 38});
-    LabelD2 = placeResult(dose, QStringLiteral("LabelD2"), {190, 10});
-    doseBlock->add(LabelD2, {{190, 10}, LabelD2->size()}, {{276, 10}, LabelD2->size()});
+        std::make_shared<DoseBlock>(out, GroupBox6, doses.area, blockWide, QRect{1, 88, 620, 50});
+    ImageDFish = doseBlock->addPicture(QStringLiteral("ImageDFish"), Formula::Dose,
+                                       {124, 0, 62, 38}, {211, 0, 62, 38});
+    LabelD2 = doseBlock->addResult(QStringLiteral("LabelD2"), {190, 10}, {276, 10});
     LabelDGy = makeGy(QStringLiteral("LabelDGy"), LabelD2);
-    ImageDLFish = placePicture(dose, QStringLiteral("ImageDLFish"), Formula::DoseLower,
-                               {0, 42, 84, 38}, Fit::Scaled);
-    doseBlock->add(ImageDLFish, {0, 42, 84, 38}, {0, 0, 84, 38});
-    LabelDL2 = placeResult(dose, QStringLiteral("LabelDL2"), {86, 52});
-    doseBlock->add(LabelDL2, {{86, 52}, LabelDL2->size()}, {{86, 10}, LabelDL2->size()});
+    ImageDLFish = doseBlock->addPicture(QStringLiteral("ImageDLFish"), Formula::DoseLower,
+                                        {0, 42, 84, 38}, {0, 0, 84, 38});
+    LabelDL2 = doseBlock->addResult(QStringLiteral("LabelDL2"), {86, 52}, {86, 10});
     LabelDLGy = makeGy(QStringLiteral("LabelDLGy"), LabelDL2);
-    ImageDUFish = placePicture(dose, QStringLiteral("ImageDUFish"), Formula::DoseUpper,
-                               {198, 42, 84, 38}, Fit::Scaled);
-    doseBlock->add(ImageDUFish, {198, 42, 84, 38}, {395, 0, 84, 38});
-    LabelDU2 = placeResult(dose, QStringLiteral("LabelDU2"), {286, 52});
-    doseBlock->add(LabelDU2, {{286, 52}, LabelDU2->size()}, {{481, 10}, LabelDU2->size()});
+    ImageDUFish = doseBlock->addPicture(QStringLiteral("ImageDUFish"), Formula::DoseUpper,
+                                        {198, 42, 84, 38}, {395, 0, 84, 38});
+    LabelDU2 = doseBlock->addResult(QStringLiteral("LabelDU2"), {286, 52}, {481, 10});
     LabelDuGy = makeGy(QStringLiteral("LabelDuGy"), LabelDU2);
 
     Button2 = makeButton(page, QStringLiteral("Button2"), QStringLiteral("Plotting..."), 32);
@@ -206,10 +199,7 @@ void TForm1::buildFishPage() {
     const int outputTop = button1Top + Button1->height() + 5;
     // The doses keep the designed block down to the width the frequencies and
     // the block need together; below it they take a row of their own.
-    const int wideOutputWidth = GroupBox4->minimumSizeHint().width();
-    doseBlock->arrange(true);
-    const int narrowOutputWidth = GroupBox4->minimumSizeHint().width();
-    doseBlock->arrange(false);
+    const auto [wideOutputWidth, narrowOutputWidth] = doseBlock->leastOutputWidths(GroupBox4);
     const int widePlotTop = outputTop + outputHeight + 5 + Button2->height();
     const int rightWidth =
         std::max({GroupBox2->minimumSizeHint().width(), GroupBox3->minimumSizeHint().width(),

@@ -146,29 +146,19 @@ void TForm1::buildMultiPage() {
     GroupBox7 = doses.box;
     const QRect blockWide{598, -13, 392, 100};
     out->place(GroupBox7, blockWide, Fit::Stretched);
-    DesignedArea *dose = doses.area;
     auto doseBlock =
-        std::make_shared<DoseBlock>(out, GroupBox7, dose, blockWide, QRect{0, 89, 620, 50});
-    ImageDMulti = placePicture(dose, QStringLiteral("ImageDMulti"), Formula::Dose, {122, 0, 62, 38},
-                               Fit::Scaled);
-    doseBlock->add(ImageDMulti, {122, 0, 62, 38}, {204, 0, 62, 38});
-    LabelD2multi = placeResult(dose, QStringLiteral("LabelD2multi"), {187, 10});
-    doseBlock->add(LabelD2multi, {{187, 10}, LabelD2multi->size()},
-                   {{269, 10}, LabelD2multi->size()});
+        std::make_shared<DoseBlock>(out, GroupBox7, doses.area, blockWide, QRect{0, 89, 620, 50});
+    ImageDMulti = doseBlock->addPicture(QStringLiteral("ImageDMulti"), Formula::Dose,
+                                        {122, 0, 62, 38}, {204, 0, 62, 38});
+    LabelD2multi = doseBlock->addResult(QStringLiteral("LabelD2multi"), {187, 10}, {269, 10});
     LabelDGymulti = makeGy(QStringLiteral("LabelDGymulti"), LabelD2multi);
-    ImageDLMulti = placePicture(dose, QStringLiteral("ImageDLMulti"), Formula::DoseLower,
-                                {0, 42, 84, 38}, Fit::Scaled);
-    doseBlock->add(ImageDLMulti, {0, 42, 84, 38}, {0, 0, 84, 38});
-    LabelDL2multi = placeResult(dose, QStringLiteral("LabelDL2multi"), {86, 52});
-    doseBlock->add(LabelDL2multi, {{86, 52}, LabelDL2multi->size()},
-                   {{86, 10}, LabelDL2multi->size()});
+    ImageDLMulti = doseBlock->addPicture(QStringLiteral("ImageDLMulti"), Formula::DoseLower,
+                                         {0, 42, 84, 38}, {0, 0, 84, 38});
+    LabelDL2multi = doseBlock->addResult(QStringLiteral("LabelDL2multi"), {86, 52}, {86, 10});
     LabelDLGymulit = makeGy(QStringLiteral("LabelDLGymulit"), LabelDL2multi);
-    ImageDUMulti = placePicture(dose, QStringLiteral("ImageDUMulti"), Formula::DoseUpper,
-                                {198, 42, 84, 38}, Fit::Scaled);
-    doseBlock->add(ImageDUMulti, {198, 42, 84, 38}, {383, 0, 84, 38});
-    LabelDU2multi = placeResult(dose, QStringLiteral("LabelDU2multi"), {286, 52});
-    doseBlock->add(LabelDU2multi, {{286, 52}, LabelDU2multi->size()},
-                   {{469, 10}, LabelDU2multi->size()});
+    ImageDUMulti = doseBlock->addPicture(QStringLiteral("ImageDUMulti"), Formula::DoseUpper,
+                                         {198, 42, 84, 38}, {383, 0, 84, 38});
+    LabelDU2multi = doseBlock->addResult(QStringLiteral("LabelDU2multi"), {286, 52}, {469, 10});
     LabelDuGymulti = makeGy(QStringLiteral("LabelDuGymulti"), LabelDU2multi);
 
     Button2multi =
@@ -184,10 +174,8 @@ void TForm1::buildMultiPage() {
     const int outputTop = button1Top + Button1multi->height() + 2;
     // The doses keep the designed block down to the width the frequencies and
     // the block need together; below it they take a row of their own.
-    const int wideOutputWidth = GroupBox4multi->minimumSizeHint().width();
-    doseBlock->arrange(true);
-    const int narrowOutputWidth = GroupBox4multi->minimumSizeHint().width();
-    doseBlock->arrange(false);
+    const auto [wideOutputWidth, narrowOutputWidth] =
+        doseBlock->leastOutputWidths(GroupBox4multi);
     const int widePlotTop = outputTop + outputHeight + 5 + Button2multi->height() + 1;
     const int rightWidth =
         std::max({GroupBox2multi->minimumSizeHint().width(),
