@@ -31,4 +31,11 @@ QString WindowTest::inNotation(QString pointText) const {
     return pointText;
 }
 
+QStringList WindowTest::inNotation(const QStringList &pointTexts) const {
+    QStringList texts;
+    for (const QString &text : pointTexts)
+        texts << inNotation(text);
+    return texts;
+}
+
 } // namespace karvela::test

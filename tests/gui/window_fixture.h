@@ -39,6 +39,8 @@ protected:
     FakePlatform &desktop() { return *m_platform; }
     // "0.5" in the point notation, "0,5" in the comma notation.
     QString inNotation(QString pointText) const;
+    // The same for each text of a list.
+    QStringList inNotation(const QStringList &pointTexts) const;
 
 private:
     std::unique_ptr<TForm1> m_form;

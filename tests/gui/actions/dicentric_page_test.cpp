@@ -30,13 +30,6 @@ protected:
         return {form().LabelFgDic->text(), form().LabelFgLDic->text(), form().LabelFgUDic->text(),
                 form().LabelD2dic->text(), form().LabelDL2dic->text(), form().LabelDU2dic->text()};
     }
-    QStringList inNotation(const QStringList &pointTexts) const {
-        QStringList texts;
-        for (const QString &t : pointTexts)
-            texts << WindowTest::inNotation(t);
-        return texts;
-    }
-    using WindowTest::inNotation;
 };
 INSTANTIATE_TEST_SUITE_P(Window, DicentricPage, ::testing::Values(Locale::Point, Locale::Comma),
                          localeName);

@@ -48,13 +48,6 @@ protected:
             form().ChromosomeCheckBoxes[k - 1]->setChecked(on);
     }
     void calculate() { QTest::mouseClick(form().Button1, Qt::LeftButton); }
-    QStringList inNotation(const QStringList &pointTexts) const {
-        QStringList texts;
-        for (const QString &t : pointTexts)
-            texts << WindowTest::inNotation(t);
-        return texts;
-    }
-    using WindowTest::inNotation;
     // The first three, the frequencies seen, are those of the defaults.
     QStringList withFrequenciesOfTheDefaults(const QStringList &genomeAndDose) const {
         return inNotation(DefaultResults.mid(0, 3) + genomeAndDose);

@@ -51,13 +51,6 @@ protected:
         desktop().colourAnswers.push_back(colour);
         QTest::mouseClick(form().ColorButtons[k - 1], Qt::LeftButton);
     }
-    QStringList inNotation(const QStringList &pointTexts) const {
-        QStringList texts;
-        for (const QString &t : pointTexts)
-            texts << WindowTest::inNotation(t);
-        return texts;
-    }
-    using WindowTest::inNotation;
     void calculate() { QTest::mouseClick(form().Button1multi, Qt::LeftButton); }
     QStringList results() {
         QStringList texts;
