@@ -1,7 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The window: Qt Widgets on top of the core.
 set(karvela_gui_sources
-  src/gui/about/browser_lookup.cpp
   src/gui/about/help_commands.cpp
   src/gui/about/tform2.cpp
   src/gui/actions/dicentric_action.cpp
@@ -12,6 +11,7 @@ set(karvela_gui_sources
   src/gui/painting/color_button.cpp
   src/gui/painting/fish_painting.cpp
   src/gui/painting/multi_painting.cpp
+  src/gui/platform/browser_lookup.cpp
   src/gui/platform/desktop_platform.cpp
   src/gui/platform/platform.cpp
   src/gui/platform/safe_save.cpp

@@ -2,7 +2,7 @@
 // The Help menu of the main window.
 #include "gui/window/tform1.h"
 
-#include "gui/about/browser_lookup.h"
+#include "gui/platform/browser_lookup.h"
 #include "core/help/help_command.h"
 #include "gui/about/tform2.h"
 

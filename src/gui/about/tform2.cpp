@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/about/tform2.h"
 
-#include "gui/about/browser_lookup.h"
+#include "gui/platform/browser_lookup.h"
 #include "core/help/help_command.h"
 #include "gui/window/controls.h"
 

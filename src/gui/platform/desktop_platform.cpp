@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/platform/desktop_platform.h"
 
-#include "gui/about/browser_lookup.h"
+#include "gui/platform/browser_lookup.h"
 #include "core/dialogs/dialog_filter.h"
 #include "core/messages/messages.h"
 

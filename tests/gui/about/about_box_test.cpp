@@ -3,7 +3,7 @@
 // two links that open the help pages.
 #include "window_fixture.h"
 
-#include "gui/about/browser_lookup.h"
+#include "gui/platform/browser_lookup.h"
 #include "core/help/help_command.h"
 #include "gui/about/tform2.h"
 

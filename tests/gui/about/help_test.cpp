@@ -4,7 +4,7 @@
 #include "fake_platform.h"
 #include "window_fixture.h"
 
-#include "gui/about/browser_lookup.h"
+#include "gui/platform/browser_lookup.h"
 #include "core/help/help_command.h"
 
 #include <QDir>

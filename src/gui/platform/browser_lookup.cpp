@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/about/browser_lookup.h"
+#include "gui/platform/browser_lookup.h"
 
 #include "core/help/help_command.h"
 
