@@ -21,9 +21,6 @@ public:
     // The image, created with the control's present size if there is none yet.
     QImage &image();
     const std::optional<QImage> &imageIfAny() const { return m_image; }
-    // Whether the control has been on screen: before that its size is only a
-    // step of the window's first layout passes, not one to keep.
-    bool hasBeenShown() const { return m_shown; }
     // Where the image is drawn in the control.
     QRect imageRect() const;
 
@@ -36,6 +33,8 @@ protected:
 
 private:
     std::optional<QImage> m_image;
+    // Whether the control has been on screen: before that its size is only a
+    // step of the window's first layout passes, not one to keep.
     bool m_shown = false;
 };
 

@@ -49,14 +49,12 @@ QSize DesignedArea::designSize() const {
     if (m_holdsResults)
         return {rightEdge(flowAt(1.0)), designedBottom()};
     int right = 0;
-    int bottom = 0;
     for (const auto &p : m_placements) {
         const int width =
             p.fit == Fit::Moved || p.fit == Fit::Pinned ? reach(p.child) : p.design.width();
         right = std::max(right, p.design.left() + width);
-        bottom = std::max(bottom, p.design.bottom() + 1);
     }
-    return {right, bottom};
+    return {right, designedBottom()};
 }
 
 int DesignedArea::designedBottom() const {
@@ -94,7 +92,7 @@ QSize DesignedArea::minimumSizeHint() const {
     int right = 0;
     for (const auto &p : m_placements)
         right = std::max(right, leastWidth(p));
-    return {right, designSize().height()};
+    return {right, designedBottom()};
 }
 
 // The largest factor, at most 1, by which every squeezable child still ends
