@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/actions/dicentric_action.h"
-#include "core/actions/fish_action.h"
+#include "core/karvela_core.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One "Calculate" of a page through the real window, as a click would run it.
+#include "gui/pages/dicentric_page.h"
+#include "gui/platform/platform.h"
 #include "gui/window/startup.h"
 #include "gui/window/tform1.h"
-#include "gui/platform/platform.h"
 
 #include <QLineEdit>
 
@@ -32,12 +33,13 @@ void BM_DicentricCalculate(benchmark::State &state) {
     SilentDesktop *silent = desktop.get();
     auto previous = karvela::installPlatform(std::move(desktop));
     std::unique_ptr<TForm1> form(startUp());
+    TDicentricPage &page = form->dicentricPage();
     // Alternate acute and protracted exposure, so the time fields change too.
     bool protracted = false;
     for (auto _ : state) {
-        form->Edit6dic->setText(protracted ? QStringLiteral("1") : QString());
-        form->Button1dicClick();
-        benchmark::DoNotOptimize(form->DoseDic);
+        page.Edit6dic->setText(protracted ? QStringLiteral("1") : QString());
+        page.Button1dicClick();
+        benchmark::DoNotOptimize(page.state.DoseDic);
         protracted = !protracted;
     }
     if (silent->messages != 0)

@@ -1,35 +1,36 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The window: Qt Widgets on top of the core.
 set(karvela_gui_sources
-  src/gui/about/help_commands.cpp
   src/gui/about/tform2.cpp
-  src/gui/actions/dicentric_action.cpp
-  src/gui/actions/fish_action.cpp
-  src/gui/actions/page_controls.cpp
-  src/gui/config/config_commands.cpp
-  src/gui/entry/field_handlers.cpp
-  src/gui/painting/color_button.cpp
-  src/gui/painting/fish_painting.cpp
-  src/gui/painting/multi_painting.cpp
+  src/gui/config/config_files.cpp
+  src/gui/entry/entry_fields.cpp
+  src/gui/pages/dicentric_layout.cpp
+  src/gui/pages/dicentric_page.cpp
+  src/gui/pages/fish_actions.cpp
+  src/gui/pages/fish_background.cpp
+  src/gui/pages/fish_layout.cpp
+  src/gui/pages/fish_page.cpp
+  src/gui/pages/multi_layout.cpp
+  src/gui/pages/multi_page.cpp
+  src/gui/pages/page_controls.cpp
   src/gui/platform/browser_lookup.cpp
   src/gui/platform/desktop_platform.cpp
+  src/gui/platform/notation.cpp
   src/gui/platform/platform.cpp
   src/gui/platform/safe_save.cpp
-  src/gui/plot/page_plots.cpp
+  src/gui/plot/page_plot.cpp
   src/gui/plot/picture_export.cpp
   src/gui/plot/plot_painter.cpp
-  src/gui/plot/plot_picture.cpp
-  src/gui/results/copy_command.cpp
-  src/gui/results/result_label.cpp
-  src/gui/window/controls.cpp
-  src/gui/window/designed_area.cpp
-  src/gui/window/dicentric_page.cpp
-  src/gui/window/dose_block.cpp
-  src/gui/window/fish_page.cpp
-  src/gui/window/formula_picture.cpp
-  src/gui/window/multi_page.cpp
-  src/gui/window/page.cpp
+  src/gui/results/result_menu.cpp
+  src/gui/widgets/color_button.cpp
+  src/gui/widgets/controls.cpp
+  src/gui/widgets/designed_area.cpp
+  src/gui/widgets/dose_block.cpp
+  src/gui/widgets/formula_picture.cpp
+  src/gui/widgets/page.cpp
+  src/gui/widgets/plot_picture.cpp
+  src/gui/widgets/result_label.cpp
+  src/gui/widgets/window_font.cpp
   src/gui/window/startup.cpp
   src/gui/window/tform1.cpp
-  src/gui/window/window_font.cpp
 )

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "gui/window/tform1.h"
 #include "fake_platform.h"
+#include "gui/pages/dicentric_page.h"
+#include "gui/pages/fish_page.h"
+#include "gui/pages/multi_page.h"
+#include "gui/results/result_menu.h"
+#include "gui/window/tform1.h"
 
 #include <QLocale>
 
@@ -36,6 +40,9 @@ protected:
     ~WindowTest() override;
 
     TForm1 &form() { return *m_form; }
+    TDicentricPage &dicentricPage() { return m_form->dicentricPage(); }
+    TFishPage &fishPage() { return m_form->fishPage(); }
+    TMultiPage &multiPage() { return m_form->multiPage(); }
     FakePlatform &desktop() { return *m_platform; }
     // "0.5" in the point notation, "0,5" in the comma notation.
     QString inNotation(QString pointText) const;

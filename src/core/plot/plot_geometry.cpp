@@ -78,11 +78,11 @@ public:
 
     void reserve(std::size_t items) { m_items.reserve(items); }
 
-    void fill(Rgb colour) { m_items.emplace_back(Fill{0, 0, m_width, m_height, colour}); }
+    void fill(PlotColour colour) { m_items.emplace_back(Fill{0, 0, m_width, m_height, colour}); }
 
     // Many scan points of a flat stretch land on the pixel just set; one
     // write of it is enough and keeps the list short.
-    void pixel(Point p, Rgb colour) {
+    void pixel(Point p, PlotColour colour) {
         if (!inside(p)) {
             return;
         }
@@ -94,7 +94,7 @@ public:
     }
 
     // A pen move from `from` to `to`: every pixel on the way but the last.
-    void penMove(Point from, Point to, Rgb colour, bool dashed) {
+    void penMove(Point from, Point to, PlotColour colour, bool dashed) {
         if (from.y == to.y) {
             if (from.x == to.x || from.y < 0 || from.y >= m_height) {
                 return;
@@ -248,7 +248,7 @@ std::vector<PlotItem> plotGeometry(int width, int height, const PlotPage &page,
     for (int k = 0; k < 3; ++k) {
         onCurve[k] = {px(d[k]), py(curveYield(alpha, beta, d[k]))};
     }
-    const auto guides = [&](int k, Rgb colour, bool dashed) {
+    const auto guides = [&](int k, PlotColour colour, bool dashed) {
         list.penMove(onCurve[k], {onCurve[k].x, y0}, colour, dashed);
         list.penMove(onCurve[k], {x0, onCurve[k].y}, colour, dashed);
     };

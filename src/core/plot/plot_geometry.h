@@ -18,17 +18,17 @@
 
 namespace karvela {
 
-struct Rgb {
+struct PlotColour {
     std::uint8_t red;
     std::uint8_t green;
     std::uint8_t blue;
-    friend bool operator==(const Rgb &, const Rgb &) = default;
+    friend bool operator==(const PlotColour &, const PlotColour &) = default;
 };
 
-inline constexpr Rgb kPlotWhite{255, 255, 255};
-inline constexpr Rgb kPlotBlack{0, 0, 0};
-inline constexpr Rgb kPlotRed{255, 0, 0};
-inline constexpr Rgb kPlotBlue{0, 0, 255};
+inline constexpr PlotColour kPlotWhite{255, 255, 255};
+inline constexpr PlotColour kPlotBlack{0, 0, 0};
+inline constexpr PlotColour kPlotRed{255, 0, 0};
+inline constexpr PlotColour kPlotBlue{0, 0, 255};
 
 // What tells the pages' plots apart.
 struct PlotPage {
@@ -52,7 +52,7 @@ struct PlotValues {
 // The rectangle x1 <= x < x2, y1 <= y < y2.
 struct Fill {
     int x1, y1, x2, y2;
-    Rgb colour;
+    PlotColour colour;
     friend bool operator==(const Fill &, const Fill &) = default;
 };
 
@@ -63,14 +63,14 @@ struct Fill {
 // gives no line at all. Every line of the plot is vertical or horizontal.
 struct Line {
     int x1, y1, x2, y2;
-    Rgb colour;
+    PlotColour colour;
     bool dashed;
     friend bool operator==(const Line &, const Line &) = default;
 };
 
 struct Pixel {
     int x, y;
-    Rgb colour;
+    PlotColour colour;
     friend bool operator==(const Pixel &, const Pixel &) = default;
 };
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/about/tform2.h"
 
-#include "gui/platform/browser_lookup.h"
 #include "core/help/help_command.h"
-#include "gui/window/controls.h"
+#include "gui/platform/browser_lookup.h"
+#include "gui/widgets/controls.h"
 
 #include <QEvent>
 #include <QGroupBox>

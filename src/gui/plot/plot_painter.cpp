@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/plot/plot_painter.h"
-#include "gui/window/window_font.h"
+#include "gui/widgets/window_font.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -11,7 +11,7 @@ namespace karvela {
 
 namespace {
 
-QColor toColor(Rgb c) {
+QColor toColor(PlotColour c) {
     return QColor(c.red, c.green, c.blue);
 }
 

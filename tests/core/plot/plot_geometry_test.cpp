@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/plot/plot_geometry.h"
 
-#include "core/text/decimal_text.h"
 #include "core/dose/dose_curve.h"
 #include "core/dose/yield_limits.h"
+#include "core/text/decimal_text.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 namespace karvela {
 
-void PrintTo(const Rgb &c, std::ostream *os) {
+void PrintTo(const PlotColour &c, std::ostream *os) {
     *os << "rgb(" << int(c.red) << ',' << int(c.green) << ',' << int(c.blue) << ')';
 }
 void PrintTo(const Line &l, std::ostream *os) {
@@ -183,7 +183,7 @@ TEST_P(WorkedExampleTest, EstimatesAtTheirCurvePoints) {
         // to the yield axis, stopping short of them: blue dashed ones for the
         // lower and upper estimate, then black solid ones for the central one.
         const bool central = i == 1;
-        const Rgb colour = central ? kPlotBlack : kPlotBlue;
+        const PlotColour colour = central ? kPlotBlack : kPlotBlue;
         const std::size_t guides = 2 + (i == 0 ? 0 : i == 2 ? 2 : 4);
         EXPECT_EQ(lines[guides], (Line{x, y, x, y0 - 1, colour, !central}));
         EXPECT_EQ(lines[guides + 1], (Line{x, y, 91, y, colour, !central}));

@@ -2,7 +2,7 @@
 // Typing and pasting into the parameter fields of the real window.
 #include "window_fixture.h"
 
-#include "gui/results/result_label.h"
+#include "gui/widgets/result_label.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -132,17 +132,17 @@ TEST_P(EntryFields, PastedTextIsValidatedCharacterByCharacter) {
 }
 
 TEST_P(EntryFields, EditingChangesNoResult) {
-    QTest::mouseClick(form().Button1dic, Qt::LeftButton);
-    const QString dose = form().LabelD2dic->text();
-    const double stored = form().DoseDic;
+    QTest::mouseClick(dicentricPage().Button1dic, Qt::LeftButton);
+    const QString dose = dicentricPage().LabelD2dic->text();
+    const double stored = dicentricPage().state.DoseDic;
     QLineEdit *beta = field("Edit3dic");
     retype(beta, QStringLiteral("1"));
     beta->clear();
     paste(field("Edit1dic"), QStringLiteral("35"));
-    EXPECT_EQ(form().LabelD2dic->text(), dose);
-    EXPECT_EQ(form().DoseDic, stored);
+    EXPECT_EQ(dicentricPage().LabelD2dic->text(), dose);
+    EXPECT_EQ(dicentricPage().state.DoseDic, stored);
     EXPECT_TRUE(desktop().messages.empty());
-    EXPECT_EQ(form().Edit1dic->text(), QStringLiteral("35"));
+    EXPECT_EQ(dicentricPage().Edit1dic->text(), QStringLiteral("35"));
 }
 
 // Alt, Meta, AltGr (Ctrl+Alt) and keypad keys type their character, so they

@@ -5,7 +5,7 @@
 
 #include "core/plot/plot_geometry.h"
 #include "gui/plot/plot_painter.h"
-#include "gui/plot/plot_picture.h"
+#include "gui/widgets/plot_picture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -48,39 +48,45 @@ INSTANTIATE_TEST_SUITE_P(Window, PagePlots, ::testing::Values(Locale::Point, Loc
 
 TEST_P(PagePlots, PlottingDrawsEachPagesStoredResults) {
     const char separator = form().decimalSeparator();
-    QTest::mouseClick(form().Button1dic, Qt::LeftButton);
-    QTest::mouseClick(form().Button2dic, Qt::LeftButton);
-    const QImage &dic = *form().ImagePlotDic->imageIfAny();
+    QTest::mouseClick(dicentricPage().Button1dic, Qt::LeftButton);
+    QTest::mouseClick(dicentricPage().Button2dic, Qt::LeftButton);
+    const QImage &dic = *dicentricPage().ImagePlotDic->imageIfAny();
     EXPECT_EQ(dic, expectedPlot(dic, dicentricPlotPage(),
-                                {form().AlphaDic,
-                                 form().BetaDic,
-                                 {form().DoseLowerDic, form().DoseDic, form().DoseUpperDic},
-                                 {form().FLowerDic, form().FDic, form().FUpperDic}},
+                                {dicentricPage().state.AlphaDic,
+                                 dicentricPage().state.BetaDic,
+                                 {dicentricPage().state.DoseLowerDic, dicentricPage().state.DoseDic,
+                                  dicentricPage().state.DoseUpperDic},
+                                 {dicentricPage().state.FLowerDic, dicentricPage().state.FDic,
+                                  dicentricPage().state.FUpperDic}},
                                 separator));
 
     showPage(form().TabSheet1);
-    QTest::mouseClick(form().Button1, Qt::LeftButton);
-    QTest::mouseClick(form().Button2, Qt::LeftButton);
-    const QImage &fish = *form().ImagePlot->imageIfAny();
+    QTest::mouseClick(fishPage().Button1, Qt::LeftButton);
+    QTest::mouseClick(fishPage().Button2, Qt::LeftButton);
+    const QImage &fish = *fishPage().ImagePlot->imageIfAny();
     EXPECT_EQ(fish, expectedPlot(fish, fishPlotPage(),
-                                 {form().Alpha,
-                                  form().Beta,
-                                  {form().DoseLower, form().Dose, form().DoseUpper},
-                                  {form().FGenomeLower, form().FGenome, form().FGenomeUpper}},
+                                 {fishPage().state.Alpha,
+                                  fishPage().state.Beta,
+                                  {fishPage().state.DoseLower, fishPage().state.Dose,
+                                   fishPage().state.DoseUpper},
+                                  {fishPage().state.FGenomeLower, fishPage().state.FGenome,
+                                   fishPage().state.FGenomeUpper}},
                                  separator));
 
     showPage(form().TabSheet2);
-    QTest::mouseClick(form().Button1multi, Qt::LeftButton);
-    QTest::mouseClick(form().Button2multi, Qt::LeftButton);
-    const QImage &multi = *form().ImagePlotMulti->imageIfAny();
+    QTest::mouseClick(multiPage().Button1multi, Qt::LeftButton);
+    QTest::mouseClick(multiPage().Button2multi, Qt::LeftButton);
+    const QImage &multi = *multiPage().ImagePlotMulti->imageIfAny();
     EXPECT_FALSE(isBlank(multi));
-    EXPECT_EQ(multi, expectedPlot(multi, fishPlotPage(),
-                                  {form().AlphaMulti,
-                                   form().BetaMulti,
-                                   {form().DoseLowerMulti, form().DoseMulti, form().DoseUpperMulti},
-                                   {form().FGenomeLowerMulti, form().FGenomeMulti,
-                                    form().FGenomeUpperMulti}},
-                                  separator));
+    EXPECT_EQ(multi,
+              expectedPlot(multi, fishPlotPage(),
+                           {multiPage().state.AlphaMulti,
+                            multiPage().state.BetaMulti,
+                            {multiPage().state.DoseLowerMulti, multiPage().state.DoseMulti,
+                             multiPage().state.DoseUpperMulti},
+                            {multiPage().state.FGenomeLowerMulti, multiPage().state.FGenomeMulti,
+                             multiPage().state.FGenomeUpperMulti}},
+                           separator));
     EXPECT_TRUE(desktop().messages.empty());
 }
 
@@ -88,20 +94,20 @@ TEST_P(PagePlots, AResizeRedrawsOnlyWhatPlottingAskedFor) {
     form().showNormal();
     form().resize(1270, 972);
     QApplication::processEvents();
-    PlotPicture *picture = form().ImagePlotDic;
+    PlotPicture *picture = dicentricPage().ImagePlotDic;
     const QSize imageSize = picture->imageIfAny()->size();
 
     // Pressed before any calculation: nothing drawn, but the request stands.
-    QTest::mouseClick(form().Button2dic, Qt::LeftButton);
+    QTest::mouseClick(dicentricPage().Button2dic, Qt::LeftButton);
     EXPECT_TRUE(isBlank(*picture->imageIfAny()));
-    QTest::mouseClick(form().Button1dic, Qt::LeftButton);
+    QTest::mouseClick(dicentricPage().Button1dic, Qt::LeftButton);
     EXPECT_TRUE(isBlank(*picture->imageIfAny()));
-    QTest::mouseClick(form().Button2dic, Qt::LeftButton);
+    QTest::mouseClick(dicentricPage().Button2dic, Qt::LeftButton);
     const QImage drawn = *picture->imageIfAny();
     EXPECT_FALSE(isBlank(drawn));
 
     // Calculate clears the request but leaves the plot until the next resize.
-    QTest::mouseClick(form().Button1dic, Qt::LeftButton);
+    QTest::mouseClick(dicentricPage().Button1dic, Qt::LeftButton);
     EXPECT_EQ(*picture->imageIfAny(), drawn);
     form().resize(1100, 900);
     QApplication::processEvents();
@@ -109,7 +115,7 @@ TEST_P(PagePlots, AResizeRedrawsOnlyWhatPlottingAskedFor) {
     // The image keeps the size it was made with.
     EXPECT_EQ(picture->imageIfAny()->size(), imageSize);
 
-    QTest::mouseClick(form().Button2dic, Qt::LeftButton);
+    QTest::mouseClick(dicentricPage().Button2dic, Qt::LeftButton);
     form().resize(1270, 972);
     QApplication::processEvents();
     EXPECT_EQ(*picture->imageIfAny(), drawn);
@@ -123,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Window, SavePicture, ::testing::Values(Locale::Point, L
                          localeName);
 
 TEST_P(SavePicture, WritesTheFrontPagesPictureAsJpegWhateverTheName) {
-    QTest::mouseClick(form().Button1dic, Qt::LeftButton);
-    QTest::mouseClick(form().Button2dic, Qt::LeftButton);
+    QTest::mouseClick(dicentricPage().Button1dic, Qt::LeftButton);
+    QTest::mouseClick(dicentricPage().Button2dic, Qt::LeftButton);
     const QString name = folder.filePath(QStringLiteral("plot.png"));
     desktop().fileAnswers.push_back(name);
     form().MenuItem6->trigger();
@@ -138,7 +144,7 @@ TEST_P(SavePicture, WritesTheFrontPagesPictureAsJpegWhateverTheName) {
     file.close();
     QImageReader reader(name);
     EXPECT_EQ(reader.format(), QByteArray("jpeg"));
-    EXPECT_EQ(reader.size(), form().ImagePlotDic->imageIfAny()->size());
+    EXPECT_EQ(reader.size(), dicentricPage().ImagePlotDic->imageIfAny()->size());
 }
 
 TEST_P(SavePicture, ReportsAPictureThatWasNeverMadeAndAFailedWrite) {

@@ -6,7 +6,7 @@
 
 #include "gui/about/tform2.h"
 #include "gui/platform/desktop_platform.h"
-#include "gui/results/result_label.h"
+#include "gui/widgets/result_label.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,17 +66,17 @@ TEST_P(CopyCommand, CopiesTheTextOfTheLabelTheMenuWasOpenedOn) {
     form().MenuItem8->trigger();
     EXPECT_TRUE(desktop().clipboard.isEmpty());
 
-    openMenuOn(form().LabelD2dic);
-    EXPECT_EQ(form().SelectedLabelName, QStringLiteral("LabelD2dic"));
+    openMenuOn(dicentricPage().LabelD2dic);
+    EXPECT_EQ(form().resultMenu().SelectedLabelName, QStringLiteral("LabelD2dic"));
     form().MenuItem8->trigger();
     EXPECT_EQ(desktop().clipboard, QStringLiteral("0"));
 
-    QTest::mouseClick(form().Button1, Qt::LeftButton);
+    QTest::mouseClick(fishPage().Button1, Qt::LeftButton);
     // Opened on one label and dismissed, then on another: the second is copied.
-    openMenuOn(form().LabelFgDic);
-    openMenuOn(form().LabelD2);
+    openMenuOn(dicentricPage().LabelFgDic);
+    openMenuOn(fishPage().LabelD2);
     form().MenuItem8->trigger();
-    EXPECT_EQ(desktop().clipboard, form().LabelD2->text());
+    EXPECT_EQ(desktop().clipboard, fishPage().LabelD2->text());
     EXPECT_TRUE(desktop().clipboard.contains(inNotation(QStringLiteral("."))));
 
     for (ResultLabel *label : form().resultLabels()) {
@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Window, ConfigCommands, ::testing::Values(Locale::Point
                          localeName);
 
 TEST_P(ConfigCommands, SaveWritesTheLastCalculationOfTheFishPage) {
-    form().CheckBoxA->setChecked(true);
-    QTest::mouseClick(form().Button1, Qt::LeftButton);
+    fishPage().CheckBoxA->setChecked(true);
+    QTest::mouseClick(fishPage().Button1, Qt::LeftButton);
     form().TabControl1->setCurrentWidget(form().TabSheet1);
     writeFile(path("saved.kvc"), "old contents");
     desktop().fileAnswers.push_back(path("saved.kvc"));
@@ -179,13 +179,13 @@ TEST_P(ConfigCommands, LoadReplacesTheStateOnlyFromAGoodFile) {
     desktop().fileAnswers.push_back(path("good.kvc"));
     form().MenuItem3Click();
     EXPECT_TRUE(desktop().messages.empty());
-    EXPECT_EQ(form().Aberrations, 7);
-    EXPECT_EQ(form().Cells, 250);
-    EXPECT_EQ(form().Beta, 0.05);
-    EXPECT_EQ(form().Alpha, 0.02);
-    EXPECT_EQ(form().A, 0.001);
+    EXPECT_EQ(fishPage().state.Aberrations, 7);
+    EXPECT_EQ(fishPage().state.Cells, 250);
+    EXPECT_EQ(fishPage().state.Beta, 0.05);
+    EXPECT_EQ(fishPage().state.Alpha, 0.02);
+    EXPECT_EQ(fishPage().state.A, 0.001);
     // Nothing on the screen changes.
-    EXPECT_EQ(form().Edit1->text(), QStringLiteral("20"));
+    EXPECT_EQ(fishPage().Edit1->text(), QStringLiteral("20"));
 
     for (const char *bad : {"word.kvc", "short.kvc", "absent.kvc"}) {
         if (QByteArray(bad) == "word.kvc")
@@ -197,9 +197,9 @@ TEST_P(ConfigCommands, LoadReplacesTheStateOnlyFromAGoodFile) {
         form().MenuItem3Click();
         EXPECT_EQ(desktop().texts(), QStringList{QStringLiteral("Cannot Load file ") + path(bad)})
             << bad;
-        EXPECT_EQ(form().Aberrations, 7) << bad;
-        EXPECT_EQ(form().Cells, 250) << bad;
-        EXPECT_EQ(form().Beta, 0.05) << bad;
+        EXPECT_EQ(fishPage().state.Aberrations, 7) << bad;
+        EXPECT_EQ(fishPage().state.Cells, 250) << bad;
+        EXPECT_EQ(fishPage().state.Beta, 0.05) << bad;
     }
 
     desktop().messages.clear();
@@ -217,11 +217,11 @@ TEST_P(ConfigCommands, LoadRefusesAnythingButARegularFileWithoutWaiting) {
     const QString fifo = path("fifo.kvc");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QDir().mkdir(path("folder.kvc")));
-    form().Aberrations = 7;
-    form().Cells = 250;
-    form().Beta = 0.05;
-    form().Alpha = 0.02;
-    form().A = 0.001;
+    fishPage().state.Aberrations = 7;
+    fishPage().state.Cells = 250;
+    fishPage().state.Beta = 0.05;
+    fishPage().state.Alpha = 0.02;
+    fishPage().state.A = 0.001;
 
     for (const QString &special : {fifo, path("folder.kvc"), QStringLiteral("/dev/null")}) {
         SCOPED_TRACE(special.toStdString());
@@ -245,11 +245,11 @@ TEST_P(ConfigCommands, LoadRefusesAnythingButARegularFileWithoutWaiting) {
         returned = true;
         writer.join();
         EXPECT_EQ(desktop().texts(), QStringList{QStringLiteral("Cannot Load file ") + special});
-        EXPECT_EQ(form().Aberrations, 7);
-        EXPECT_EQ(form().Cells, 250);
-        EXPECT_EQ(form().Beta, 0.05);
-        EXPECT_EQ(form().Alpha, 0.02);
-        EXPECT_EQ(form().A, 0.001);
+        EXPECT_EQ(fishPage().state.Aberrations, 7);
+        EXPECT_EQ(fishPage().state.Cells, 250);
+        EXPECT_EQ(fishPage().state.Beta, 0.05);
+        EXPECT_EQ(fishPage().state.Alpha, 0.02);
+        EXPECT_EQ(fishPage().state.A, 0.001);
     }
 }
 

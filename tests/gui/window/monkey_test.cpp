@@ -12,9 +12,9 @@
 // action and the messages it raised.
 #include "window_fixture.h"
 
-#include "gui/painting/color_button.h"
-#include "gui/plot/plot_picture.h"
-#include "gui/results/result_label.h"
+#include "gui/widgets/color_button.h"
+#include "gui/widgets/plot_picture.h"
+#include "gui/widgets/result_label.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -359,56 +359,74 @@ void Monkey::describePages() {
     PageView &dic = m_pages[0];
     dic.name = QStringLiteral("dicentric");
     dic.sheet = f.TabSheet3;
-    dic.fields = {f.Edit1dic, f.Edit2dic, f.Edit3dic, f.Edit4dic,
-                  f.Edit5dic, f.Edit6dic, f.EditT0dic};
-    dic.calculate = f.Button1dic;
-    dic.plotting = f.Button2dic;
-    dic.plotRequested = &f.PlotRequestedDic;
-    dic.doseLabels = {f.LabelDL2dic, f.LabelD2dic, f.LabelDU2dic};
-    dic.doses = {&f.DoseLowerDic, &f.DoseDic, &f.DoseUpperDic};
-    dic.computed = {{f.LabelFgDic, &f.FDic},          {f.LabelFgLDic, &f.FLowerDic},
-                    {f.LabelFgUDic, &f.FUpperDic},    {f.LabelD2dic, &f.DoseDic},
-                    {f.LabelDL2dic, &f.DoseLowerDic}, {f.LabelDU2dic, &f.DoseUpperDic}};
-    dic.zeroedWhenRefused = {f.LabelD2dic, f.LabelDL2dic, f.LabelDU2dic};
+    dic.fields = {dicentricPage().Edit1dic, dicentricPage().Edit2dic, dicentricPage().Edit3dic,
+                  dicentricPage().Edit4dic, dicentricPage().Edit5dic, dicentricPage().Edit6dic,
+                  dicentricPage().EditT0dic};
+    dic.calculate = dicentricPage().Button1dic;
+    dic.plotting = dicentricPage().Button2dic;
+    dic.plotRequested = &dicentricPage().state.PlotRequestedDic;
+    dic.doseLabels = {dicentricPage().LabelDL2dic, dicentricPage().LabelD2dic,
+                      dicentricPage().LabelDU2dic};
+    dic.doses = {&dicentricPage().state.DoseLowerDic, &dicentricPage().state.DoseDic,
+                 &dicentricPage().state.DoseUpperDic};
+    dic.computed = {{dicentricPage().LabelFgDic, &dicentricPage().state.FDic},
+                    {dicentricPage().LabelFgLDic, &dicentricPage().state.FLowerDic},
+                    {dicentricPage().LabelFgUDic, &dicentricPage().state.FUpperDic},
+                    {dicentricPage().LabelD2dic, &dicentricPage().state.DoseDic},
+                    {dicentricPage().LabelDL2dic, &dicentricPage().state.DoseLowerDic},
+                    {dicentricPage().LabelDU2dic, &dicentricPage().state.DoseUpperDic}};
+    dic.zeroedWhenRefused = {dicentricPage().LabelD2dic, dicentricPage().LabelDL2dic,
+                             dicentricPage().LabelDU2dic};
 
     PageView &fish = m_pages[1];
     fish.name = QStringLiteral("FISH");
     fish.sheet = f.TabSheet1;
-    fish.fields = {f.Edit1, f.Edit2, f.Edit3, f.Edit4, f.Edit5, f.Edit6, f.EditT0};
-    fish.calculate = f.Button1;
-    fish.plotting = f.Button2;
-    fish.plotRequested = &f.PlotRequested;
-    fish.doseLabels = {f.LabelDL2, f.LabelD2, f.LabelDU2};
-    fish.doses = {&f.DoseLower, &f.Dose, &f.DoseUpper};
-    fish.computed = {
-        {f.LabelFf2, &f.FFish},   {f.LabelFfLower, &f.FFishLower}, {f.LabelFfUpper, &f.FFishUpper},
-        {f.LabelFg2, &f.FGenome}, {f.LabelFgL, &f.FGenomeLower},   {f.LabelFgU, &f.FGenomeUpper},
-        {f.LabelD2, &f.Dose},     {f.LabelDL2, &f.DoseLower},      {f.LabelDU2, &f.DoseUpper}};
-    fish.zeroedWhenRefused = {f.LabelFf2, f.LabelFfLower, f.LabelFfUpper, f.LabelFg2,
-                              f.LabelD2,  f.LabelDL2,     f.LabelDU2};
+    fish.fields = {fishPage().Edit1, fishPage().Edit2, fishPage().Edit3, fishPage().Edit4,
+                   fishPage().Edit5, fishPage().Edit6, fishPage().EditT0};
+    fish.calculate = fishPage().Button1;
+    fish.plotting = fishPage().Button2;
+    fish.plotRequested = &fishPage().state.PlotRequested;
+    fish.doseLabels = {fishPage().LabelDL2, fishPage().LabelD2, fishPage().LabelDU2};
+    fish.doses = {&fishPage().state.DoseLower, &fishPage().state.Dose, &fishPage().state.DoseUpper};
+    fish.computed = {{fishPage().LabelFf2, &fishPage().state.FFish},
+                     {fishPage().LabelFfLower, &fishPage().state.FFishLower},
+                     {fishPage().LabelFfUpper, &fishPage().state.FFishUpper},
+                     {fishPage().LabelFg2, &fishPage().state.FGenome},
+                     {fishPage().LabelFgL, &fishPage().state.FGenomeLower},
+                     {fishPage().LabelFgU, &fishPage().state.FGenomeUpper},
+                     {fishPage().LabelD2, &fishPage().state.Dose},
+                     {fishPage().LabelDL2, &fishPage().state.DoseLower},
+                     {fishPage().LabelDU2, &fishPage().state.DoseUpper}};
+    fish.zeroedWhenRefused = {fishPage().LabelFf2, fishPage().LabelFfLower, fishPage().LabelFfUpper,
+                              fishPage().LabelFg2, fishPage().LabelD2,      fishPage().LabelDL2,
+                              fishPage().LabelDU2};
 
     PageView &multi = m_pages[2];
     multi.name = QStringLiteral("M-FISH");
     multi.sheet = f.TabSheet2;
-    multi.fields = {f.Edit1multi, f.Edit2multi, f.Edit3multi, f.Edit4multi,
-                    f.Edit5multi, f.Edit6multi, f.EditT0multi};
-    multi.calculate = f.Button1multi;
-    multi.plotting = f.Button2multi;
-    multi.plotRequested = &f.PlotRequestedMulti;
-    multi.doseLabels = {f.LabelDL2multi, f.LabelD2multi, f.LabelDU2multi};
-    multi.doses = {&f.DoseLowerMulti, &f.DoseMulti, &f.DoseUpperMulti};
-    multi.computed = {{f.LabelFf2multi, &f.FFishMulti},
-                      {f.LabelFfLowermulti, &f.FFishLowerMulti},
-                      {f.LabelFfUppermulti, &f.FFishUpperMulti},
-                      {f.LabelFg2multi, &f.FGenomeMulti},
-                      {f.LabelFgLmulti, &f.FGenomeLowerMulti},
-                      {f.LabelFgUmulti, &f.FGenomeUpperMulti},
-                      {f.LabelD2multi, &f.DoseMulti},
-                      {f.LabelDL2multi, &f.DoseLowerMulti},
-                      {f.LabelDU2multi, &f.DoseUpperMulti}};
-    multi.zeroedWhenRefused = {f.LabelFf2multi, f.LabelFfLowermulti, f.LabelFfUppermulti,
-                               f.LabelFg2multi, f.LabelD2multi,      f.LabelDL2multi,
-                               f.LabelDU2multi};
+    multi.fields = {multiPage().Edit1multi, multiPage().Edit2multi, multiPage().Edit3multi,
+                    multiPage().Edit4multi, multiPage().Edit5multi, multiPage().Edit6multi,
+                    multiPage().EditT0multi};
+    multi.calculate = multiPage().Button1multi;
+    multi.plotting = multiPage().Button2multi;
+    multi.plotRequested = &multiPage().state.PlotRequestedMulti;
+    multi.doseLabels = {multiPage().LabelDL2multi, multiPage().LabelD2multi,
+                        multiPage().LabelDU2multi};
+    multi.doses = {&multiPage().state.DoseLowerMulti, &multiPage().state.DoseMulti,
+                   &multiPage().state.DoseUpperMulti};
+    multi.computed = {{multiPage().LabelFf2multi, &multiPage().state.FFishMulti},
+                      {multiPage().LabelFfLowermulti, &multiPage().state.FFishLowerMulti},
+                      {multiPage().LabelFfUppermulti, &multiPage().state.FFishUpperMulti},
+                      {multiPage().LabelFg2multi, &multiPage().state.FGenomeMulti},
+                      {multiPage().LabelFgLmulti, &multiPage().state.FGenomeLowerMulti},
+                      {multiPage().LabelFgUmulti, &multiPage().state.FGenomeUpperMulti},
+                      {multiPage().LabelD2multi, &multiPage().state.DoseMulti},
+                      {multiPage().LabelDL2multi, &multiPage().state.DoseLowerMulti},
+                      {multiPage().LabelDU2multi, &multiPage().state.DoseUpperMulti}};
+    multi.zeroedWhenRefused = {multiPage().LabelFf2multi,     multiPage().LabelFfLowermulti,
+                               multiPage().LabelFfUppermulti, multiPage().LabelFg2multi,
+                               multiPage().LabelD2multi,      multiPage().LabelDL2multi,
+                               multiPage().LabelDU2multi};
 
     for (karvela::ResultLabel *label : f.resultLabels()) {
         for (PageView &page : m_pages) {
@@ -505,7 +523,7 @@ QString Monkey::press(QPushButton *button) {
 
 QString Monkey::markChromosome() {
     const int k = uniform(1, 24);
-    QCheckBox *box = form().ChromosomeCheckBoxes[static_cast<std::size_t>(k - 1)];
+    QCheckBox *box = fishPage().ChromosomeCheckBoxes[static_cast<std::size_t>(k - 1)];
     // On the box itself, not on the blank right of its caption.
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
     return QStringLiteral("click chromosome box %1 -> %2")
@@ -516,7 +534,7 @@ QString Monkey::markChromosome() {
 
 QString Monkey::pickColour() {
     const int k = uniform(1, 24);
-    TColorButton *button = form().ColorButtons[static_cast<std::size_t>(k - 1)];
+    TColorButton *button = multiPage().ColorButtons[static_cast<std::size_t>(k - 1)];
     std::optional<QColor> answer;
     QString chosen = QStringLiteral("cancel");
     if (!chance(15)) {
@@ -527,7 +545,7 @@ QString Monkey::pickColour() {
             QColor(255, 255, 0),
             QColor(0, 0, 254),
             QColor(uniform(0, 255), uniform(0, 255), uniform(0, 255)),
-            form().ColorButtons[static_cast<std::size_t>(uniform(0, 23))]->ButtonColor(),
+            multiPage().ColorButtons[static_cast<std::size_t>(uniform(0, 23))]->ButtonColor(),
         };
         answer = pick(colours);
         chosen = answer->name();
@@ -541,8 +559,8 @@ QString Monkey::pickColour() {
 
 QString Monkey::chooseSex(PageView &page) {
     const bool fish = page.sheet == form().TabSheet1;
-    QRadioButton *male = fish ? form().RadioButton1 : form().RadioButton1multi;
-    QRadioButton *female = fish ? form().RadioButton2 : form().RadioButton2multi;
+    QRadioButton *male = fish ? fishPage().RadioButton1 : multiPage().RadioButton1multi;
+    QRadioButton *female = fish ? fishPage().RadioButton2 : multiPage().RadioButton2multi;
     QRadioButton *button = chance(50) ? male : female;
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
     return QStringLiteral("click %1 -> %2")
@@ -551,7 +569,8 @@ QString Monkey::chooseSex(PageView &page) {
 }
 
 QString Monkey::toggleEnteredBackground(PageView &page) {
-    QCheckBox *box = page.sheet == form().TabSheet1 ? form().CheckBoxA : form().CheckBoxAmulti;
+    QCheckBox *box =
+        page.sheet == form().TabSheet1 ? fishPage().CheckBoxA : multiPage().CheckBoxAmulti;
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
     return QStringLiteral("click %1 -> %2")
         .arg(box->objectName(),
@@ -559,7 +578,8 @@ QString Monkey::toggleEnteredBackground(PageView &page) {
 }
 
 QString Monkey::changeAge(PageView &page) {
-    QComboBox *ages = page.sheet == form().TabSheet1 ? form().ComboBoxAge : form().ComboBoxAgeMulti;
+    QComboBox *ages =
+        page.sheet == form().TabSheet1 ? fishPage().ComboBoxAge : multiPage().ComboBoxAgeMulti;
     if (!ages->isEnabled())
         return QStringLiteral("%1 disabled, left alone").arg(ages->objectName());
     // The keyboard walks the list without opening it; a digit jumps to the
@@ -610,9 +630,9 @@ QString Monkey::copyResult(PageView &page) {
 }
 
 QString Monkey::savePlot(PageView &page) {
-    const PlotPicture *picture = page.sheet == form().TabSheet1   ? form().ImagePlot
-                                 : page.sheet == form().TabSheet2 ? form().ImagePlotMulti
-                                                                  : form().ImagePlotDic;
+    const PlotPicture *picture = page.sheet == form().TabSheet1   ? fishPage().ImagePlot
+                                 : page.sheet == form().TabSheet2 ? multiPage().ImagePlotMulti
+                                                                  : dicentricPage().ImagePlotDic;
     m_pictureHadImage = picture->hasImage();
     static const QString Names[] = {
         QStringLiteral("plot.jpg"),           QStringLiteral("plot.png"),
@@ -799,7 +819,7 @@ void Monkey::checkLabels() {
         const QString text = label->text();
         if (text == QStringLiteral("0") || m_number.match(text).hasMatch())
             continue;
-        if (label == form().LabelFPValue && text == QStringLiteral("1"))
+        if (label == fishPage().LabelFPValue && text == QStringLiteral("1"))
             continue;
         fault(QStringLiteral("%1 reads %2").arg(label->objectName(), quoted(text)));
     }
@@ -814,17 +834,18 @@ void Monkey::checkPaintingLabels() {
                       .arg(label->objectName(), quoted(label->text()), quoted(text)));
     };
     const QString zero = QStringLiteral("0");
-    if (f.K != 0) {
-        expect(f.LabelFPValue, f.ResultText(f.Fp));
-        expect(f.LabelKValue, f.ResultText(f.K));
+    if (fishPage().state.K != 0) {
+        expect(fishPage().LabelFPValue, f.ResultText(fishPage().state.Fp));
+        expect(fishPage().LabelKValue, f.ResultText(fishPage().state.K));
     } else {
-        expect(f.LabelFPValue, f.Fp > 0.99999 ? QStringLiteral("1") : zero);
-        expect(f.LabelKValue, zero);
+        expect(fishPage().LabelFPValue, fishPage().state.Fp > 0.99999 ? QStringLiteral("1") : zero);
+        expect(fishPage().LabelKValue, zero);
     }
-    expect(f.LabelKValuemulti, f.KMulti != 0 ? f.ResultText(f.KMulti) : zero);
-    expect(f.ColourCountLabel, QString::number(f.CountOfColours));
-    expect(f.LabelCRTValue, f.ResultText(f.AAge));
-    expect(f.LabelCRTValueMulti, f.ResultText(f.AAgeMulti));
+    expect(multiPage().LabelKValuemulti,
+           multiPage().state.KMulti != 0 ? f.ResultText(multiPage().state.KMulti) : zero);
+    expect(multiPage().ColourCountLabel, QString::number(multiPage().state.CountOfColours));
+    expect(fishPage().LabelCRTValue, f.ResultText(fishPage().state.AAge));
+    expect(multiPage().LabelCRTValueMulti, f.ResultText(multiPage().state.AAgeMulti));
 }
 
 void Monkey::checkDoses() {

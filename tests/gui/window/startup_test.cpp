@@ -3,10 +3,10 @@
 // default texts in both notations, and a layout that fits the screen.
 #include "window_fixture.h"
 
-#include "gui/window/formula_picture.h"
-#include "gui/painting/color_button.h"
 #include "gui/platform/desktop_platform.h"
-#include "gui/results/result_label.h"
+#include "gui/widgets/color_button.h"
+#include "gui/widgets/formula_picture.h"
+#include "gui/widgets/result_label.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -91,24 +91,25 @@ TEST_P(StartUp, ShowsTheTitledMaximizedWindowWithItsThreePagesInOrder) {
 }
 
 TEST_P(StartUp, MarksMaleAndChromosomesOneTwoAndFour) {
-    EXPECT_TRUE(form().IsMale);
-    EXPECT_TRUE(form().IsMaleMulti);
-    EXPECT_TRUE(form().RadioButton1->isChecked());
-    EXPECT_FALSE(form().RadioButton2->isChecked());
-    EXPECT_TRUE(form().RadioButton1multi->isChecked());
-    EXPECT_FALSE(form().RadioButton2multi->isChecked());
+    EXPECT_TRUE(fishPage().state.IsMale);
+    EXPECT_TRUE(multiPage().state.IsMaleMulti);
+    EXPECT_TRUE(fishPage().RadioButton1->isChecked());
+    EXPECT_FALSE(fishPage().RadioButton2->isChecked());
+    EXPECT_TRUE(multiPage().RadioButton1multi->isChecked());
+    EXPECT_FALSE(multiPage().RadioButton2multi->isChecked());
     for (int k = 1; k <= 24; ++k)
-        EXPECT_EQ(form().ChromosomeCheckBoxes[k - 1]->isChecked(), k == 1 || k == 2 || k == 4)
+        EXPECT_EQ(fishPage().ChromosomeCheckBoxes[k - 1]->isChecked(), k == 1 || k == 2 || k == 4)
             << "chromosome " << k;
-    EXPECT_FALSE(form().CheckBoxA->isChecked());
-    EXPECT_FALSE(form().CheckBoxAmulti->isChecked());
-    EXPECT_FALSE(form().ImageKmale->isHidden());
-    EXPECT_TRUE(form().ImageKfemale->isHidden());
-    EXPECT_FALSE(form().ImageKmaleMulti->isHidden());
-    EXPECT_TRUE(form().ImageKfemaleMulti->isHidden());
-    EXPECT_EQ(form().ComboBoxAge->currentText(), QStringLiteral("18"));
-    EXPECT_EQ(form().ComboBoxAgeMulti->currentText(), QStringLiteral("18"));
-    EXPECT_FALSE(form().PlotRequestedDic || form().PlotRequested || form().PlotRequestedMulti);
+    EXPECT_FALSE(fishPage().CheckBoxA->isChecked());
+    EXPECT_FALSE(multiPage().CheckBoxAmulti->isChecked());
+    EXPECT_FALSE(fishPage().ImageKmale->isHidden());
+    EXPECT_TRUE(fishPage().ImageKfemale->isHidden());
+    EXPECT_FALSE(multiPage().ImageKmaleMulti->isHidden());
+    EXPECT_TRUE(multiPage().ImageKfemaleMulti->isHidden());
+    EXPECT_EQ(fishPage().ComboBoxAge->currentText(), QStringLiteral("18"));
+    EXPECT_EQ(multiPage().ComboBoxAgeMulti->currentText(), QStringLiteral("18"));
+    EXPECT_FALSE(dicentricPage().state.PlotRequestedDic || fishPage().state.PlotRequested ||
+                 multiPage().state.PlotRequestedMulti);
 }
 
 TEST_F(WindowTest, ChromosomeBoxesCarryTheirNumbersLeftOfTheBox) {
@@ -117,10 +118,10 @@ TEST_F(WindowTest, ChromosomeBoxesCarryTheirNumbersLeftOfTheBox) {
     EXPECT_EQ(named<QCheckBox>(form(), "CheckBox10")->text(), QStringLiteral("10"));
     EXPECT_EQ(named<QCheckBox>(form(), "CheckBoxX")->text(), QStringLiteral("X"));
     EXPECT_EQ(named<QCheckBox>(form(), "CheckBoxY")->text(), QStringLiteral("Y"));
-    for (QCheckBox *box : form().ChromosomeCheckBoxes)
+    for (QCheckBox *box : fishPage().ChromosomeCheckBoxes)
         EXPECT_EQ(box->layoutDirection(), Qt::RightToLeft) << box->objectName().toStdString();
-    EXPECT_FALSE(form().RadioButton2->focusPolicy() & Qt::TabFocus);
-    EXPECT_FALSE(form().RadioButton2multi->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(fishPage().RadioButton2->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(multiPage().RadioButton2multi->focusPolicy() & Qt::TabFocus);
 }
 
 TEST_F(WindowTest, FieldsHaveTheirMaximumLengths) {
@@ -165,21 +166,21 @@ TEST_F(WindowTest, ResultLabelsReadZeroUntilComputedAndLookAlike) {
         EXPECT_TRUE(label->font().bold());
     }
     EXPECT_EQ(names.size(), 29);
-    EXPECT_EQ(form().LabelD2->palette().color(QPalette::WindowText), QColor(128, 0, 0));
-    EXPECT_EQ(form().LabelCRTValue->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(fishPage().LabelD2->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    EXPECT_EQ(fishPage().LabelCRTValue->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
 TEST_F(WindowTest, GyLabelsStayFourPixelsRightOfTheirGrowingDose) {
     const std::pair<ResultLabel *, QLabel *> pairs[] = {
-        {form().LabelD2dic, form().LabelDGydic},
-        {form().LabelDL2dic, form().LabelDLGydic},
-        {form().LabelDU2dic, form().LabelDuGydic},
-        {form().LabelD2, form().LabelDGy},
-        {form().LabelDL2, form().LabelDLGy},
-        {form().LabelDU2, form().LabelDuGy},
-        {form().LabelD2multi, form().LabelDGymulti},
-        {form().LabelDL2multi, form().LabelDLGymulit},
-        {form().LabelDU2multi, form().LabelDuGymulti},
+        {dicentricPage().LabelD2dic, dicentricPage().LabelDGydic},
+        {dicentricPage().LabelDL2dic, dicentricPage().LabelDLGydic},
+        {dicentricPage().LabelDU2dic, dicentricPage().LabelDuGydic},
+        {fishPage().LabelD2, fishPage().LabelDGy},
+        {fishPage().LabelDL2, fishPage().LabelDLGy},
+        {fishPage().LabelDU2, fishPage().LabelDuGy},
+        {multiPage().LabelD2multi, multiPage().LabelDGymulti},
+        {multiPage().LabelDL2multi, multiPage().LabelDLGymulit},
+        {multiPage().LabelDU2multi, multiPage().LabelDuGymulti},
     };
     for (const auto &[dose, gy] : pairs) {
         EXPECT_EQ(gy->text(), QStringLiteral("Gy"));
@@ -244,7 +245,7 @@ TEST_F(WindowTest, MenusCarryTheirCommandsAndTheConfigurationOnesAreDisabled) {
 }
 
 TEST_F(WindowTest, ExitClosesTheWindowAtOnce) {
-    form().Edit3dic->setText(QStringLiteral("0.5"));
+    dicentricPage().Edit3dic->setText(QStringLiteral("0.5"));
     form().MenuItem5->trigger();
     EXPECT_FALSE(form().isVisible());
     EXPECT_TRUE(desktop().messages.empty());
@@ -304,17 +305,18 @@ protected:
     void fill(Labels labels) {
         if (labels == Labels::AfterLargeDoses) {
             // 90 translocations in 100 cells over 24 hours: doses above 10 Gy.
-            form().Edit1dic->setText(QStringLiteral("90"));
-            form().Edit6dic->setText(QStringLiteral("24"));
-            form().Button1dic->click();
-            form().Edit1->setText(QStringLiteral("90"));
-            form().Edit6->setText(QStringLiteral("24"));
-            form().Button1->click();
-            form().Edit1multi->setText(QStringLiteral("90"));
-            form().Edit6multi->setText(QStringLiteral("24"));
-            form().Button1multi->click();
+            dicentricPage().Edit1dic->setText(QStringLiteral("90"));
+            dicentricPage().Edit6dic->setText(QStringLiteral("24"));
+            dicentricPage().Button1dic->click();
+            fishPage().Edit1->setText(QStringLiteral("90"));
+            fishPage().Edit6->setText(QStringLiteral("24"));
+            fishPage().Button1->click();
+            multiPage().Edit1multi->setText(QStringLiteral("90"));
+            multiPage().Edit6multi->setText(QStringLiteral("24"));
+            multiPage().Button1multi->click();
             ASSERT_TRUE(desktop().messages.empty());
-            ASSERT_TRUE(form().DoseUpperDic >= 10 && form().DoseUpper >= 10);
+            ASSERT_TRUE(dicentricPage().state.DoseUpperDic >= 10 &&
+                        fishPage().state.DoseUpper >= 10);
         } else if (labels == Labels::Longest) {
             for (ResultLabel *label : form().resultLabels())
                 label->setText(inNotation(QStringLiteral("9999.999999")));
@@ -435,13 +437,13 @@ TEST_F(WindowTest, TabWalksEachPageThroughItsControlsOnly) {
         return found;
     };
     std::vector<QWidget *> fish = widgets({"RadioButton1"});
-    for (QCheckBox *box : form().ChromosomeCheckBoxes)
+    for (QCheckBox *box : fishPage().ChromosomeCheckBoxes)
         fish.push_back(box);
     for (QWidget *w : widgets({"ComboBoxAge", "Edit1", "Edit2", "Edit4", "Edit3", "Edit6", "EditT0",
                                "Edit5", "CheckBoxA", "Button1", "Button2"}))
         fish.push_back(w);
     std::vector<QWidget *> multi = widgets({"RadioButton1multi", "ComboBoxAgeMulti"});
-    for (TColorButton *button : form().ColorButtons)
+    for (TColorButton *button : multiPage().ColorButtons)
         multi.push_back(button);
     for (QWidget *w :
          widgets({"Edit1multi", "Edit2multi", "Edit4multi", "Edit3multi", "Edit6multi",

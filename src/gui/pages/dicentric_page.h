@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The dicentric page: input of the counts and the calibration curve, the two
+// buttons, the yield and dose results and the plot. The page owns its
+// controls, its state and its handlers; its layout is in dicentric_layout.cpp.
+
+#include "gui/widgets/page.h"
+
+#include <QList>
+
+#include <cstdint>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace karvela {
+class FieldKeyFilters;
+class FormulaPicture;
+class PlotPicture;
+class ResultLabel;
+class ResultMenu;
+} // namespace karvela
+
+class TDicentricPage : public karvela::Page {
+    Q_OBJECT
+public:
+    // The page's result labels open menu.
+    explicit TDicentricPage(karvela::ResultMenu &menu, QWidget *parent = nullptr);
+
+    // Start-up: the decimal fields' default texts in the notation in effect,
+    // and the values that the stored page does not carry.
+    void fillDefaultTexts();
+    void prepare();
+    // Set once the page sits in the tab control: moving a page into it would
+    // rearrange them again.
+    void orderTabStops();
+
+    // The labels that show computed numbers, in page order.
+    QList<karvela::ResultLabel *> resultLabels() const;
+
+    // The plot, drawn from the page state.
+    void PlotDic();
+    void TextOutAngleDic(int X, int Y, int Angle, int Size, const QString &Text);
+
+    QGroupBox *GroupBox3dic = nullptr;
+    QLabel *LabelDicentresdic = nullptr;
+    QLineEdit *Edit1dic = nullptr;
+    QLabel *LabelCelldic = nullptr;
+    QLineEdit *Edit2dic = nullptr;
+    karvela::FormulaPicture *Image1dic = nullptr;
+    karvela::FormulaPicture *Image9dic = nullptr;
+    QLineEdit *Edit5dic = nullptr;
+    karvela::FormulaPicture *Image3dic = nullptr;
+    QLineEdit *Edit4dic = nullptr;
+    karvela::FormulaPicture *Image4dic = nullptr;
+    QLineEdit *Edit3dic = nullptr;
+    karvela::FormulaPicture *Image5dic = nullptr;
+    QLabel *LabelTimePEdic = nullptr;
+    karvela::FormulaPicture *Image7dic = nullptr;
+    QLineEdit *EditT0dic = nullptr;
+    QLabel *LabelTimehour1dic = nullptr;
+    karvela::FormulaPicture *Image6dic = nullptr;
+    QLineEdit *Edit6dic = nullptr;
+    QLabel *LabelTimehourdic = nullptr;
+    QPushButton *Button1dic = nullptr;
+    QPushButton *Button2dic = nullptr;
+    QGroupBox *GroupBox4dic = nullptr;
+    karvela::FormulaPicture *ImageFLDic = nullptr;
+    karvela::ResultLabel *LabelFgUDic = nullptr;
+    karvela::FormulaPicture *ImageFDic = nullptr;
+    karvela::ResultLabel *LabelFgDic = nullptr;
+    karvela::FormulaPicture *ImageFUDic = nullptr;
+    karvela::ResultLabel *LabelFgLDic = nullptr;
+    karvela::FormulaPicture *ImageDU = nullptr;
+    karvela::ResultLabel *LabelDU2dic = nullptr;
+    QLabel *LabelDuGydic = nullptr;
+    karvela::FormulaPicture *ImageD = nullptr;
+    karvela::ResultLabel *LabelD2dic = nullptr;
+    QLabel *LabelDGydic = nullptr;
+    karvela::FormulaPicture *ImageDL = nullptr;
+    karvela::ResultLabel *LabelDL2dic = nullptr;
+    QLabel *LabelDLGydic = nullptr;
+    QGroupBox *GroupBox5dic = nullptr;
+    karvela::PlotPicture *ImagePlotDic = nullptr;
+
+    // The inputs and results of the last calculation.
+    struct State {
+        bool PlotRequestedDic = false;
+        std::int32_t AberrationsDic = 0;
+        std::int32_t CellsDic = 0;
+        double BetaDic = 0;
+        double AlphaDic = 0;
+        double ADic = 0;
+        double TimeDic = 0;
+        double Time0Dic = 0;
+        double GDic = 0;
+        double FDic = 0;
+        double FLowerDic = 0;
+        double FUpperDic = 0;
+        double DoseDic = 0;
+        double DoseLowerDic = 0;
+        double DoseUpperDic = 0;
+    };
+    State state;
+
+public Q_SLOTS:
+    // Validation of each parameter field after every change of its text.
+    void Edit1dicChange();
+    void Edit2dicChange();
+    void Edit3dicChange();
+    void Edit4dicChange();
+    void Edit5dicChange();
+    void Edit6dicChange();
+    void EditT0dicChange();
+
+    void Button1dicClick();
+    void Button2dicClick();
+    void ImagePlotDicResize();
+
+    void LabelFgUDicContextPopup();
+    void LabelFgDicContextPopup();
+    void LabelFgLDicContextPopup();
+    void LabelDU2dicContextPopup();
+    void LabelD2dicContextPopup();
+    void LabelDL2dicContextPopup();
+
+private:
+    void build();
+    void connectHandlers();
+
+    karvela::ResultMenu &m_menu;
+    karvela::FieldKeyFilters *m_entry;
+};

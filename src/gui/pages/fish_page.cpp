@@ -1,0 +1,381 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/pages/fish_page.h"
+
+#include "core/entry/field_validation.h"
+#include "core/entry/key_filter.h"
+#include "core/painting/chromosome_fractions.h"
+#include "gui/entry/entry_fields.h"
+#include "gui/pages/fish_actions.h"
+#include "gui/pages/fish_background.h"
+#include "gui/platform/notation.h"
+#include "gui/plot/page_plot.h"
+#include "gui/results/result_menu.h"
+#include "gui/widgets/controls.h"
+#include "gui/widgets/formula_picture.h"
+#include "gui/widgets/plot_picture.h"
+#include "gui/widgets/result_label.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace karvela;
+
+namespace {
+const QColor Green(0, 128, 0);
+const QColor Blue(0, 0, 255);
+} // namespace
+
+TFishPage::TFishPage(ResultMenu &menu, QWidget *parent)
+    : Page(parent), m_menu(menu), m_entry(new FieldKeyFilters(this)) {
+    build();
+    // The texts stored with the page; the decimal fields get theirs at start-up.
+    Edit1->setText(QStringLiteral("20"));
+    Edit2->setText(QStringLiteral("100"));
+    EditT0->setToolTip(QStringLiteral("t0 (time) It should not be equal zero"));
+    connectHandlers();
+}
+
+void TFishPage::connectHandlers() {
+    const struct {
+        QLineEdit *field;
+        KeyFilterKind filter;
+        void (TFishPage::*onChange)();
+    } fields[] = {
+        {Edit1, KeyFilterKind::Count, &TFishPage::Edit1Change},
+        {Edit2, KeyFilterKind::Count, &TFishPage::Edit2Change},
+        {Edit3, KeyFilterKind::Coefficient, &TFishPage::Edit3Change},
+        {Edit4, KeyFilterKind::Coefficient, &TFishPage::Edit4Change},
+        {Edit5, KeyFilterKind::Coefficient, &TFishPage::Edit5Change},
+        {Edit6, KeyFilterKind::Time, &TFishPage::Edit6Change},
+        {EditT0, KeyFilterKind::Time, &TFishPage::EditT0Change},
+    };
+    for (const auto &f : fields) {
+        m_entry->watch(f.field, f.filter);
+        connect(f.field, &QLineEdit::textChanged, this, f.onChange);
+    }
+
+    void (TFishPage::*const boxHandlers[24])() = {
+        &TFishPage::CheckBox1Change,  &TFishPage::CheckBox2Change,  &TFishPage::CheckBox3Change,
+        &TFishPage::CheckBox4Change,  &TFishPage::CheckBox5Change,  &TFishPage::CheckBox6Change,
+        &TFishPage::CheckBox7Change,  &TFishPage::CheckBox8Change,  &TFishPage::CheckBox9Change,
+        &TFishPage::CheckBox10Change, &TFishPage::CheckBox11Change, &TFishPage::CheckBox12Change,
+        &TFishPage::CheckBox13Change, &TFishPage::CheckBox14Change, &TFishPage::CheckBox15Change,
+        &TFishPage::CheckBox16Change, &TFishPage::CheckBox17Change, &TFishPage::CheckBox18Change,
+        &TFishPage::CheckBox19Change, &TFishPage::CheckBox20Change, &TFishPage::CheckBox21Change,
+        &TFishPage::CheckBox22Change, &TFishPage::CheckBoxXChange,  &TFishPage::CheckBoxYChange,
+    };
+    for (std::size_t k = 0; k < ChromosomeCheckBoxes.size(); ++k)
+        connect(ChromosomeCheckBoxes[k], &QCheckBox::toggled, this, boxHandlers[k]);
+    // The sex follows the button chosen, by mouse or keyboard; one choice runs
+    // its handler once, so a warning it raises is shown once.
+    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            RadioButton1Change();
+    });
+    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            RadioButton2Change();
+    });
+    connect(CheckBoxA, &QCheckBox::toggled, this, &TFishPage::CheckBoxAChange);
+    connect(ComboBoxAge, &QComboBox::currentIndexChanged, this, &TFishPage::ComboBoxAgeChange);
+
+    connect(Button1, &QPushButton::clicked, this, &TFishPage::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TFishPage::Button2Click);
+    connect(ImagePlot, &PlotPicture::resized, this, &TFishPage::ImagePlotResize);
+
+    const struct {
+        ResultLabel *label;
+        void (TFishPage::*onPopup)();
+    } labels[] = {
+        {LabelFPValue, &TFishPage::LabelFPValueContextPopup},
+        {LabelKValue, &TFishPage::LabelKValueContextPopup},
+        {LabelCRTValue, &TFishPage::LabelCRTValueContextPopup},
+        {LabelFfLower, &TFishPage::LabelFfLowerContextPopup},
+        {LabelFf2, &TFishPage::LabelFf2ContextPopup},
+        {LabelFfUpper, &TFishPage::LabelFfUpperContextPopup},
+        {LabelFgL, &TFishPage::LabelFgLContextPopup},
+        {LabelFg2, &TFishPage::LabelFg2ContextPopup},
+        {LabelFgU, &TFishPage::LabelFgUContextPopup},
+        {LabelDL2, &TFishPage::LabelDL2ContextPopup},
+        {LabelD2, &TFishPage::LabelD2ContextPopup},
+        {LabelDU2, &TFishPage::LabelDU2ContextPopup},
+    };
+    for (const auto &entry : labels)
+        m_menu.attach(entry.label, [this, onPopup = entry.onPopup] { (this->*onPopup)(); });
+}
+
+void TFishPage::fillDefaultTexts() {
+    const Notation notation = notationFor(decimalSeparator());
+    const auto fill = [notation](QLineEdit *edit, Parameter parameter) {
+        edit->setText(QString::fromStdString(defaultText(parameter, notation)));
+    };
+    fill(Edit3, Parameter::Beta);
+    fill(Edit4, Parameter::Alpha);
+    fill(Edit5, Parameter::BackgroundFish);
+    fill(Edit6, Parameter::Time);
+    fill(EditT0, Parameter::Time0);
+}
+
+void TFishPage::prepare() {
+    state.IsMale = true;
+    RadioButton1->setChecked(true);
+    RadioButton2->setChecked(false);
+    for (int k : {1, 2, 4})
+        ChromosomeCheckBoxes[k - 1]->setChecked(true);
+    ImageKmale->show();
+    ImageKfemale->hide();
+    state.PlotRequested = false;
+    CheckBoxA->setChecked(false);
+    CromosomesCheckValue();
+    CheckingBoxA();
+}
+
+QList<ResultLabel *> TFishPage::resultLabels() const {
+    return {LabelFPValue, LabelKValue, LabelCRTValue, LabelFfLower, LabelFf2, LabelFfUpper,
+            LabelFgL,     LabelFg2,    LabelFgU,      LabelDL2,     LabelD2,  LabelDU2};
+}
+
+void TFishPage::Edit1Change() {
+    validateCount(window(), Edit1, Parameter::Aberrations);
+}
+void TFishPage::Edit2Change() {
+    validateCount(window(), Edit2, Parameter::Cells);
+}
+void TFishPage::Edit3Change() {
+    validateDecimal(window(), Edit3, Parameter::Beta);
+}
+void TFishPage::Edit4Change() {
+    validateDecimal(window(), Edit4, Parameter::Alpha);
+}
+void TFishPage::Edit5Change() {
+    validateDecimal(window(), Edit5, Parameter::BackgroundFish);
+}
+void TFishPage::Edit6Change() {
+    validateDecimal(window(), Edit6, Parameter::Time);
+}
+void TFishPage::EditT0Change() {
+    validateDecimal(window(), EditT0, Parameter::Time0);
+}
+
+void TFishPage::CromosomesCheckValue() {
+    const char separator = decimalSeparator();
+    std::array<bool, 24> marked{};
+    for (std::size_t k = 0; k < marked.size(); ++k)
+        marked[k] = ChromosomeCheckBoxes[k]->isChecked();
+    const SingleColourSelection selection = selectSingleColour(marked, state.IsMale);
+    for (int k = 1; k <= 24; ++k) {
+        QLabel *value = ChromosomeValueLabels[k - 1];
+        value->setText(QString::fromStdString(fractionLabelText(k, state.IsMale, separator)));
+        setTextColour(value, marked[k - 1] ? Green : Blue);
+    }
+    state.Ck = selection.Ck;
+    state.Fp = selection.Fp;
+    state.K = selection.K;
+    LabelFPValue->setText(QString::fromStdString(fpLabelText(selection, separator)));
+    LabelKValue->setText(QString::fromStdString(kLabelText(selection, separator)));
+}
+
+void TFishPage::CheckBox1Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox2Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox3Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox4Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox5Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox6Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox7Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox8Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox9Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox10Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox11Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox12Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox13Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox14Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox15Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox16Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox17Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox18Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox19Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox20Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox21Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBox22Change() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBoxXChange() {
+    CromosomesCheckValue();
+}
+void TFishPage::CheckBoxYChange() {
+    CromosomesCheckValue();
+}
+
+void TFishPage::RadioButton1Change() {
+    ChromosomeCheckBoxes[23]->setEnabled(true);
+    ChromosomeValueLabels[23]->setEnabled(true);
+    state.IsMale = true;
+    ImageKmale->show();
+    ImageKfemale->hide();
+    CromosomesCheckValue();
+    CheckingBoxA();
+}
+
+void TFishPage::RadioButton2Change() {
+    QCheckBox *y = ChromosomeCheckBoxes[23];
+    y->setEnabled(false);
+    // Unmarking recomputes once more, still with the previous sex.
+    y->setChecked(false);
+    ChromosomeValueLabels[23]->setEnabled(false);
+    state.IsMale = false;
+    ImageKfemale->show();
+    ImageKmale->hide();
+    CromosomesCheckValue();
+    CheckingBoxA();
+}
+
+void TFishPage::CheckingBoxA() {
+    chooseBackground(window(),
+                     {CheckBoxA, ComboBoxAge, Edit5, LabelCRTValue, Image8, ImageAage, Image1,
+                      ImageYage, Image5, ImageYTage, ImageFAage, state.Age, state.AAge, state.A});
+}
+
+void TFishPage::CheckBoxAChange() {
+    CheckingBoxA();
+}
+void TFishPage::ComboBoxAgeChange() {
+    CheckingBoxA();
+}
+
+FishPageView TFishPage::view() {
+    State &s = state;
+    return {FishPage::SingleColour,
+            {{Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, EditT0},
+             {LabelFf2, LabelFfLower, LabelFfUpper, LabelFg2, LabelFgL, LabelFgU, LabelD2, LabelDL2,
+              LabelDU2}},
+            CheckBoxA,
+            [this] {
+                CromosomesCheckValue();
+                CheckingBoxA();
+            },
+            [this] { Plot(); },
+            s.PlotRequested,
+            s.Fp,
+            s.K,
+            s.A,
+            s.Aberrations,
+            s.Cells,
+            s.Beta,
+            s.Alpha,
+            s.Time,
+            s.Time0,
+            s.G,
+            {&s.FFish, &s.FFishLower, &s.FFishUpper},
+            {&s.FGenome, &s.FGenomeLower, &s.FGenomeUpper},
+            {&s.Dose, &s.DoseLower, &s.DoseUpper}};
+}
+
+void TFishPage::Button1Click() {
+    calculateFish(window(), view());
+}
+
+void TFishPage::Button2Click() {
+    plotFish(window(), view());
+}
+
+void TFishPage::Plot() {
+    const State &s = state;
+    drawPlot(ImagePlot, fishPlotPage(),
+             {s.Alpha,
+              s.Beta,
+              {s.DoseLower, s.Dose, s.DoseUpper},
+              {s.FGenomeLower, s.FGenome, s.FGenomeUpper}});
+}
+
+void TFishPage::TextOutAngle(int X, int Y, int Angle, int Size, const QString &Text) {
+    textOutAngle(ImagePlot, X, Y, Angle, Size, Text);
+}
+
+void TFishPage::ImagePlotResize() {
+    clearPlot(ImagePlot);
+    if (state.Dose != 0 && state.Fp != 0 && state.FFish != 0 && state.PlotRequested)
+        Plot();
+}
+
+void TFishPage::LabelFPValueContextPopup() {
+    m_menu.remember(LabelFPValue);
+}
+void TFishPage::LabelKValueContextPopup() {
+    m_menu.remember(LabelKValue);
+}
+void TFishPage::LabelCRTValueContextPopup() {
+    m_menu.remember(LabelCRTValue);
+}
+void TFishPage::LabelFfLowerContextPopup() {
+    m_menu.remember(LabelFfLower);
+}
+void TFishPage::LabelFf2ContextPopup() {
+    m_menu.remember(LabelFf2);
+}
+void TFishPage::LabelFfUpperContextPopup() {
+    m_menu.remember(LabelFfUpper);
+}
+void TFishPage::LabelFgLContextPopup() {
+    m_menu.remember(LabelFgL);
+}
+void TFishPage::LabelFg2ContextPopup() {
+    m_menu.remember(LabelFg2);
+}
+void TFishPage::LabelFgUContextPopup() {
+    m_menu.remember(LabelFgU);
+}
+void TFishPage::LabelDL2ContextPopup() {
+    m_menu.remember(LabelDL2);
+}
+void TFishPage::LabelD2ContextPopup() {
+    m_menu.remember(LabelD2);
+}
+void TFishPage::LabelDU2ContextPopup() {
+    m_menu.remember(LabelDU2);
+}

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Checks that includes between the source folders run one way only.
+
+Usage: check_includes.py SRC_DIR core|gui
+
+src/core is standard C++ and includes nothing of ours outside src/core, and
+nothing of Qt. Each folder of src/gui has a rank; a file may include headers
+of its own folder, of src/core, and of gui folders of a lower rank. Prints
+every include that breaks the order and fails if there is one.
+"""
+import pathlib
+import re
+import sys
+
+# Lower ranks are nearer the bottom: the desktop seam, then the building
+# blocks, then what the pages and the frame share, the pages, the frame.
+GUI_RANKS = {
+    "platform": 0,
+    "widgets": 1,
+    "entry": 1,
+    "config": 1,
+    "plot": 2,
+    "results": 2,
+    "about": 2,
+    "pages": 3,
+    "window": 4,
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
+
+
+def problems(src: pathlib.Path, layer_checked: str):
+    for path in sorted((src / layer_checked).rglob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        parts = path.relative_to(src).parts
+        layer = parts[0]
+        folder = parts[1] if len(parts) > 2 else None
+        for bracket, target in INCLUDE.findall(path.read_text(encoding="utf-8")):
+            where = f"{path.relative_to(src.parent)}: includes {target}"
+            if layer == "core":
+                if bracket == "<" and target.startswith("Q"):
+                    yield where + " (the core knows nothing of Qt)"
+                elif bracket == '"' and not target.startswith("core/"):
+                    yield where + " (the core includes only the core)"
+                continue
+            if bracket != '"' or not target.startswith("gui/"):
+                continue
+            if layer != "gui":
+                continue
+            other = target.split("/")[1]
+            if folder is None or folder == other:
+                continue
+            if folder not in GUI_RANKS or other not in GUI_RANKS:
+                yield where + f" (folder {folder if folder not in GUI_RANKS else other} has no rank)"
+            elif GUI_RANKS[other] >= GUI_RANKS[folder]:
+                yield where + f" ({folder} may not include {other})"
+
+
+def main() -> int:
+    if len(sys.argv) != 3 or sys.argv[2] not in ("core", "gui"):
+        print("usage: check_includes.py SRC_DIR core|gui", file=sys.stderr)
+        return 2
+    found = list(problems(pathlib.Path(sys.argv[1]), sys.argv[2]))
+    for line in found:
+        print(line)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
