@@ -4,6 +4,7 @@ set(karvela_gui_sources
   src/gui/about/tform2.cpp
   src/gui/config/config_files.cpp
   src/gui/entry/entry_fields.cpp
+  src/gui/pages/analysis_page.cpp
   src/gui/pages/dicentric_layout.cpp
   src/gui/pages/dicentric_page.cpp
   src/gui/pages/fish_actions.cpp

@@ -8,7 +8,6 @@
 #include "gui/pages/page_controls.h"
 #include "gui/platform/notation.h"
 #include "gui/plot/page_plot.h"
-#include "gui/results/result_menu.h"
 #include "gui/widgets/plot_picture.h"
 #include "gui/widgets/result_label.h"
 
@@ -59,63 +58,38 @@ void keep(State &s, const DicentricState &d) {
 
 } // namespace
 
-TDicentricPage::TDicentricPage(ResultMenu &menu, QWidget *parent)
-    : Page(parent), m_menu(menu), m_entry(new FieldKeyFilters(this)) {
+TDicentricPage::TDicentricPage(ResultMenu &menu, QWidget *parent) : AnalysisPage(menu, parent) {
     build();
-    // The texts stored with the page; the decimal fields get theirs at start-up.
-    Edit1dic->setText(QStringLiteral("20"));
-    Edit2dic->setText(QStringLiteral("100"));
-    EditT0dic->setToolTip(QStringLiteral("t0 (time) It should not be equal zero"));
+    setStoredTexts(Edit1dic, Edit2dic, EditT0dic);
     connectHandlers();
 }
 
 void TDicentricPage::connectHandlers() {
-    const struct {
-        QLineEdit *field;
-        KeyFilterKind filter;
-        void (TDicentricPage::*onChange)();
-    } fields[] = {
-        {Edit1dic, KeyFilterKind::Count, &TDicentricPage::Edit1dicChange},
-        {Edit2dic, KeyFilterKind::Count, &TDicentricPage::Edit2dicChange},
-        {Edit3dic, KeyFilterKind::Coefficient, &TDicentricPage::Edit3dicChange},
-        {Edit4dic, KeyFilterKind::Coefficient, &TDicentricPage::Edit4dicChange},
-        {Edit5dic, KeyFilterKind::Coefficient, &TDicentricPage::Edit5dicChange},
-        {Edit6dic, KeyFilterKind::Time, &TDicentricPage::Edit6dicChange},
-        {EditT0dic, KeyFilterKind::Time, &TDicentricPage::EditT0dicChange},
-    };
-    for (const auto &f : fields) {
-        m_entry->watch(f.field, f.filter);
-        connect(f.field, &QLineEdit::textChanged, this, f.onChange);
-    }
+    watchField(Edit1dic, KeyFilterKind::Count, [this] { Edit1dicChange(); });
+    watchField(Edit2dic, KeyFilterKind::Count, [this] { Edit2dicChange(); });
+    watchField(Edit3dic, KeyFilterKind::Coefficient, [this] { Edit3dicChange(); });
+    watchField(Edit4dic, KeyFilterKind::Coefficient, [this] { Edit4dicChange(); });
+    watchField(Edit5dic, KeyFilterKind::Coefficient, [this] { Edit5dicChange(); });
+    watchField(Edit6dic, KeyFilterKind::Time, [this] { Edit6dicChange(); });
+    watchField(EditT0dic, KeyFilterKind::Time, [this] { EditT0dicChange(); });
     connect(Button1dic, &QPushButton::clicked, this, &TDicentricPage::Button1dicClick);
     connect(Button2dic, &QPushButton::clicked, this, &TDicentricPage::Button2dicClick);
     connect(ImagePlotDic, &PlotPicture::resized, this, &TDicentricPage::ImagePlotDicResize);
 
-    const struct {
-        ResultLabel *label;
-        void (TDicentricPage::*onPopup)();
-    } labels[] = {
-        {LabelFgUDic, &TDicentricPage::LabelFgUDicContextPopup},
-        {LabelFgDic, &TDicentricPage::LabelFgDicContextPopup},
-        {LabelFgLDic, &TDicentricPage::LabelFgLDicContextPopup},
-        {LabelDU2dic, &TDicentricPage::LabelDU2dicContextPopup},
-        {LabelD2dic, &TDicentricPage::LabelD2dicContextPopup},
-        {LabelDL2dic, &TDicentricPage::LabelDL2dicContextPopup},
-    };
-    for (const auto &entry : labels)
-        m_menu.attach(entry.label, [this, onPopup = entry.onPopup] { (this->*onPopup)(); });
+    attachToMenu(LabelFgUDic, [this] { LabelFgUDicContextPopup(); });
+    attachToMenu(LabelFgDic, [this] { LabelFgDicContextPopup(); });
+    attachToMenu(LabelFgLDic, [this] { LabelFgLDicContextPopup(); });
+    attachToMenu(LabelDU2dic, [this] { LabelDU2dicContextPopup(); });
+    attachToMenu(LabelD2dic, [this] { LabelD2dicContextPopup(); });
+    attachToMenu(LabelDL2dic, [this] { LabelDL2dicContextPopup(); });
 }
 
 void TDicentricPage::fillDefaultTexts() {
-    const Notation notation = notationFor(decimalSeparator());
-    const auto fill = [notation](QLineEdit *edit, Parameter parameter) {
-        edit->setText(QString::fromStdString(defaultText(parameter, notation)));
-    };
-    fill(Edit3dic, Parameter::Beta);
-    fill(Edit4dic, Parameter::Alpha);
-    fill(Edit5dic, Parameter::BackgroundDic);
-    fill(Edit6dic, Parameter::Time);
-    fill(EditT0dic, Parameter::Time0);
+    fillDefaults({{Edit3dic, Parameter::Beta},
+                  {Edit4dic, Parameter::Alpha},
+                  {Edit5dic, Parameter::BackgroundDic},
+                  {Edit6dic, Parameter::Time},
+                  {EditT0dic, Parameter::Time0}});
 }
 
 void TDicentricPage::prepare() {
@@ -186,20 +160,20 @@ void TDicentricPage::ImagePlotDicResize() {
 }
 
 void TDicentricPage::LabelFgUDicContextPopup() {
-    m_menu.remember(LabelFgUDic);
+    rememberForCopy(LabelFgUDic);
 }
 void TDicentricPage::LabelFgDicContextPopup() {
-    m_menu.remember(LabelFgDic);
+    rememberForCopy(LabelFgDic);
 }
 void TDicentricPage::LabelFgLDicContextPopup() {
-    m_menu.remember(LabelFgLDic);
+    rememberForCopy(LabelFgLDic);
 }
 void TDicentricPage::LabelDU2dicContextPopup() {
-    m_menu.remember(LabelDU2dic);
+    rememberForCopy(LabelDU2dic);
 }
 void TDicentricPage::LabelD2dicContextPopup() {
-    m_menu.remember(LabelD2dic);
+    rememberForCopy(LabelD2dic);
 }
 void TDicentricPage::LabelDL2dicContextPopup() {
-    m_menu.remember(LabelDL2dic);
+    rememberForCopy(LabelDL2dic);
 }

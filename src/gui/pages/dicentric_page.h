@@ -5,41 +5,22 @@
 // buttons, the yield and dose results and the plot. The page owns its
 // controls, its state and its handlers; its layout is in dicentric_layout.cpp.
 
-#include "gui/widgets/page.h"
+#include "gui/pages/analysis_page.h"
 
 #include <QList>
 
 #include <cstdint>
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace karvela {
-class FieldKeyFilters;
-class FormulaPicture;
-class PlotPicture;
-class ResultLabel;
-class ResultMenu;
-} // namespace karvela
-
-class TDicentricPage : public karvela::Page {
+class TDicentricPage : public karvela::AnalysisPage {
     Q_OBJECT
 public:
-    // The page's result labels open menu.
     explicit TDicentricPage(karvela::ResultMenu &menu, QWidget *parent = nullptr);
 
-    // Start-up: the decimal fields' default texts in the notation in effect,
-    // and the values that the stored page does not carry.
-    void fillDefaultTexts();
-    void prepare();
-    // Set once the page sits in the tab control: moving a page into it would
-    // rearrange them again.
-    void orderTabStops();
-
-    // The labels that show computed numbers, in page order.
-    QList<karvela::ResultLabel *> resultLabels() const;
+    void fillDefaultTexts() override;
+    void prepare() override;
+    void orderTabStops() override;
+    QList<karvela::ResultLabel *> resultLabels() const override;
+    karvela::PlotPicture *plotPicture() const override { return ImagePlotDic; }
 
     // The plot, drawn from the page state.
     void PlotDic();
@@ -130,7 +111,4 @@ public Q_SLOTS:
 private:
     void build();
     void connectHandlers();
-
-    karvela::ResultMenu &m_menu;
-    karvela::FieldKeyFilters *m_entry;
 };

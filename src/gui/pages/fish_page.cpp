@@ -9,7 +9,6 @@
 #include "gui/pages/fish_background.h"
 #include "gui/platform/notation.h"
 #include "gui/plot/page_plot.h"
-#include "gui/results/result_menu.h"
 #include "gui/widgets/controls.h"
 #include "gui/widgets/formula_picture.h"
 #include "gui/widgets/plot_picture.h"
@@ -29,34 +28,20 @@ const QColor Green(0, 128, 0);
 const QColor Blue(0, 0, 255);
 } // namespace
 
-TFishPage::TFishPage(ResultMenu &menu, QWidget *parent)
-    : Page(parent), m_menu(menu), m_entry(new FieldKeyFilters(this)) {
+TFishPage::TFishPage(ResultMenu &menu, QWidget *parent) : AnalysisPage(menu, parent) {
     build();
-    // The texts stored with the page; the decimal fields get theirs at start-up.
-    Edit1->setText(QStringLiteral("20"));
-    Edit2->setText(QStringLiteral("100"));
-    EditT0->setToolTip(QStringLiteral("t0 (time) It should not be equal zero"));
+    setStoredTexts(Edit1, Edit2, EditT0);
     connectHandlers();
 }
 
 void TFishPage::connectHandlers() {
-    const struct {
-        QLineEdit *field;
-        KeyFilterKind filter;
-        void (TFishPage::*onChange)();
-    } fields[] = {
-        {Edit1, KeyFilterKind::Count, &TFishPage::Edit1Change},
-        {Edit2, KeyFilterKind::Count, &TFishPage::Edit2Change},
-        {Edit3, KeyFilterKind::Coefficient, &TFishPage::Edit3Change},
-        {Edit4, KeyFilterKind::Coefficient, &TFishPage::Edit4Change},
-        {Edit5, KeyFilterKind::Coefficient, &TFishPage::Edit5Change},
-        {Edit6, KeyFilterKind::Time, &TFishPage::Edit6Change},
-        {EditT0, KeyFilterKind::Time, &TFishPage::EditT0Change},
-    };
-    for (const auto &f : fields) {
-        m_entry->watch(f.field, f.filter);
-        connect(f.field, &QLineEdit::textChanged, this, f.onChange);
-    }
+    watchField(Edit1, KeyFilterKind::Count, [this] { Edit1Change(); });
+    watchField(Edit2, KeyFilterKind::Count, [this] { Edit2Change(); });
+    watchField(Edit3, KeyFilterKind::Coefficient, [this] { Edit3Change(); });
+    watchField(Edit4, KeyFilterKind::Coefficient, [this] { Edit4Change(); });
+    watchField(Edit5, KeyFilterKind::Coefficient, [this] { Edit5Change(); });
+    watchField(Edit6, KeyFilterKind::Time, [this] { Edit6Change(); });
+    watchField(EditT0, KeyFilterKind::Time, [this] { EditT0Change(); });
 
     void (TFishPage::*const boxHandlers[24])() = {
         &TFishPage::CheckBox1Change,  &TFishPage::CheckBox2Change,  &TFishPage::CheckBox3Change,
@@ -87,37 +72,26 @@ void TFishPage::connectHandlers() {
     connect(Button2, &QPushButton::clicked, this, &TFishPage::Button2Click);
     connect(ImagePlot, &PlotPicture::resized, this, &TFishPage::ImagePlotResize);
 
-    const struct {
-        ResultLabel *label;
-        void (TFishPage::*onPopup)();
-    } labels[] = {
-        {LabelFPValue, &TFishPage::LabelFPValueContextPopup},
-        {LabelKValue, &TFishPage::LabelKValueContextPopup},
-        {LabelCRTValue, &TFishPage::LabelCRTValueContextPopup},
-        {LabelFfLower, &TFishPage::LabelFfLowerContextPopup},
-        {LabelFf2, &TFishPage::LabelFf2ContextPopup},
-        {LabelFfUpper, &TFishPage::LabelFfUpperContextPopup},
-        {LabelFgL, &TFishPage::LabelFgLContextPopup},
-        {LabelFg2, &TFishPage::LabelFg2ContextPopup},
-        {LabelFgU, &TFishPage::LabelFgUContextPopup},
-        {LabelDL2, &TFishPage::LabelDL2ContextPopup},
-        {LabelD2, &TFishPage::LabelD2ContextPopup},
-        {LabelDU2, &TFishPage::LabelDU2ContextPopup},
-    };
-    for (const auto &entry : labels)
-        m_menu.attach(entry.label, [this, onPopup = entry.onPopup] { (this->*onPopup)(); });
+    attachToMenu(LabelFPValue, [this] { LabelFPValueContextPopup(); });
+    attachToMenu(LabelKValue, [this] { LabelKValueContextPopup(); });
+    attachToMenu(LabelCRTValue, [this] { LabelCRTValueContextPopup(); });
+    attachToMenu(LabelFfLower, [this] { LabelFfLowerContextPopup(); });
+    attachToMenu(LabelFf2, [this] { LabelFf2ContextPopup(); });
+    attachToMenu(LabelFfUpper, [this] { LabelFfUpperContextPopup(); });
+    attachToMenu(LabelFgL, [this] { LabelFgLContextPopup(); });
+    attachToMenu(LabelFg2, [this] { LabelFg2ContextPopup(); });
+    attachToMenu(LabelFgU, [this] { LabelFgUContextPopup(); });
+    attachToMenu(LabelDL2, [this] { LabelDL2ContextPopup(); });
+    attachToMenu(LabelD2, [this] { LabelD2ContextPopup(); });
+    attachToMenu(LabelDU2, [this] { LabelDU2ContextPopup(); });
 }
 
 void TFishPage::fillDefaultTexts() {
-    const Notation notation = notationFor(decimalSeparator());
-    const auto fill = [notation](QLineEdit *edit, Parameter parameter) {
-        edit->setText(QString::fromStdString(defaultText(parameter, notation)));
-    };
-    fill(Edit3, Parameter::Beta);
-    fill(Edit4, Parameter::Alpha);
-    fill(Edit5, Parameter::BackgroundFish);
-    fill(Edit6, Parameter::Time);
-    fill(EditT0, Parameter::Time0);
+    fillDefaults({{Edit3, Parameter::Beta},
+                  {Edit4, Parameter::Alpha},
+                  {Edit5, Parameter::BackgroundFish},
+                  {Edit6, Parameter::Time},
+                  {EditT0, Parameter::Time0}});
 }
 
 void TFishPage::prepare() {
@@ -344,38 +318,38 @@ void TFishPage::ImagePlotResize() {
 }
 
 void TFishPage::LabelFPValueContextPopup() {
-    m_menu.remember(LabelFPValue);
+    rememberForCopy(LabelFPValue);
 }
 void TFishPage::LabelKValueContextPopup() {
-    m_menu.remember(LabelKValue);
+    rememberForCopy(LabelKValue);
 }
 void TFishPage::LabelCRTValueContextPopup() {
-    m_menu.remember(LabelCRTValue);
+    rememberForCopy(LabelCRTValue);
 }
 void TFishPage::LabelFfLowerContextPopup() {
-    m_menu.remember(LabelFfLower);
+    rememberForCopy(LabelFfLower);
 }
 void TFishPage::LabelFf2ContextPopup() {
-    m_menu.remember(LabelFf2);
+    rememberForCopy(LabelFf2);
 }
 void TFishPage::LabelFfUpperContextPopup() {
-    m_menu.remember(LabelFfUpper);
+    rememberForCopy(LabelFfUpper);
 }
 void TFishPage::LabelFgLContextPopup() {
-    m_menu.remember(LabelFgL);
+    rememberForCopy(LabelFgL);
 }
 void TFishPage::LabelFg2ContextPopup() {
-    m_menu.remember(LabelFg2);
+    rememberForCopy(LabelFg2);
 }
 void TFishPage::LabelFgUContextPopup() {
-    m_menu.remember(LabelFgU);
+    rememberForCopy(LabelFgU);
 }
 void TFishPage::LabelDL2ContextPopup() {
-    m_menu.remember(LabelDL2);
+    rememberForCopy(LabelDL2);
 }
 void TFishPage::LabelD2ContextPopup() {
-    m_menu.remember(LabelD2);
+    rememberForCopy(LabelD2);
 }
 void TFishPage::LabelDU2ContextPopup() {
-    m_menu.remember(LabelDU2);
+    rememberForCopy(LabelDU2);
 }

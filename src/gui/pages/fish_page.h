@@ -6,47 +6,27 @@
 // owns its controls, its state and its handlers; its layout is in
 // fish_layout.cpp.
 
-#include "gui/widgets/page.h"
+#include "gui/pages/analysis_page.h"
 
 #include <QList>
 
 #include <array>
 #include <cstdint>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
 namespace karvela {
-class FieldKeyFilters;
-class FormulaPicture;
-class PlotPicture;
-class ResultLabel;
-class ResultMenu;
 struct FishPageView;
 } // namespace karvela
 
-class TFishPage : public karvela::Page {
+class TFishPage : public karvela::AnalysisPage {
     Q_OBJECT
 public:
-    // The page's result labels open menu.
     explicit TFishPage(karvela::ResultMenu &menu, QWidget *parent = nullptr);
 
-    // Start-up: the decimal fields' default texts in the notation in effect,
-    // then the sex, the marks and the background that the stored page does
-    // not carry.
-    void fillDefaultTexts();
-    void prepare();
-    // Set once the page sits in the tab control: moving a page into it would
-    // rearrange them again.
-    void orderTabStops();
-
-    // The labels that show computed numbers, in page order.
-    QList<karvela::ResultLabel *> resultLabels() const;
+    void fillDefaultTexts() override;
+    void prepare() override;
+    void orderTabStops() override;
+    QList<karvela::ResultLabel *> resultLabels() const override;
+    karvela::PlotPicture *plotPicture() const override { return ImagePlot; }
 
     // The painting: C_k of every chromosome, fp and K from the marks and the sex.
     void CromosomesCheckValue();
@@ -215,7 +195,4 @@ private:
     void build();
     void connectHandlers();
     karvela::FishPageView view();
-
-    karvela::ResultMenu &m_menu;
-    karvela::FieldKeyFilters *m_entry;
 };

@@ -10,7 +10,6 @@
 #include "gui/pages/fish_background.h"
 #include "gui/platform/notation.h"
 #include "gui/plot/page_plot.h"
-#include "gui/results/result_menu.h"
 #include "gui/widgets/color_button.h"
 #include "gui/widgets/controls.h"
 #include "gui/widgets/formula_picture.h"
@@ -26,34 +25,20 @@
 
 using namespace karvela;
 
-TMultiPage::TMultiPage(ResultMenu &menu, QWidget *parent)
-    : Page(parent), m_menu(menu), m_entry(new FieldKeyFilters(this)) {
+TMultiPage::TMultiPage(ResultMenu &menu, QWidget *parent) : AnalysisPage(menu, parent) {
     build();
-    // The texts stored with the page; the decimal fields get theirs at start-up.
-    Edit1multi->setText(QStringLiteral("20"));
-    Edit2multi->setText(QStringLiteral("100"));
-    EditT0multi->setToolTip(QStringLiteral("t0 (time) It should not be equal zero"));
+    setStoredTexts(Edit1multi, Edit2multi, EditT0multi);
     connectHandlers();
 }
 
 void TMultiPage::connectHandlers() {
-    const struct {
-        QLineEdit *field;
-        KeyFilterKind filter;
-        void (TMultiPage::*onChange)();
-    } fields[] = {
-        {Edit1multi, KeyFilterKind::Count, &TMultiPage::Edit1multiChange},
-        {Edit2multi, KeyFilterKind::Count, &TMultiPage::Edit2multiChange},
-        {Edit3multi, KeyFilterKind::Coefficient, &TMultiPage::Edit3multiChange},
-        {Edit4multi, KeyFilterKind::Coefficient, &TMultiPage::Edit4multiChange},
-        {Edit5multi, KeyFilterKind::Coefficient, &TMultiPage::Edit5multiChange},
-        {Edit6multi, KeyFilterKind::Time, &TMultiPage::Edit6multiChange},
-        {EditT0multi, KeyFilterKind::Time, &TMultiPage::EditT0multiChange},
-    };
-    for (const auto &f : fields) {
-        m_entry->watch(f.field, f.filter);
-        connect(f.field, &QLineEdit::textChanged, this, f.onChange);
-    }
+    watchField(Edit1multi, KeyFilterKind::Count, [this] { Edit1multiChange(); });
+    watchField(Edit2multi, KeyFilterKind::Count, [this] { Edit2multiChange(); });
+    watchField(Edit3multi, KeyFilterKind::Coefficient, [this] { Edit3multiChange(); });
+    watchField(Edit4multi, KeyFilterKind::Coefficient, [this] { Edit4multiChange(); });
+    watchField(Edit5multi, KeyFilterKind::Coefficient, [this] { Edit5multiChange(); });
+    watchField(Edit6multi, KeyFilterKind::Time, [this] { Edit6multiChange(); });
+    watchField(EditT0multi, KeyFilterKind::Time, [this] { EditT0multiChange(); });
 
     // The sex follows the button chosen, by mouse or keyboard; one choice runs
     // its handler once, so a warning it raises is shown once.
@@ -73,36 +58,25 @@ void TMultiPage::connectHandlers() {
     connect(Button2multi, &QPushButton::clicked, this, &TMultiPage::Button2multiClick);
     connect(ImagePlotMulti, &PlotPicture::resized, this, &TMultiPage::ImagePlotMultiResize);
 
-    const struct {
-        ResultLabel *label;
-        void (TMultiPage::*onPopup)();
-    } labels[] = {
-        {LabelKValuemulti, &TMultiPage::LabelKValuemultiContextPopup},
-        {LabelCRTValueMulti, &TMultiPage::LabelCRTValueMultiContextPopup},
-        {LabelFfLowermulti, &TMultiPage::LabelFfLowermultiContextPopup},
-        {LabelFf2multi, &TMultiPage::LabelFf2multiContextPopup},
-        {LabelFfUppermulti, &TMultiPage::LabelFfUppermultiContextPopup},
-        {LabelFgLmulti, &TMultiPage::LabelFgLmultiContextPopup},
-        {LabelFg2multi, &TMultiPage::LabelFg2multiContextPopup},
-        {LabelFgUmulti, &TMultiPage::LabelFgUmultiContextPopup},
-        {LabelDL2multi, &TMultiPage::LabelDL2multiContextPopup},
-        {LabelD2multi, &TMultiPage::LabelD2multiContextPopup},
-        {LabelDU2multi, &TMultiPage::LabelDU2multiContextPopup},
-    };
-    for (const auto &entry : labels)
-        m_menu.attach(entry.label, [this, onPopup = entry.onPopup] { (this->*onPopup)(); });
+    attachToMenu(LabelKValuemulti, [this] { LabelKValuemultiContextPopup(); });
+    attachToMenu(LabelCRTValueMulti, [this] { LabelCRTValueMultiContextPopup(); });
+    attachToMenu(LabelFfLowermulti, [this] { LabelFfLowermultiContextPopup(); });
+    attachToMenu(LabelFf2multi, [this] { LabelFf2multiContextPopup(); });
+    attachToMenu(LabelFfUppermulti, [this] { LabelFfUppermultiContextPopup(); });
+    attachToMenu(LabelFgLmulti, [this] { LabelFgLmultiContextPopup(); });
+    attachToMenu(LabelFg2multi, [this] { LabelFg2multiContextPopup(); });
+    attachToMenu(LabelFgUmulti, [this] { LabelFgUmultiContextPopup(); });
+    attachToMenu(LabelDL2multi, [this] { LabelDL2multiContextPopup(); });
+    attachToMenu(LabelD2multi, [this] { LabelD2multiContextPopup(); });
+    attachToMenu(LabelDU2multi, [this] { LabelDU2multiContextPopup(); });
 }
 
 void TMultiPage::fillDefaultTexts() {
-    const Notation notation = notationFor(decimalSeparator());
-    const auto fill = [notation](QLineEdit *edit, Parameter parameter) {
-        edit->setText(QString::fromStdString(defaultText(parameter, notation)));
-    };
-    fill(Edit3multi, Parameter::Beta);
-    fill(Edit4multi, Parameter::Alpha);
-    fill(Edit5multi, Parameter::BackgroundFish);
-    fill(Edit6multi, Parameter::Time);
-    fill(EditT0multi, Parameter::Time0);
+    fillDefaults({{Edit3multi, Parameter::Beta},
+                  {Edit4multi, Parameter::Alpha},
+                  {Edit5multi, Parameter::BackgroundFish},
+                  {Edit6multi, Parameter::Time},
+                  {EditT0multi, Parameter::Time0}});
 }
 
 void TMultiPage::prepare() {
@@ -274,35 +248,35 @@ void TMultiPage::ImagePlotMultiResize() {
 }
 
 void TMultiPage::LabelKValuemultiContextPopup() {
-    m_menu.remember(LabelKValuemulti);
+    rememberForCopy(LabelKValuemulti);
 }
 void TMultiPage::LabelCRTValueMultiContextPopup() {
-    m_menu.remember(LabelCRTValueMulti);
+    rememberForCopy(LabelCRTValueMulti);
 }
 void TMultiPage::LabelFfLowermultiContextPopup() {
-    m_menu.remember(LabelFfLowermulti);
+    rememberForCopy(LabelFfLowermulti);
 }
 void TMultiPage::LabelFf2multiContextPopup() {
-    m_menu.remember(LabelFf2multi);
+    rememberForCopy(LabelFf2multi);
 }
 void TMultiPage::LabelFfUppermultiContextPopup() {
-    m_menu.remember(LabelFfUppermulti);
+    rememberForCopy(LabelFfUppermulti);
 }
 void TMultiPage::LabelFgLmultiContextPopup() {
-    m_menu.remember(LabelFgLmulti);
+    rememberForCopy(LabelFgLmulti);
 }
 void TMultiPage::LabelFg2multiContextPopup() {
-    m_menu.remember(LabelFg2multi);
+    rememberForCopy(LabelFg2multi);
 }
 void TMultiPage::LabelFgUmultiContextPopup() {
-    m_menu.remember(LabelFgUmulti);
+    rememberForCopy(LabelFgUmulti);
 }
 void TMultiPage::LabelDL2multiContextPopup() {
-    m_menu.remember(LabelDL2multi);
+    rememberForCopy(LabelDL2multi);
 }
 void TMultiPage::LabelD2multiContextPopup() {
-    m_menu.remember(LabelD2multi);
+    rememberForCopy(LabelD2multi);
 }
 void TMultiPage::LabelDU2multiContextPopup() {
-    m_menu.remember(LabelDU2multi);
+    rememberForCopy(LabelDU2multi);
 }

@@ -6,48 +6,29 @@
 // controls, its state and its handlers; its layout, the colour rows
 // included, is in multi_layout.cpp.
 
-#include "gui/widgets/page.h"
+#include "gui/pages/analysis_page.h"
 
 #include <QList>
 
 #include <array>
 #include <cstdint>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class TColorButton;
 
 namespace karvela {
-class FieldKeyFilters;
-class FormulaPicture;
-class PlotPicture;
-class ResultLabel;
-class ResultMenu;
 struct FishPageView;
 } // namespace karvela
 
-class TMultiPage : public karvela::Page {
+class TMultiPage : public karvela::AnalysisPage {
     Q_OBJECT
 public:
-    // The page's result labels open menu.
     explicit TMultiPage(karvela::ResultMenu &menu, QWidget *parent = nullptr);
 
-    // Start-up: the decimal fields' default texts in the notation in effect,
-    // then the sex, the colour rows and the background that the stored page
-    // does not carry.
-    void fillDefaultTexts();
-    void prepare();
-    // Set once the page sits in the tab control: moving a page into it would
-    // rearrange them again.
-    void orderTabStops();
-
-    // The labels that show computed numbers, in page order.
-    QList<karvela::ResultLabel *> resultLabels() const;
+    void fillDefaultTexts() override;
+    void prepare() override;
+    void orderTabStops() override;
+    QList<karvela::ResultLabel *> resultLabels() const override;
+    karvela::PlotPicture *plotPicture() const override { return ImagePlotMulti; }
 
     // The colour rows, built at start-up.
     void CreateComponentsMulti();
@@ -202,7 +183,4 @@ private:
     // The colour rows close up on a short screen.
     int colourRowPitch() const;
     void arrangeColourRows();
-
-    karvela::ResultMenu &m_menu;
-    karvela::FieldKeyFilters *m_entry;
 };

@@ -75,9 +75,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
 
     // Tab orders are set once the pages sit in the tab control: moving a
     // page into it would rearrange them again.
-    m_dicentric->orderTabStops();
-    m_fish->orderTabStops();
-    m_multi->orderTabStops();
+    for (AnalysisPage *page : pages())
+        page->orderTabStops();
 }
 
 TForm1::~TForm1() = default;
@@ -122,22 +121,27 @@ void TForm1::createMenus() {
     m_resultMenu->setMenu(PopupMenu1);
 }
 
+std::array<AnalysisPage *, 3> TForm1::pages() const {
+    return {m_dicentric, m_fish, m_multi};
+}
+
 void TForm1::FormCreate() {
-    m_fish->fillDefaultTexts();
-    m_multi->fillDefaultTexts();
-    m_dicentric->fillDefaultTexts();
+    for (AnalysisPage *page : pages())
+        page->fillDefaultTexts();
     TabControl1->setTabText(TabControl1->indexOf(TabSheet3), QStringLiteral("Dicentric analysis"));
     TabControl1->setTabText(TabControl1->indexOf(TabSheet1),
                             QStringLiteral("Single colour FISH translocation analysis"));
     TabControl1->setTabText(TabControl1->indexOf(TabSheet2),
                             QStringLiteral("Multicolour FISH tranlocations analysis"));
-    m_dicentric->prepare();
-    m_fish->prepare();
-    m_multi->prepare();
+    for (AnalysisPage *page : pages())
+        page->prepare();
 }
 
 QList<ResultLabel *> TForm1::resultLabels() const {
-    return m_dicentric->resultLabels() + m_fish->resultLabels() + m_multi->resultLabels();
+    QList<ResultLabel *> labels;
+    for (const AnalysisPage *page : pages())
+        labels += page->resultLabels();
+    return labels;
 }
 
 char TForm1::decimalSeparator() const {
@@ -178,11 +182,11 @@ void TForm1::MenuItem5Click() {
 
 void TForm1::MenuItem6Click() {
     SavePictureDialog1.folderMustExist = true;
-    const QWidget *page = TabControl1->currentWidget();
-    const PlotPicture *picture = page == TabSheet1   ? m_fish->ImagePlot
-                                 : page == TabSheet2 ? m_multi->ImagePlotMulti
-                                                     : m_dicentric->ImagePlotDic;
-    savePlotAsPicture(this, SavePictureDialog1, *picture);
+    const QWidget *sheet = TabControl1->currentWidget();
+    const AnalysisPage *page = sheet == TabSheet1   ? static_cast<AnalysisPage *>(m_fish)
+                               : sheet == TabSheet2 ? static_cast<AnalysisPage *>(m_multi)
+                                                    : m_dicentric;
+    savePlotAsPicture(this, SavePictureDialog1, *page->plotPicture());
 }
 
 void TForm1::MenuItem7Click() {

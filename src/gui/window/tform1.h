@@ -29,7 +29,7 @@
 
 #include <QMainWindow>
 
-#include <memory>
+#include <array>
 
 class QAction;
 class QMenu;
@@ -40,6 +40,7 @@ class TFishPage;
 class TMultiPage;
 
 namespace karvela {
+class AnalysisPage;
 class ResultLabel;
 class ResultMenu;
 } // namespace karvela
@@ -102,6 +103,7 @@ public Q_SLOTS:
 
 private:
     void createMenus();
+    std::array<karvela::AnalysisPage *, 3> pages() const;
 
     karvela::ResultMenu *m_resultMenu = nullptr;
     TDicentricPage *m_dicentric = nullptr;
