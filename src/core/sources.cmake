@@ -6,6 +6,7 @@ set(karvela_core_sources
   src/core/actions/page_action.cpp
   src/core/calibration/calibration_curve.cpp
   src/core/calibration/counts_csv.cpp
+  src/core/calibration/curve_file.cpp
   src/core/calibration/curve_fit.cpp
   src/core/calibration/dose_point.cpp
   src/core/calibration/file_error.cpp

@@ -1,11 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Dose points the calibration tests share.
+// Dose points the calibration tests share, and how their errors print.
 
 #include "core/calibration/dose_point.h"
+#include "core/calibration/file_error.h"
 
+#include <ostream>
 #include <vector>
+
+namespace karvela {
+
+inline void PrintTo(const FileError &error, std::ostream *os) {
+    *os << error.text();
+}
+
+} // namespace karvela
 
 namespace karvela::testing {
 
