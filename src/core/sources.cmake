@@ -4,6 +4,12 @@ set(karvela_core_sources
   src/core/actions/dicentric_action.cpp
   src/core/actions/fish_action.cpp
   src/core/actions/page_action.cpp
+  src/core/calibration/calibration_curve.cpp
+  src/core/calibration/counts_csv.cpp
+  src/core/calibration/curve_file.cpp
+  src/core/calibration/curve_fit.cpp
+  src/core/calibration/dose_point.cpp
+  src/core/calibration/file_error.cpp
   src/core/config/kvc_format.cpp
   src/core/dialogs/dialog_filter.cpp
   src/core/dose/dose_curve.cpp

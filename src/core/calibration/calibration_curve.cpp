@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/calibration/calibration_curve.h"
+
+#include <boost/math/distributions/chi_squared.hpp>
+
+#include <cmath>
+
+namespace karvela {
+
+namespace {
+
+template <typename Enum, std::size_t Count>
+std::optional<Enum> named(std::string_view name, const std::array<Enum, Count> &values) {
+    for (const Enum value : values) {
+        if (nameOf(value) == name)
+            return value;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string_view nameOf(Assay assay) {
+    return assay == Assay::Dicentric ? "dicentric" : "translocation";
+}
+
+std::string_view nameOf(Model model) {
+    return model == Model::LinearQuadratic ? "lq" : "linear";
+}
+
+std::string_view nameOf(Family family) {
+    return family == Family::Poisson ? "poisson" : "quasi-poisson";
+}
+
+std::string_view nameOf(Coefficient coefficient) {
+    switch (coefficient) {
+    case CoefficientC:
+        return "C";
+    case CoefficientAlpha:
+        return "alpha";
+    case CoefficientBeta:
+        return "beta";
+    }
+    return "";
+}
+
+std::optional<Assay> assayNamed(std::string_view name) {
+    return named(name, std::array{Assay::Dicentric, Assay::Translocation});
+}
+
+std::optional<Model> modelNamed(std::string_view name) {
+    return named(name, std::array{Model::LinearQuadratic, Model::Linear});
+}
+
+std::optional<Family> familyNamed(std::string_view name) {
+    return named(name, std::array{Family::Poisson, Family::QuasiPoisson});
+}
+
+std::optional<Coefficient> coefficientNamed(std::string_view name) {
+    return named(name, std::array{CoefficientC, CoefficientAlpha, CoefficientBeta});
+}
+
+double curveYield(const CalibrationCurve &curve, double dose) {
+    const auto &b = curve.coefficients;
+    const long double d = dose;
+    return static_cast<double>(b[CoefficientC] + b[CoefficientAlpha] * d +
+                               b[CoefficientBeta] * d * d);
+}
+
+std::optional<double> curveYieldVariance(const CalibrationCurve &curve, double dose) {
+    if (!curve.covariance)
+        return std::nullopt;
+    const long double d = dose;
+    const std::array<long double, CoefficientCount> g{1, d, d * d};
+    long double v = 0;
+    for (int i = 0; i < CoefficientCount; ++i) {
+        for (int j = 0; j < CoefficientCount; ++j)
+            v += g[i] * (*curve.covariance)[i][j] * g[j];
+    }
+    return static_cast<double>(v);
+}
+
+std::optional<double> pearsonPValue(double chiSquare, std::int64_t df) {
+    if (df < 1 || !(chiSquare >= 0) || !std::isfinite(chiSquare))
+        return std::nullopt;
+    const boost::math::chi_squared distribution(static_cast<double>(df));
+    return boost::math::cdf(boost::math::complement(distribution, chiSquare));
+}
+
+std::optional<double> goodnessOfFitPValue(const CalibrationCurve &curve) {
+    if (!curve.dispersion || !curve.df)
+        return std::nullopt;
+    return pearsonPValue(*curve.dispersion * static_cast<double>(*curve.df), *curve.df);
+}
+
+} // namespace karvela

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// A calibration curve Y(D) = C + alpha·D + beta·D² with what is known about
+// it: which coefficients were fitted and their covariance, the fit's
+// statistics and the dose points it was fitted to. A fit fills in everything;
+// a curve read from a file typed by hand may hold the coefficients alone, and
+// every other quantity is then absent rather than zero.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace karvela {
+
+enum class Assay { Dicentric, Translocation };
+enum class Model { LinearQuadratic, Linear };
+enum class Family { Poisson, QuasiPoisson };
+
+// The coefficients by index, in this order everywhere (arrays, covariance).
+enum Coefficient : int { CoefficientC = 0, CoefficientAlpha = 1, CoefficientBeta = 2 };
+inline constexpr int CoefficientCount = 3;
+
+using Coefficients = std::array<double, CoefficientCount>;
+using Covariance = std::array<std::array<double, CoefficientCount>, CoefficientCount>;
+
+// One dose point as the curve keeps it; a curve typed by hand may leave any of
+// it but the dose out.
+struct CurvePoint {
+    double dose = 0;
+    std::optional<std::int64_t> cells;
+    std::optional<std::int64_t> aberrations;
+    std::optional<double> yield;
+    std::optional<double> fittedYield;
+    std::optional<double> dispersionIndex;
+    std::optional<double> u;
+
+    bool operator==(const CurvePoint &) const = default;
+};
+
+struct CalibrationCurve {
+    std::optional<Assay> assay;
+    Model model = Model::LinearQuadratic;
+    std::optional<Family> family;
+    Coefficients coefficients{};       // beta is 0 for a linear curve
+    std::array<bool, CoefficientCount> fitted{true, true, true};
+    std::array<std::optional<double>, CoefficientCount> standardErrors;
+    // Rows and columns of a coefficient that was not fitted are zero.
+    std::optional<Covariance> covariance;
+    std::optional<double> dispersion;  // Pearson chi² / df
+    std::optional<double> deviance;
+    std::optional<std::int64_t> df;
+    std::optional<double> logLikelihood;
+    std::optional<double> aic;
+    std::optional<double> bic;
+    std::vector<CurvePoint> points;
+    // Free text for the laboratory's records.
+    std::string radiation;
+    std::string doseRate;
+    std::string laboratory;
+    std::string notes;
+
+    bool operator==(const CalibrationCurve &) const = default;
+};
+
+// The names the curve file and the command line use: "dicentric",
+// "translocation", "lq", "linear", "poisson", "quasi-poisson", "C", "alpha",
+// "beta".
+std::string_view nameOf(Assay assay);
+std::string_view nameOf(Model model);
+std::string_view nameOf(Family family);
+std::string_view nameOf(Coefficient coefficient);
+std::optional<Assay> assayNamed(std::string_view name);
+std::optional<Model> modelNamed(std::string_view name);
+std::optional<Family> familyNamed(std::string_view name);
+std::optional<Coefficient> coefficientNamed(std::string_view name);
+
+// Y(D) on the curve.
+double curveYield(const CalibrationCurve &curve, double dose);
+
+// The variance of Y(D) from the covariance: g'·V·g with g = (1, D, D²); none
+// without a covariance. Its square root, times a normal or chi quantile, gives
+// a confidence band around the curve.
+std::optional<double> curveYieldVariance(const CalibrationCurve &curve, double dose);
+
+// The p-value of the Pearson chi-square with df degrees of freedom (the upper
+// tail); none when df < 1 or chi² is negative or not finite.
+std::optional<double> pearsonPValue(double chiSquare, std::int64_t df);
+
+// The goodness-of-fit p-value of a curve from its dispersion and df (chi² =
+// phi·df); none when either is missing.
+std::optional<double> goodnessOfFitPValue(const CalibrationCurve &curve);
+
+} // namespace karvela

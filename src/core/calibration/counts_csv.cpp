@@ -1,0 +1,440 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/calibration/counts_csv.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <system_error>
+
+namespace karvela {
+
+namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string integerText(std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// A field's text as a message quotes it: at most 40 characters.
+std::string quoted(std::string_view text) {
+    constexpr std::size_t Longest = 40;
+    if (text.size() <= Longest)
+        return '"' + std::string(text) + '"';
+    std::size_t cut = Longest;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return '"' + std::string(text.substr(0, cut)) + "...\"";
+}
+
+struct Field {
+    std::string text; // without the blanks around it and without its quotes
+    int column = 0;   // of its first character that is not a blank
+};
+
+// One line of the file, as it is split into fields.
+class Line {
+public:
+    Line(std::string_view text, int number) : m_text(text), m_number(number) {}
+
+    int number() const { return m_number; }
+
+    // Characters, not bytes, as an editor counts them.
+    int columnAt(std::size_t byte) const {
+        int column = 1;
+        for (std::size_t i = 0; i < byte && i < m_text.size(); ++i) {
+            if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80)
+                ++column;
+        }
+        return column;
+    }
+
+    int endColumn() const { return columnAt(m_text.size()); }
+
+    // RFC 4180 fields within the line: a field may be enclosed in double
+    // quotes, inside which the separator is an ordinary character and ""
+    // stands for one quote.
+    Expected<std::vector<Field>, FileError> fields(char separator) const {
+        std::vector<Field> fields;
+        std::size_t pos = 0;
+        for (;;) {
+            while (pos < m_text.size() && isBlank(m_text[pos]))
+                ++pos;
+            Field field;
+            field.column = columnAt(pos);
+            if (pos < m_text.size() && m_text[pos] == '"') {
+                const std::size_t open = pos++;
+                for (;;) {
+                    if (pos >= m_text.size())
+                        return error(open, "the quote opened here is not closed on this line");
+                    if (m_text[pos] == '"') {
+                        if (pos + 1 < m_text.size() && m_text[pos + 1] == '"') {
+                            field.text += '"';
+                            pos += 2;
+                            continue;
+                        }
+                        ++pos;
+                        break;
+                    }
+                    field.text += m_text[pos++];
+                }
+                while (pos < m_text.size() && isBlank(m_text[pos]))
+                    ++pos;
+                if (pos < m_text.size() && m_text[pos] != separator)
+                    return error(pos, "text after the closing quote of a field");
+                field.text = std::string(trimmed(field.text));
+            } else {
+                const std::size_t end = std::min(m_text.find(separator, pos), m_text.size());
+                field.text = std::string(trimmed(m_text.substr(pos, end - pos)));
+                pos = end;
+            }
+            fields.push_back(std::move(field));
+            if (pos >= m_text.size())
+                return fields;
+            ++pos; // the separator
+        }
+    }
+
+    FileError error(std::size_t byte, std::string message) const {
+        return FileError{{}, m_number, columnAt(byte), std::move(message)};
+    }
+
+private:
+    std::string_view m_text;
+    int m_number;
+};
+
+// Where the counts are: N and X, or C0..Ck.
+struct Columns {
+    std::size_t count = 0; // named columns; empty ones may follow
+    std::size_t dose = 0;
+    std::optional<std::size_t> cells;
+    std::optional<std::size_t> aberrations;
+    std::vector<std::size_t> distribution; // column of C0, C1, ...
+};
+
+// Empty fields at the end of a line: spreadsheets write them for cells that
+// were once used. The header's own trailing empty names count the same way.
+std::size_t withoutTrailingEmpty(const std::vector<Field> &fields) {
+    std::size_t n = fields.size();
+    while (n > 0 && fields[n - 1].text.empty())
+        --n;
+    return n;
+}
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char &c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+constexpr std::string_view ColumnRule =
+    "the first line names the columns: D, then N and X, or C0, C1, ... Ck";
+
+Expected<Columns, FileError> headerColumns(const Line &line, const std::vector<Field> &fields) {
+    Columns columns;
+    columns.count = withoutTrailingEmpty(fields);
+    std::optional<std::size_t> dose;
+    std::vector<std::optional<std::size_t>> distribution;
+    const auto at = [&](std::size_t i, std::string message) {
+        return FileError{{}, line.number(), fields[i].column, std::move(message)};
+    };
+    for (std::size_t i = 0; i < columns.count; ++i) {
+        const std::string name = lowered(fields[i].text);
+        std::optional<std::size_t> *slot = nullptr;
+        if (name.empty())
+            return at(i, "a column has no name; " + std::string(ColumnRule));
+        if (name == "d") {
+            slot = &dose;
+        } else if (name == "n") {
+            slot = &columns.cells;
+        } else if (name == "x") {
+            slot = &columns.aberrations;
+        } else if (name[0] == 'c' && name.size() > 1 &&
+                   std::all_of(name.begin() + 1, name.end(),
+                               [](char c) { return c >= '0' && c <= '9'; })) {
+            std::size_t k = 0;
+            const auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), k);
+            if (ec != std::errc() || k >= fields.size())
+                return at(i, "column " + quoted(fields[i].text) +
+                                 " needs the columns C0, C1, ... before it, and this header has "
+                                 "too few columns for them");
+            if (distribution.size() <= k)
+                distribution.resize(k + 1);
+            slot = &distribution[k];
+        } else {
+            return at(i, "unknown column " + quoted(fields[i].text) + "; " +
+                             std::string(ColumnRule));
+        }
+        if (*slot)
+            return at(i, "column " + quoted(fields[i].text) + " appears twice");
+        *slot = i;
+    }
+    const FileError atStart{{}, line.number(), 1, {}};
+    const auto missing = [&](std::string message) {
+        FileError e = atStart;
+        e.message = std::move(message);
+        return e;
+    };
+    if (!dose)
+        return missing("no column D (dose in Gy); " + std::string(ColumnRule));
+    columns.dose = *dose;
+    const bool totals = columns.cells || columns.aberrations;
+    if (totals && !distribution.empty())
+        return missing("the columns name both the totals N and X and the cells C0, C1, ...; "
+                       "give one or the other");
+    if (totals && !columns.aberrations)
+        return missing("column N has no column X (aberrations) beside it");
+    if (totals && !columns.cells)
+        return missing("column X has no column N (cells) beside it");
+    if (!totals) {
+        if (distribution.empty())
+            return missing("no counts: after D come either N and X, or C0, C1, ... Ck");
+        for (std::size_t k = 0; k < distribution.size(); ++k) {
+            if (!distribution[k])
+                return missing("column C" + integerText(static_cast<std::int64_t>(k)) +
+                               " is missing between C0 and C" +
+                               integerText(static_cast<std::int64_t>(distribution.size() - 1)));
+            columns.distribution.push_back(*distribution[k]);
+        }
+    }
+    return columns;
+}
+
+// The dialect's decimal separator, the other one refused with a message
+// that says which one the file takes.
+Expected<double, std::string> doseValue(const std::string &text, CsvDialect dialect) {
+    if (text.empty())
+        return std::string("the dose is missing");
+    std::string number = text;
+    const char other = dialect == CsvDialect::Comma ? ',' : '.';
+    if (number.find(other) != std::string::npos) {
+        return dialect == CsvDialect::Comma
+                   ? "the dose " + quoted(text) +
+                         " has a decimal comma, but the file is comma-separated and takes a "
+                         "decimal point"
+                   : "the dose " + quoted(text) +
+                         " has a decimal point, but the file is semicolon-separated and takes a "
+                         "decimal comma";
+    }
+    if (dialect == CsvDialect::Semicolon)
+        std::replace(number.begin(), number.end(), ',', '.');
+    double value = 0;
+    const char *end = number.data() + number.size();
+    const auto [ptr, ec] = std::from_chars(number.data(), end, value);
+    if (ec == std::errc::result_out_of_range)
+        return "the dose " + quoted(text) + " is out of range";
+    if (ec != std::errc() || ptr != end || !std::isfinite(value))
+        return "the dose " + quoted(text) + " is not a number";
+    if (value < 0)
+        return "the dose " + quoted(text) + " is negative";
+    return value == 0 ? 0.0 : value; // no negative zero
+}
+
+Expected<std::int64_t, std::string> countValue(const std::string &text, std::string_view name,
+                                               CsvDialect dialect) {
+    const std::string what = "the count " + std::string(name);
+    if (text.empty())
+        return what + " is missing";
+    std::int64_t value = 0;
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ptr == end && ec == std::errc() && value < 0)
+        return what + " is negative: " + quoted(text);
+    const bool digitsOnly = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= '0' && c <= '9';
+    });
+    if (digitsOnly) {
+        if (ec == std::errc::result_out_of_range || value > MaxCount)
+            return what + " is too large: " + quoted(text);
+        return value;
+    }
+    // Something numeric that is not a whole number: say so rather than "not a
+    // number", which would puzzle whoever wrote 2.5 or 1e3.
+    std::string number = text;
+    if (dialect == CsvDialect::Semicolon)
+        std::replace(number.begin(), number.end(), ',', '.');
+    double real = 0;
+    const char *realEnd = number.data() + number.size();
+    const auto [realPtr, realEc] = std::from_chars(number.data(), realEnd, real);
+    if (realEc == std::errc() && realPtr == realEnd) {
+        if (real < 0)
+            return what + " is negative: " + quoted(text);
+        return what + " must be a whole number written with digits only, not " + quoted(text);
+    }
+    return what + " is not a number: " + quoted(text);
+}
+
+std::string countName(const Columns &columns, std::size_t column) {
+    if (columns.cells && column == *columns.cells)
+        return "N";
+    if (columns.aberrations && column == *columns.aberrations)
+        return "X";
+    const auto k = std::find(columns.distribution.begin(), columns.distribution.end(), column) -
+                   columns.distribution.begin();
+    return "C" + integerText(k);
+}
+
+std::string doseText(double dose, CsvDialect dialect) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, dose);
+    std::string text(buffer, result.ptr);
+    if (dialect == CsvDialect::Semicolon)
+        std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
+} // namespace
+
+Expected<CountsTable, FileError> readCountsCsv(std::string_view text, std::string_view fileName) {
+    const auto failed = [&](FileError e) {
+        e.file = std::string(fileName);
+        return e;
+    };
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+        text.remove_prefix(ByteOrderMark.size());
+
+    CountsTable table;
+    std::optional<Columns> columns;
+    char separator = ',';
+    std::size_t start = 0;
+    for (int number = 1; start < text.size(); ++number) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view content = text.substr(start, end - start);
+        start = end + 1;
+        if (!content.empty() && content.back() == '\r')
+            content.remove_suffix(1);
+        if (trimmed(content).empty())
+            continue;
+        const Line line(content, number);
+
+        if (!columns) {
+            if (content.find(';') != std::string_view::npos) {
+                table.dialect = CsvDialect::Semicolon;
+                separator = ';';
+            }
+            auto names = line.fields(separator);
+            if (!names)
+                return failed(names.error());
+            auto header = headerColumns(line, *names);
+            if (!header)
+                return failed(header.error());
+            columns = std::move(*header);
+            continue;
+        }
+
+        auto fields = line.fields(separator);
+        if (!fields)
+            return failed(fields.error());
+        const std::size_t used = withoutTrailingEmpty(*fields);
+        if (used > columns->count || fields->size() < columns->count) {
+            const int column = used > columns->count ? (*fields)[columns->count].column
+                                                     : line.endColumn();
+            return failed(FileError{
+                {}, number, column,
+                "this row has " + integerText(static_cast<std::int64_t>(used)) +
+                    " fields, but the header names " +
+                    integerText(static_cast<std::int64_t>(columns->count)) + " columns"});
+        }
+        const auto at = [&](std::size_t column, std::string message) {
+            return failed(FileError{{}, number, (*fields)[column].column, std::move(message)});
+        };
+
+        auto dose = doseValue((*fields)[columns->dose].text, table.dialect);
+        if (!dose)
+            return at(columns->dose, dose.error());
+        const auto count = [&](std::size_t column) {
+            return countValue((*fields)[column].text, countName(*columns, column), table.dialect);
+        };
+        DosePoint point;
+        if (columns->cells) {
+            for (const std::size_t column : {*columns->cells, *columns->aberrations}) {
+                if (auto value = count(column); !value)
+                    return at(column, value.error());
+            }
+            point = pointFromTotals(*dose, *count(*columns->cells),
+                                    *count(*columns->aberrations));
+            if (point.cells == 0)
+                return at(*columns->cells, "no cells were scored (N = 0)");
+        } else {
+            std::vector<std::int64_t> distribution;
+            distribution.reserve(columns->distribution.size());
+            for (const std::size_t column : columns->distribution) {
+                auto value = count(column);
+                if (!value)
+                    return at(column, value.error());
+                distribution.push_back(*value);
+            }
+            point = pointFromDistribution(*dose, std::move(distribution));
+            if (point.cells > MaxCount || point.aberrations > MaxCount)
+                return at(columns->distribution[0], "the counts of this row add up to more "
+                                                    "than this program can count exactly");
+            if (point.cells == 0)
+                return at(columns->distribution[0], "no cells were scored (C0, C1, ... are all 0)");
+        }
+        table.points.push_back(std::move(point));
+        table.lines.push_back(number);
+    }
+    if (!columns) {
+        return failed(FileError{{}, 0, 0,
+                                "the file is empty; " + std::string(ColumnRule)});
+    }
+    return table;
+}
+
+std::string writeCountsCsv(std::span<const DosePoint> points, CsvDialect dialect) {
+    const char separator = dialect == CsvDialect::Comma ? ',' : ';';
+    const bool distributions =
+        !points.empty() && std::all_of(points.begin(), points.end(), [](const DosePoint &p) {
+            return !p.distribution.empty();
+        });
+    std::size_t width = 0;
+    for (const DosePoint &point : points)
+        width = std::max(width, point.distribution.size());
+
+    std::string out = "D";
+    if (distributions) {
+        for (std::size_t k = 0; k < width; ++k)
+            out += separator + ("C" + integerText(static_cast<std::int64_t>(k)));
+    } else {
+        out += separator + std::string("N") + separator + "X";
+    }
+    out += '\n';
+    for (const DosePoint &point : points) {
+        out += doseText(point.dose, dialect);
+        if (distributions) {
+            for (std::size_t k = 0; k < width; ++k) {
+                out += separator;
+                out += integerText(k < point.distribution.size() ? point.distribution[k] : 0);
+            }
+        } else {
+            out += separator + integerText(point.cells) + separator +
+                   integerText(point.aberrations);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace karvela

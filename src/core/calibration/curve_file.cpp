@@ -1,0 +1,422 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/calibration/curve_file.h"
+
+#include "core/calibration/dose_point.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace karvela {
+
+namespace {
+
+using nlohmann::json;
+
+// ---- writing ------------------------------------------------------------------------------
+
+std::string numberText(double value) {
+    if (!std::isfinite(value))
+        return "null";
+    if (value == 0)
+        return "0"; // no negative zero: it would not read back as one
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string numberText(const std::optional<double> &value) {
+    return value ? numberText(*value) : "null";
+}
+
+std::string integerText(std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string integerText(const std::optional<std::int64_t> &value) {
+    return value ? integerText(*value) : "null";
+}
+
+// Escaped by the JSON library; bytes that are not UTF-8 become U+FFFD, so
+// that whatever a caller put in, the file stays readable.
+std::string stringText(std::string_view text) {
+    return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+template <typename Name> std::string nameText(const std::optional<Name> &value) {
+    return value ? stringText(nameOf(*value)) : "null";
+}
+
+constexpr std::array<Coefficient, CoefficientCount> AllCoefficients{
+    CoefficientC, CoefficientAlpha, CoefficientBeta};
+
+// {"C": ..., "alpha": ..., "beta": ...}
+template <typename Value>
+std::string coefficientObject(const std::array<Value, CoefficientCount> &values) {
+    std::string out = "{";
+    for (const Coefficient c : AllCoefficients) {
+        if (c != CoefficientC)
+            out += ", ";
+        out += stringText(nameOf(c)) + ": " + numberText(values[c]);
+    }
+    return out + "}";
+}
+
+// ---- reading ------------------------------------------------------------------------------
+
+// A refusal of the file's content, by the key it is about.
+struct ContentError {
+    std::string message;
+};
+
+template <typename T> using Read = Expected<T, ContentError>;
+
+ContentError wrongKind(std::string_view key, std::string_view kind) {
+    return ContentError{std::string(key) + " must be " + std::string(kind)};
+}
+
+bool absent(const json &object, const char *key) {
+    const auto it = object.find(key);
+    return it == object.end() || it->is_null();
+}
+
+Read<std::optional<double>> optionalNumber(const json &object, const char *key,
+                                           std::string_view path, bool nullable = true) {
+    if (absent(object, key))
+        return std::optional<double>();
+    const json &value = object.at(key);
+    if (!value.is_number())
+        return wrongKind(path, nullable ? "a number or null" : "a number");
+    const double number = value.get<double>();
+    if (!std::isfinite(number))
+        return wrongKind(path, "a finite number");
+    return std::optional<double>(number);
+}
+
+Read<std::optional<std::int64_t>> optionalCount(const json &object, const char *key,
+                                                std::string_view path) {
+    if (absent(object, key))
+        return std::optional<std::int64_t>();
+    const json &value = object.at(key);
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= MaxCount)
+        return std::optional<std::int64_t>(static_cast<std::int64_t>(value.get<std::uint64_t>()));
+    if (value.is_number_integer() && !value.is_number_unsigned() && value.get<std::int64_t>() >= 0)
+        return std::optional<std::int64_t>(value.get<std::int64_t>());
+    return wrongKind(path, "a whole number from 0 to 2^53, or null");
+}
+
+Read<std::string> optionalText(const json &object, const char *key) {
+    if (absent(object, key))
+        return std::string();
+    const json &value = object.at(key);
+    if (!value.is_string())
+        return wrongKind(key, "a text or null");
+    return value.get<std::string>();
+}
+
+template <typename Enum>
+Read<std::optional<Enum>> optionalName(const json &object, const char *key,
+                                       std::optional<Enum> (*named)(std::string_view),
+                                       std::string_view choices) {
+    if (absent(object, key))
+        return std::optional<Enum>();
+    const json &value = object.at(key);
+    std::optional<Enum> result;
+    if (value.is_string())
+        result = named(value.get_ref<const std::string &>());
+    if (!result)
+        return wrongKind(key, choices);
+    return result;
+}
+
+std::string pointPath(std::size_t index, const char *key) {
+    return "points[" + integerText(static_cast<std::int64_t>(index)) + "]." + key;
+}
+
+Read<CurvePoint> pointOf(const json &value, std::size_t index) {
+    if (!value.is_object())
+        return wrongKind("points[" + integerText(static_cast<std::int64_t>(index)) + "]",
+                         "an object");
+    CurvePoint point;
+    const auto dose = optionalNumber(value, "dose", pointPath(index, "dose"), false);
+    if (!dose)
+        return dose.error();
+    if (!*dose || **dose < 0)
+        return wrongKind(pointPath(index, "dose"), "a number of at least 0");
+    point.dose = **dose == 0 ? 0.0 : **dose;
+    for (const auto &[key, slot] :
+         {std::pair{"cells", &point.cells}, std::pair{"aberrations", &point.aberrations}}) {
+        auto count = optionalCount(value, key, pointPath(index, key));
+        if (!count)
+            return count.error();
+        *slot = *count;
+    }
+    for (const auto &[key, slot] : {std::pair{"yield", &point.yield},
+                                    std::pair{"fitted_yield", &point.fittedYield},
+                                    std::pair{"dispersion_index", &point.dispersionIndex},
+                                    std::pair{"u", &point.u}}) {
+        auto number = optionalNumber(value, key, pointPath(index, key));
+        if (!number)
+            return number.error();
+        *slot = *number;
+    }
+    return point;
+}
+
+Read<CalibrationCurve> curveOf(const json &root) {
+    if (!root.is_object())
+        return ContentError{"not a curve file: it holds no JSON object"};
+    const auto format = root.find("format");
+    if (format == root.end() || *format != json(std::string(CurveFormatName)))
+        return ContentError{"not a curve file: \"format\" is not \"karvela-curve\""};
+    const auto version = root.find("version");
+    if (version == root.end() || !version->is_number_integer())
+        return ContentError{"version must be a whole number"};
+    if (version->is_number_unsigned() && version->get<std::uint64_t>() > CurveFormatVersion) {
+        return ContentError{"the curve file has a version newer than this program reads (" +
+                            integerText(CurveFormatVersion) + ")"};
+    }
+    if (*version != json(CurveFormatVersion))
+        return ContentError{"version must be " + integerText(CurveFormatVersion)};
+
+    CalibrationCurve curve;
+    auto assay = optionalName<Assay>(root, "assay", assayNamed,
+                                     "\"dicentric\", \"translocation\" or null");
+    if (!assay)
+        return assay.error();
+    curve.assay = *assay;
+    auto model = optionalName<Model>(root, "model", modelNamed, "\"lq\", \"linear\" or null");
+    if (!model)
+        return model.error();
+    curve.model = model->value_or(Model::LinearQuadratic);
+    const bool linear = curve.model == Model::Linear;
+    auto family = optionalName<Family>(root, "family", familyNamed,
+                                       "\"poisson\", \"quasi-poisson\" or null");
+    if (!family)
+        return family.error();
+    curve.family = *family;
+
+    const auto coefficients = root.find("coefficients");
+    if (coefficients == root.end() || !coefficients->is_object())
+        return ContentError{"coefficients must be an object with C, alpha and beta"};
+    for (const Coefficient c : AllCoefficients) {
+        const std::string key(nameOf(c));
+        const std::string path = "coefficients." + key;
+        const bool required = c != CoefficientBeta || !linear;
+        auto value = optionalNumber(*coefficients, key.c_str(), path, !required);
+        if (!value)
+            return value.error();
+        if (!required) {
+            if (value->value_or(0) != 0)
+                return ContentError{path + " must be 0 or null: the curve is linear"};
+        } else if (!*value) {
+            return wrongKind(path, "a number");
+        }
+        curve.coefficients[c] = value->value_or(0);
+    }
+
+    curve.fitted = {true, true, !linear};
+    if (!absent(root, "fitted")) {
+        const json &fitted = root.at("fitted");
+        if (!fitted.is_array())
+            return wrongKind("fitted", "a list of \"C\", \"alpha\" and \"beta\"");
+        curve.fitted = {false, false, false};
+        for (const json &name : fitted) {
+            const auto c = name.is_string() ? coefficientNamed(name.get_ref<const std::string &>())
+                                            : std::nullopt;
+            if (!c)
+                return wrongKind("fitted", "a list of \"C\", \"alpha\" and \"beta\"");
+            if (curve.fitted[*c])
+                return ContentError{"fitted names " + std::string(nameOf(*c)) + " twice"};
+            if (*c == CoefficientBeta && linear)
+                return ContentError{"fitted names beta, but the curve is linear"};
+            curve.fitted[*c] = true;
+        }
+    }
+
+    if (!absent(root, "standard_errors")) {
+        const json &errors = root.at("standard_errors");
+        if (!errors.is_object())
+            return wrongKind("standard_errors", "an object or null");
+        for (const Coefficient c : AllCoefficients) {
+            const std::string key(nameOf(c));
+            const std::string path = "standard_errors." + key;
+            auto value = optionalNumber(errors, key.c_str(), path);
+            if (!value)
+                return value.error();
+            if (*value && **value < 0)
+                return wrongKind(path, "a number of at least 0, or null");
+            curve.standardErrors[c] = *value;
+        }
+    }
+
+    if (!absent(root, "covariance")) {
+        const json &rows = root.at("covariance");
+        constexpr std::string_view kind = "null or 3 lists of 3 numbers (C, alpha, beta)";
+        if (!rows.is_array() || rows.size() != CoefficientCount)
+            return wrongKind("covariance", kind);
+        Covariance covariance{};
+        for (int i = 0; i < CoefficientCount; ++i) {
+            const json &row = rows[static_cast<std::size_t>(i)];
+            if (!row.is_array() || row.size() != CoefficientCount)
+                return wrongKind("covariance", kind);
+            for (int j = 0; j < CoefficientCount; ++j) {
+                const json &value = row[static_cast<std::size_t>(j)];
+                if (!value.is_number() || !std::isfinite(value.get<double>()))
+                    return wrongKind("covariance", kind);
+                covariance[i][j] = value.get<double>();
+            }
+        }
+        curve.covariance = covariance;
+    }
+
+    for (const auto &[key, slot] : {std::pair{"dispersion", &curve.dispersion},
+                                    std::pair{"deviance", &curve.deviance},
+                                    std::pair{"log_likelihood", &curve.logLikelihood},
+                                    std::pair{"aic", &curve.aic}, std::pair{"bic", &curve.bic}}) {
+        auto value = optionalNumber(root, key, key);
+        if (!value)
+            return value.error();
+        *slot = *value;
+    }
+    auto df = optionalCount(root, "df", "df");
+    if (!df)
+        return df.error();
+    curve.df = *df;
+
+    if (!absent(root, "points")) {
+        const json &points = root.at("points");
+        if (!points.is_array())
+            return wrongKind("points", "a list of objects or null");
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            auto point = pointOf(points[i], i);
+            if (!point)
+                return point.error();
+            curve.points.push_back(std::move(*point));
+        }
+    }
+
+    for (const auto &[key, slot] : {std::pair{"radiation", &curve.radiation},
+                                    std::pair{"dose_rate", &curve.doseRate},
+                                    std::pair{"laboratory", &curve.laboratory},
+                                    std::pair{"notes", &curve.notes}}) {
+        auto text = optionalText(root, key);
+        if (!text)
+            return text.error();
+        *slot = std::move(*text);
+    }
+    return curve;
+}
+
+// Line and column (in characters, from 1) of a byte offset.
+std::pair<int, int> positionOf(std::string_view text, std::size_t offset) {
+    int line = 1;
+    int column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+// The library's message without its "[json.exception...] ... : " prefix.
+std::string withoutPrefix(std::string message) {
+    if (const auto bracket = message.find("] "); bracket != std::string::npos)
+        message.erase(0, bracket + 2);
+    if (const auto colon = message.find(": "); message.starts_with("parse error") &&
+                                               colon != std::string::npos)
+        message.erase(0, colon + 2);
+    return message;
+}
+
+} // namespace
+
+std::string writeCurveJson(const CalibrationCurve &curve) {
+    std::string out = "{\n";
+    const auto entry = [&](std::string_view key, const std::string &value, bool last = false) {
+        out += "  " + stringText(key) + ": " + value + (last ? "\n" : ",\n");
+    };
+    entry("format", stringText(CurveFormatName));
+    entry("version", integerText(CurveFormatVersion));
+    entry("assay", nameText(curve.assay));
+    entry("model", stringText(nameOf(curve.model)));
+    entry("family", nameText(curve.family));
+    entry("coefficients", coefficientObject(curve.coefficients));
+    std::string fitted = "[";
+    for (const Coefficient c : AllCoefficients) {
+        if (curve.fitted[c])
+            fitted += (fitted.size() > 1 ? ", " : "") + stringText(nameOf(c));
+    }
+    entry("fitted", fitted + "]");
+    entry("standard_errors", coefficientObject(curve.standardErrors));
+    if (curve.covariance) {
+        std::string rows = "[\n";
+        for (int i = 0; i < CoefficientCount; ++i) {
+            rows += "    [";
+            for (int j = 0; j < CoefficientCount; ++j)
+                rows += (j ? ", " : "") + numberText((*curve.covariance)[i][j]);
+            rows += i + 1 < CoefficientCount ? "],\n" : "]\n";
+        }
+        entry("covariance", rows + "  ]");
+    } else {
+        entry("covariance", "null");
+    }
+    entry("dispersion", numberText(curve.dispersion));
+    entry("deviance", numberText(curve.deviance));
+    entry("df", integerText(curve.df));
+    entry("log_likelihood", numberText(curve.logLikelihood));
+    entry("aic", numberText(curve.aic));
+    entry("bic", numberText(curve.bic));
+    std::string points = "[";
+    for (std::size_t i = 0; i < curve.points.size(); ++i) {
+        const CurvePoint &p = curve.points[i];
+        points += (i ? ",\n    {" : "\n    {");
+        points += "\"dose\": " + numberText(p.dose) + ", \"cells\": " + integerText(p.cells) +
+                  ", \"aberrations\": " + integerText(p.aberrations) +
+                  ", \"yield\": " + numberText(p.yield) +
+                  ", \"fitted_yield\": " + numberText(p.fittedYield) +
+                  ", \"dispersion_index\": " + numberText(p.dispersionIndex) +
+                  ", \"u\": " + numberText(p.u) + "}";
+    }
+    entry("points", points + (curve.points.empty() ? "]" : "\n  ]"));
+    entry("radiation", stringText(curve.radiation));
+    entry("dose_rate", stringText(curve.doseRate));
+    entry("laboratory", stringText(curve.laboratory));
+    entry("notes", stringText(curve.notes), true);
+    return out + "}\n";
+}
+
+Expected<CalibrationCurve, FileError> readCurveJson(std::string_view text,
+                                                    std::string_view fileName) {
+    json root;
+    try {
+        root = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error &e) {
+        // The library's message reads "[json.exception.parse_error.101] parse
+        // error at line 1, column 2: syntax error ..."; its position counts
+        // bytes, the editor's characters.
+        const std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
+        const auto [line, column] = positionOf(text, offset);
+        return FileError{std::string(fileName), line, column,
+                         "not a JSON file: " + withoutPrefix(e.what())};
+    } catch (const json::exception &e) {
+        // A number beyond every double, which the library refuses to parse.
+        return FileError{std::string(fileName), 0, 0,
+                         "not a curve file: " + withoutPrefix(e.what())};
+    }
+    auto curve = curveOf(root);
+    if (!curve)
+        return FileError{std::string(fileName), 0, 0, curve.error().message};
+    return std::move(*curve);
+}
+
+} // namespace karvela

@@ -1,0 +1,394 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/calibration/curve_fit.h"
+
+#include <Eigen/Cholesky>
+#include <Eigen/Core>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace karvela {
+
+namespace {
+
+// Sums over the points run in long double: the deviance decides each step,
+// and near the maximum its change is far below double's resolution of it.
+using Real = long double;
+using Vector = Eigen::Matrix<Real, Eigen::Dynamic, 1, 0, CoefficientCount, 1>;
+using Matrix = Eigen::Matrix<Real, Eigen::Dynamic, Eigen::Dynamic, 0, CoefficientCount,
+                             CoefficientCount>;
+
+constexpr int MaxHalvings = 64;
+// The relative change of the deviance that ends the iteration, measured as
+// |change| / (|deviance| + 0.1) so that a perfect fit (deviance 0) ends too.
+// A looser stop leaves the coefficients visibly short of the maximum.
+constexpr Real Tolerance = 1e-14L;
+
+// One point as the fit sees it: mu = offset + a·b, with the design row a =
+// N·(1, D, D²) restricted to the fitted coefficients.
+struct Row {
+    std::array<Real, CoefficientCount> a{};
+    Real offset = 0;
+    Real cells = 0;
+    Real x = 0;
+    Real weight = 1;
+    // With the background fixed at 0, a point at dose 0 has mu = 0 whatever
+    // the coefficients; it holds no aberrations (checked) and adds nothing.
+    bool empty = false;
+};
+
+struct Problem {
+    int p = 0;
+    std::array<int, CoefficientCount> coefficient{}; // fitted index -> Coefficient
+    std::vector<Row> rows;
+};
+
+Real meanOf(const Problem &problem, const Row &row, const Vector &b) {
+    Real mu = row.offset;
+    for (int j = 0; j < problem.p; ++j)
+        mu += row.a[j] * b[j];
+    return mu;
+}
+
+// Every mean positive and finite.
+bool admissible(const Problem &problem, const Vector &b) {
+    for (const Row &row : problem.rows) {
+        if (row.empty)
+            continue;
+        const Real mu = meanOf(problem, row, b);
+        if (!(mu > 0) || !std::isfinite(mu))
+            return false;
+    }
+    return true;
+}
+
+Real xLogXOverMu(Real x, Real mu) {
+    return x == 0 ? 0 : x * std::log(x / mu);
+}
+
+Real devianceOf(const Problem &problem, const Vector &b) {
+    Real deviance = 0;
+    for (const Row &row : problem.rows) {
+        if (row.empty)
+            continue;
+        const Real mu = meanOf(problem, row, b);
+        deviance += row.weight * (xLogXOverMu(row.x, mu) - (row.x - mu));
+    }
+    return 2 * deviance;
+}
+
+// The weighted least-squares solution with weights c_i·w_i: (A'CA)^-1 A'C(X - offset),
+// the IRLS update with c_i = 1/mu_i and the start with c_i = 1/N_i.
+template <typename Scale> std::optional<Vector> weightedSolve(const Problem &problem, Scale scale) {
+    Matrix m = Matrix::Zero(problem.p, problem.p);
+    Vector r = Vector::Zero(problem.p);
+    for (const Row &row : problem.rows) {
+        if (row.empty)
+            continue;
+        const Real c = row.weight * scale(row);
+        for (int i = 0; i < problem.p; ++i) {
+            r[i] += c * row.a[i] * (row.x - row.offset);
+            for (int j = 0; j <= i; ++j)
+                m(i, j) += c * row.a[i] * row.a[j];
+        }
+    }
+    const Eigen::LDLT<Matrix, Eigen::Lower> ldlt(m);
+    if (ldlt.info() != Eigen::Success || !ldlt.isPositive())
+        return std::nullopt;
+    Vector b = ldlt.solve(r);
+    if (!b.allFinite())
+        return std::nullopt;
+    return b;
+}
+
+// (A'WA)^-1 at b, with W = w/mu.
+std::optional<Matrix> inverseInformation(const Problem &problem, const Vector &b) {
+    Matrix m = Matrix::Zero(problem.p, problem.p);
+    for (const Row &row : problem.rows) {
+        if (row.empty)
+            continue;
+        const Real c = row.weight / meanOf(problem, row, b);
+        for (int i = 0; i < problem.p; ++i) {
+            for (int j = 0; j < problem.p; ++j)
+                m(i, j) += c * row.a[i] * row.a[j];
+        }
+    }
+    const Eigen::LDLT<Matrix> ldlt(m);
+    if (ldlt.info() != Eigen::Success || !ldlt.isPositive())
+        return std::nullopt;
+    Matrix inverse = ldlt.solve(Matrix::Identity(problem.p, problem.p));
+    if (!inverse.allFinite())
+        return std::nullopt;
+    return inverse;
+}
+
+// A start where every mean is positive: the least-squares fit of the yields
+// when it has one, or else the flattest curve through the data: the mean
+// yield as C, or, with C fixed, alpha alone (0 when the yields are below the
+// background, which is then positive).
+std::optional<Vector> startOf(const Problem &problem) {
+    if (auto b = weightedSolve(problem, [](const Row &row) { return 1 / row.cells; });
+        b && admissible(problem, *b))
+        return b;
+    Vector b = Vector::Zero(problem.p);
+    Real x = 0;
+    Real a = 0;
+    for (const Row &row : problem.rows) {
+        x += row.weight * (row.x - row.offset);
+        a += row.weight * row.a[0];
+    }
+    if (a > 0 && x > 0)
+        b[0] = x / a;
+    if (admissible(problem, b))
+        return b;
+    return std::nullopt;
+}
+
+std::string doseText(double dose) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, dose);
+    return std::string(buffer, result.ptr) + " Gy";
+}
+
+std::string countText(std::int64_t count) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, count);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+int fittedCoefficientCount(const FitOptions &options) {
+    return (options.model == Model::LinearQuadratic ? 3 : 2) - (options.fixedBackground ? 1 : 0);
+}
+
+Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
+                                       const FitOptions &options) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (auto problem = checkPoint(points[i]))
+            return FitError{*problem, i};
+    }
+    if (options.fixedBackground &&
+        (!std::isfinite(*options.fixedBackground) || *options.fixedBackground < 0))
+        return FitError{"the fixed background must be a number of at least 0", std::nullopt};
+
+    Problem problem;
+    for (const Coefficient c : {CoefficientC, CoefficientAlpha, CoefficientBeta}) {
+        if (c == CoefficientC && options.fixedBackground)
+            continue;
+        if (c == CoefficientBeta && options.model == Model::Linear)
+            continue;
+        problem.coefficient[problem.p++] = c;
+    }
+
+    std::vector<std::optional<Dispersion>> dispersions;
+    dispersions.reserve(points.size());
+    for (const DosePoint &point : points)
+        dispersions.push_back(dispersionOf(point));
+
+    const Real background = options.fixedBackground.value_or(0);
+    Real aberrations = 0;
+    Real cellsInFit = 0;
+    std::vector<double> doses;
+    doses.reserve(points.size());
+    problem.rows.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const DosePoint &point = points[i];
+        Row row;
+        const Real n = static_cast<Real>(point.cells);
+        const Real d = point.dose;
+        row.x = static_cast<Real>(point.aberrations);
+        row.cells = n;
+        row.empty = options.fixedBackground && background == 0 && point.dose == 0;
+        if (row.empty) {
+            if (row.x > 0) {
+                return FitError{"aberrations at dose 0 cannot come from a curve whose background "
+                                "is fixed at 0",
+                                i};
+            }
+            problem.rows.push_back(row);
+            continue;
+        }
+        const std::array<Real, CoefficientCount> basis{n, n * d, n * d * d};
+        for (int j = 0; j < problem.p; ++j)
+            row.a[j] = basis[problem.coefficient[j]];
+        row.offset = n * background;
+        if (options.weights == PriorWeights::InverseDispersion) {
+            if (!dispersions[i] || !(dispersions[i]->index > 0)) {
+                return FitError{"weights 1/DI need the dispersion index of every dose point, and "
+                                "at " + doseText(point.dose) +
+                                    (point.distribution.empty()
+                                         ? " only the totals are known"
+                                         : " it is " +
+                                               std::string(dispersions[i]
+                                                               ? "0"
+                                                               : "undefined (fewer than 2 cells or "
+                                                                 "no aberrations)")),
+                                i};
+            }
+            row.weight = 1 / static_cast<Real>(dispersions[i]->index);
+        }
+        aberrations += row.x;
+        cellsInFit += row.cells;
+        doses.push_back(point.dose);
+        problem.rows.push_back(row);
+    }
+
+    // Points at dose 0 with the background fixed at 0 tell nothing: they
+    // count neither as doses nor as observations.
+    const std::int64_t n = static_cast<std::int64_t>(doses.size());
+    std::sort(doses.begin(), doses.end());
+    const auto distinct = std::unique(doses.begin(), doses.end()) - doses.begin();
+    if (distinct < problem.p + 1) {
+        return FitError{"too few dose points: fitting " + countText(problem.p) +
+                            (problem.p == 1 ? " coefficient" : " coefficients") +
+                            " needs at least " + countText(problem.p + 1) +
+                            " different doses, and there " +
+                            (distinct == 1 ? "is " : "are ") + countText(distinct) +
+                            (n < static_cast<std::int64_t>(points.size())
+                                 ? " (dose 0 does not count when the background is fixed at 0)"
+                                 : ""),
+                        std::nullopt};
+    }
+    if (aberrations == 0)
+        return FitError{"no aberrations at any dose: there is no curve to fit", std::nullopt};
+    if (options.maxIterations < 1)
+        return FitError{"the fit needs at least 1 iteration", std::nullopt};
+
+    const std::optional<Vector> start = startOf(problem);
+    if (!start)
+        return FitError{"the fit found no starting curve with a positive yield at every dose",
+                        std::nullopt};
+    Vector b = *start;
+    Real deviance = devianceOf(problem, b);
+    int iterations = 0;
+    int halvings = 0;
+    for (bool converged = false; !converged;) {
+        if (iterations == options.maxIterations) {
+            return FitError{"the fit did not converge in " + countText(options.maxIterations) +
+                                (options.maxIterations == 1 ? " iteration" : " iterations"),
+                            std::nullopt};
+        }
+        ++iterations;
+        const std::optional<Vector> next =
+            weightedSolve(problem, [&](const Row &row) { return 1 / meanOf(problem, row, b); });
+        if (!next)
+            return FitError{"the coefficients cannot be told apart at these doses", std::nullopt};
+        const Vector step = *next - b;
+        // Halve the step while it leaves the admissible curves or the deviance
+        // rises. Along the step the deviance first falls (the update is an
+        // ascent direction of the likelihood) unless b is already at the
+        // maximum as far as the arithmetic can tell; then the loop ends there.
+        bool accepted = false;
+        for (int h = 0; h <= MaxHalvings && !accepted; ++h) {
+            const Vector candidate = b + step / std::ldexp(Real{1}, h);
+            if (!admissible(problem, candidate)) {
+                ++halvings;
+                continue;
+            }
+            const Real candidateDeviance = devianceOf(problem, candidate);
+            if (!(candidateDeviance <= deviance)) {
+                ++halvings;
+                continue;
+            }
+            converged = std::fabs(deviance - candidateDeviance) /
+                            (std::fabs(candidateDeviance) + 0.1L) <
+                        Tolerance;
+            b = candidate;
+            deviance = candidateDeviance;
+            accepted = true;
+        }
+        if (!accepted)
+            converged = true;
+    }
+
+    // Where no aberrations were seen the likelihood may keep rising as the
+    // curve falls to 0 there: the maximum is on the edge of the admissible
+    // curves, where the information is infinite and no standard error means
+    // anything. The iteration creeps towards that edge; stop it with a reason.
+    const Real meanYield = aberrations / cellsInFit;
+    for (std::size_t i = 0; i < problem.rows.size(); ++i) {
+        const Row &row = problem.rows[i];
+        if (!row.empty && meanOf(problem, row, b) / row.cells < 1e-9L * meanYield) {
+            return FitError{"the best curve falls to a yield of 0 at " +
+                                doseText(points[i].dose) +
+                                ", where no aberrations were scored, and its uncertainty cannot "
+                                "be estimated there" +
+                                (points[i].dose == 0 && !options.fixedBackground
+                                     ? "; fix the background at 0 to fit these data"
+                                     : ""),
+                            i};
+        }
+    }
+
+    const std::optional<Matrix> inverse = inverseInformation(problem, b);
+    if (!inverse)
+        return FitError{"the coefficients cannot be told apart at these doses", std::nullopt};
+
+    const std::int64_t df = n - problem.p;
+    Real pearson = 0;
+    Real logLikelihood = 0;
+    for (const Row &row : problem.rows) {
+        if (row.empty)
+            continue;
+        const Real mu = meanOf(problem, row, b);
+        pearson += row.weight * (row.x - mu) * (row.x - mu) / mu;
+        logLikelihood +=
+            row.weight * ((row.x == 0 ? 0 : row.x * std::log(mu)) - mu - std::lgamma(row.x + 1));
+    }
+    const Real phi = pearson / static_cast<Real>(df);
+    const bool quasi = options.family == FamilyChoice::QuasiPoisson ||
+                       (options.family == FamilyChoice::Automatic && phi > 1);
+    const Real scale = quasi ? phi : 1;
+
+    FitResult result;
+    CalibrationCurve &curve = result.curve;
+    curve.assay = options.assay;
+    curve.model = options.model;
+    curve.family = quasi ? Family::QuasiPoisson : Family::Poisson;
+    curve.coefficients = {static_cast<double>(background), 0, 0};
+    curve.fitted = {false, false, false};
+    Covariance covariance{};
+    for (int i = 0; i < problem.p; ++i) {
+        const int c = problem.coefficient[i];
+        curve.coefficients[c] = static_cast<double>(b[i]);
+        curve.fitted[c] = true;
+        curve.standardErrors[c] = static_cast<double>(std::sqrt((*inverse)(i, i) * scale));
+        for (int j = 0; j < problem.p; ++j)
+            covariance[c][problem.coefficient[j]] = static_cast<double>((*inverse)(i, j) * scale);
+    }
+    curve.covariance = covariance;
+    curve.dispersion = static_cast<double>(phi);
+    curve.deviance = static_cast<double>(deviance);
+    curve.df = df;
+    curve.logLikelihood = static_cast<double>(logLikelihood);
+    const int p = problem.p;
+    curve.aic = static_cast<double>(-2 * logLikelihood + 2 * p);
+    curve.bic = static_cast<double>(-2 * logLikelihood + p * std::log(static_cast<Real>(n)));
+    curve.points.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const DosePoint &point = points[i];
+        CurvePoint out;
+        out.dose = point.dose;
+        out.cells = point.cells;
+        out.aberrations = point.aberrations;
+        out.yield = static_cast<double>(static_cast<Real>(point.aberrations) /
+                                        static_cast<Real>(point.cells));
+        out.fittedYield = curveYield(curve, point.dose);
+        if (dispersions[i]) {
+            out.dispersionIndex = dispersions[i]->index;
+            out.u = dispersions[i]->u;
+        }
+        curve.points.push_back(out);
+    }
+    result.pearsonChiSquare = static_cast<double>(pearson);
+    result.pValue = pearsonPValue(result.pearsonChiSquare, df).value_or(0);
+    result.iterations = iterations;
+    result.halvings = halvings;
+    return result;
+}
+
+} // namespace karvela

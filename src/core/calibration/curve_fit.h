@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Maximum-likelihood fit of a calibration curve to dose points: X_i Poisson
+// with mean N_i·(C + alpha·D_i + beta·D_i²) (or without beta for the linear
+// model), by iteratively reweighted least squares with the identity link.
+// The background C may be fixed; then N_i·C is an offset. Prior weights 1/DI
+// may down-weight over-dispersed points. The quasi-Poisson family scales the
+// covariance by the Pearson dispersion phi.
+
+#include "core/calibration/calibration_curve.h"
+#include "core/calibration/dose_point.h"
+#include "core/calibration/expected.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace karvela {
+
+// Automatic takes quasi-Poisson when the data are over-dispersed (phi > 1)
+// and Poisson otherwise.
+enum class FamilyChoice { Automatic, Poisson, QuasiPoisson };
+
+enum class PriorWeights {
+    None,
+    InverseDispersion, // 1/DI of each point; needs every point's distribution
+};
+
+struct FitOptions {
+    Model model = Model::LinearQuadratic;
+    FamilyChoice family = FamilyChoice::Automatic;
+    std::optional<double> fixedBackground; // C, yield per cell
+    PriorWeights weights = PriorWeights::None;
+    Assay assay = Assay::Dicentric;
+    // The fit stops at a relative change of the deviance below 1e-14; a fit
+    // that has not by then is refused.
+    int maxIterations = 100;
+};
+
+struct FitResult {
+    // Everything a curve file holds, all of it defined (DI and u per point
+    // excepted: they need the point's distribution).
+    CalibrationCurve curve;
+    double pearsonChiSquare = 0;
+    double pValue = 0; // of the Pearson chi² on df degrees of freedom
+    int iterations = 0;
+    int halvings = 0;  // steps halved, over all iterations
+};
+
+struct FitError {
+    std::string message;
+    // The index of the point the error is about, when it is about one.
+    std::optional<std::size_t> point;
+
+    bool operator==(const FitError &) const = default;
+};
+
+// The number of coefficients the options fit: 3 for the linear-quadratic
+// model, 2 for the linear one, one fewer with a fixed background.
+int fittedCoefficientCount(const FitOptions &options);
+
+// The fitted curve, or why there is none: a point checkPoint() refuses, fewer
+// distinct doses than fitted coefficients plus one, a fixed background that is
+// negative or not finite, weights 1/DI where a point's DI is unknown or 0, data
+// no curve of the model can have produced (no aberrations at all, or some at a
+// dose where the fixed background makes the curve 0), a maximum where the
+// curve falls to 0 at a point without aberrations (no standard errors exist
+// there), or no convergence.
+Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
+                                       const FitOptions &options);
+
+} // namespace karvela

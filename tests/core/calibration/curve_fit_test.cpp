@@ -1,0 +1,473 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/calibration/curve_fit.h"
+
+#include "reference_data.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace karvela {
+namespace {
+
+using testing::barquineroPoints;
+
+// |value - reference| within half a unit of the last digit the reference
+// shows: "1.28033e-3" allows 0.5e-8, "-35.712" allows 0.0005.
+::testing::AssertionResult agreesToDigitsShown(double value, const char *reference) {
+    double expected = 0;
+    const char *end = reference + std::strlen(reference);
+    std::from_chars(reference, end, expected);
+    const char *exponent = std::strpbrk(reference, "eE");
+    const char *point = std::strchr(reference, '.');
+    const char *mantissaEnd = exponent ? exponent : end;
+    const int decimals = point && point < mantissaEnd ? static_cast<int>(mantissaEnd - point - 1) : 0;
+    const int power = exponent ? std::atoi(exponent + 1) : 0;
+    const double tolerance = 0.5 * std::pow(10.0, power - decimals) * (1 + 1e-9);
+    if (std::fabs(value - expected) <= tolerance)
+        return ::testing::AssertionSuccess();
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return ::testing::AssertionFailure()
+           << std::string(text, result.ptr) << " differs from " << reference << " by more than "
+           << tolerance;
+}
+
+// The largest relative score of the Poisson log-likelihood over the fitted
+// coefficients: sum w (X/mu - 1)·a_j against sum w (X/mu)·|a_j|, with a =
+// N·(1, D, D²). Zero at an interior maximum; the fit's stop (a relative
+// change of the deviance below 1e-14) leaves it near 1e-8, where a point off
+// the maximum by 1e-6 of a coefficient already shows 1e-5 or more.
+double largestRelativeScore(const std::vector<DosePoint> &points, const CalibrationCurve &curve,
+                            const std::vector<double> &weights = {}) {
+    double largest = 0;
+    for (int j = 0; j < CoefficientCount; ++j) {
+        if (!curve.fitted[j])
+            continue;
+        long double score = 0;
+        long double size = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const double n = static_cast<double>(points[i].cells);
+            const double mu = n * curveYield(curve, points[i].dose);
+            const double a = n * std::pow(points[i].dose, j);
+            const double w = weights.empty() ? 1 : weights[i];
+            if (mu == 0)
+                continue;
+            score += w * (points[i].aberrations / mu - 1) * a;
+            size += w * (points[i].aberrations / mu) * std::fabs(a);
+        }
+        largest = std::max(largest, static_cast<double>(std::fabs(score) / size));
+    }
+    return largest;
+}
+
+constexpr double AtTheMaximum = 1e-7;
+
+// ---- the reference table ------------------------------------------------------------------
+
+class Barquinero : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto fit = fitCurve(barquineroPoints(), FitOptions{});
+        ASSERT_TRUE(fit) << fit.error().message;
+        s_fit = new FitResult(*fit);
+    }
+    static void TearDownTestSuite() { delete s_fit; }
+    static const FitResult *s_fit;
+};
+const FitResult *Barquinero::s_fit = nullptr;
+
+TEST_F(Barquinero, MatchesTheReferenceValues) {
+    const CalibrationCurve &c = s_fit->curve;
+    ASSERT_TRUE(c.standardErrors[0] && c.standardErrors[1] && c.standardErrors[2]);
+    ASSERT_TRUE(c.logLikelihood && c.deviance && c.dispersion && c.df);
+    const struct {
+        const char *name;
+        double value;
+        const char *reference;
+    } rows[] = {
+        {"C", c.coefficients[CoefficientC], "1.28033e-3"},
+        {"se C", *c.standardErrors[CoefficientC], "4.7140e-4"},
+        {"alpha", c.coefficients[CoefficientAlpha], "2.10387e-2"},
+        {"se alpha", *c.standardErrors[CoefficientAlpha], "5.1576e-3"},
+        {"beta", c.coefficients[CoefficientBeta], "6.30326e-2"},
+        {"se beta", *c.standardErrors[CoefficientBeta], "4.0074e-3"},
+        {"log-likelihood", *c.logLikelihood, "-35.712"},
+        {"deviance", *c.deviance, "6.810"},
+        {"phi", *c.dispersion, "0.822"},
+        {"u at 0.25 Gy", c.points[2].u.value_or(0), "2.61"},
+    };
+    for (const auto &row : rows)
+        EXPECT_TRUE(agreesToDigitsShown(row.value, row.reference)) << row.name;
+    EXPECT_EQ(*c.df, 8);
+    EXPECT_EQ(c.family, Family::Poisson) << "automatic takes Poisson when phi <= 1";
+    EXPECT_EQ(c.model, Model::LinearQuadratic);
+    EXPECT_EQ(c.fitted, (std::array{true, true, true}));
+    EXPECT_LT(largestRelativeScore(barquineroPoints(), c), AtTheMaximum);
+}
+
+TEST_F(Barquinero, InformationCriteriaAndPointsFollowFromTheFit) {
+    const CalibrationCurve &c = s_fit->curve;
+    EXPECT_DOUBLE_EQ(*c.aic, -2 * *c.logLikelihood + 2 * 3);
+    EXPECT_DOUBLE_EQ(*c.bic, -2 * *c.logLikelihood + 3 * std::log(11.0));
+    EXPECT_DOUBLE_EQ(s_fit->pearsonChiSquare, *c.dispersion * 8);
+    ASSERT_EQ(c.points.size(), 11u);
+    for (const CurvePoint &p : c.points) {
+        ASSERT_TRUE(p.u && p.cells && p.aberrations && p.yield && p.fittedYield);
+        EXPECT_EQ(std::fabs(*p.u) > DispersionTestLimit, p.dose == 0.25) << p.dose << " Gy";
+        EXPECT_DOUBLE_EQ(*p.yield, static_cast<double>(*p.aberrations) / *p.cells);
+        EXPECT_DOUBLE_EQ(*p.fittedYield, curveYield(c, p.dose));
+    }
+    EXPECT_EQ(*c.points[9].cells, 103);
+    EXPECT_EQ(*c.points[9].aberrations, 41 + 2 * 21 + 3 * 4 + 4 * 2);
+}
+
+TEST_F(Barquinero, PValueIsThePearsonUpperTail) {
+    // For an even df = 2m the upper tail is exp(-x/2)·sum_{k<m} (x/2)^k / k!.
+    const double x = s_fit->pearsonChiSquare;
+    double term = 1;
+    double tail = 0;
+    for (int k = 0; k < 4; ++k) {
+        tail += term;
+        term *= x / 2 / (k + 1);
+    }
+    tail *= std::exp(-x / 2);
+    EXPECT_NEAR(s_fit->pValue, tail, 1e-14);
+    EXPECT_NEAR(goodnessOfFitPValue(s_fit->curve).value_or(-1), tail, 1e-14);
+    EXPECT_FALSE(pearsonPValue(1.0, 0));
+}
+
+TEST_F(Barquinero, CurveVarianceComesFromTheCovariance) {
+    const CalibrationCurve &c = s_fit->curve;
+    const Covariance &v = *c.covariance;
+    EXPECT_DOUBLE_EQ(*curveYieldVariance(c, 0), v[0][0]);
+    EXPECT_NEAR(*curveYieldVariance(c, 2),
+                v[0][0] + 4 * v[1][1] + 16 * v[2][2] + 2 * (2 * v[0][1] + 4 * v[0][2] + 8 * v[1][2]),
+                1e-18);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(std::sqrt(v[i][i]), *c.standardErrors[i]);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(v[i][j], v[j][i]);
+    }
+    CalibrationCurve typed;
+    EXPECT_FALSE(curveYieldVariance(typed, 1));
+}
+
+// ---- constructed cases --------------------------------------------------------------------
+
+struct ExactCase {
+    const char *name;
+    Model model;
+    std::optional<double> fixedBackground;
+    Coefficients truth;
+    std::vector<DosePoint> points; // X = N·Y(D) exactly
+    std::int64_t df;
+};
+
+void PrintTo(const ExactCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+// Y = 0.001 + 0.02 D + 0.06 D²
+const std::vector<DosePoint> kLqExact = {
+    pointFromTotals(0, 5000, 5), pointFromTotals(1, 1000, 81), pointFromTotals(2, 1000, 281),
+    pointFromTotals(3, 1000, 601), pointFromTotals(4, 1000, 1041)};
+// Y = 0.002 + 0.25 D
+const std::vector<DosePoint> kLinearExact = {
+    pointFromTotals(0, 5000, 10), pointFromTotals(1, 1000, 252), pointFromTotals(2, 500, 251),
+    pointFromTotals(3, 1000, 752)};
+// Y = 0.02 D + 0.06 D², and nothing at dose 0
+const std::vector<DosePoint> kLqWithoutBackground = {
+    pointFromTotals(0, 1000, 0), pointFromTotals(1, 1000, 80), pointFromTotals(2, 1000, 280),
+    pointFromTotals(3, 1000, 600)};
+
+const ExactCase kExactCases[] = {
+    {"lq", Model::LinearQuadratic, std::nullopt, {0.001, 0.02, 0.06}, kLqExact, 2},
+    {"lq_fixed_background", Model::LinearQuadratic, 0.001, {0.001, 0.02, 0.06}, kLqExact, 3},
+    {"linear", Model::Linear, std::nullopt, {0.002, 0.25, 0}, kLinearExact, 2},
+    {"linear_fixed_background", Model::Linear, 0.002, {0.002, 0.25, 0}, kLinearExact, 3},
+    // The point at dose 0 is no observation: its mean is 0 whatever the curve.
+    {"lq_background_fixed_at_zero", Model::LinearQuadratic, 0.0, {0, 0.02, 0.06},
+     kLqWithoutBackground, 1},
+};
+
+class ExactData : public ::testing::TestWithParam<ExactCase> {};
+
+TEST_P(ExactData, GivesTheCurveBack) {
+    const ExactCase &c = GetParam();
+    FitOptions options;
+    options.model = c.model;
+    options.fixedBackground = c.fixedBackground;
+    const auto fit = fitCurve(c.points, options);
+    ASSERT_TRUE(fit) << fit.error().message;
+    for (int j = 0; j < CoefficientCount; ++j)
+        EXPECT_NEAR(fit->curve.coefficients[j], c.truth[j], 1e-12 * (1 + c.truth[j])) << j;
+    EXPECT_NEAR(*fit->curve.deviance, 0, 1e-15);
+    EXPECT_NEAR(*fit->curve.dispersion, 0, 1e-15);
+    EXPECT_EQ(fit->curve.family, Family::Poisson);
+    EXPECT_EQ(*fit->curve.df, c.df);
+    const std::array expectedFitted{!c.fixedBackground.has_value(), true,
+                                    c.model == Model::LinearQuadratic};
+    EXPECT_EQ(fit->curve.fitted, expectedFitted);
+    for (int j = 0; j < CoefficientCount; ++j) {
+        EXPECT_EQ(fit->curve.standardErrors[j].has_value(), expectedFitted[j]) << j;
+        for (int k = 0; k < CoefficientCount; ++k) {
+            if (!expectedFitted[j] || !expectedFitted[k]) {
+                EXPECT_EQ((*fit->curve.covariance)[j][k], 0) << j << ',' << k;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExactData, ::testing::ValuesIn(kExactCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The start, a least-squares fit of the yields weighted by N, and one plain
+// IRLS step from it, worked out here for the linear model with 2 x 2 normal
+// equations: the step takes C below 0 and the mean at dose 0 with it.
+TEST(CurveFitHalving, LinearStepThatGoesNegativeIsHalvedToTheMaximum) {
+    const std::vector<DosePoint> points = {pointFromTotals(0, 50, 1), pointFromTotals(1, 1000, 194),
+                                           pointFromTotals(2, 1000, 632),
+                                           pointFromTotals(3, 1000, 647)};
+    const auto weightedLine = [&](auto weightOf) {
+        double m00 = 0, m01 = 0, m11 = 0, r0 = 0, r1 = 0;
+        for (const DosePoint &p : points) {
+            const double n = static_cast<double>(p.cells);
+            const double w = weightOf(p);
+            m00 += w * n * n;
+            m01 += w * n * n * p.dose;
+            m11 += w * n * n * p.dose * p.dose;
+            r0 += w * n * p.aberrations;
+            r1 += w * n * p.dose * p.aberrations;
+        }
+        const double det = m00 * m11 - m01 * m01;
+        return std::array{(m11 * r0 - m01 * r1) / det, (m00 * r1 - m01 * r0) / det};
+    };
+    const auto start = weightedLine([](const DosePoint &p) { return 1.0 / p.cells; });
+    ASSERT_GT(start[0], 0);
+    const auto plain = weightedLine([&](const DosePoint &p) {
+        return 1.0 / (p.cells * (start[0] + start[1] * p.dose));
+    });
+    ASSERT_LT(plain[0], 0) << "the data no longer make the plain step leave the admissible curves";
+
+    FitOptions options;
+    options.model = Model::Linear;
+    const auto fit = fitCurve(points, options);
+    ASSERT_TRUE(fit) << fit.error().message;
+    EXPECT_GE(fit->halvings, 1);
+    EXPECT_LT(largestRelativeScore(points, fit->curve), AtTheMaximum);
+    // The maximum, from an independent double-precision iteration.
+    EXPECT_NEAR(fit->curve.coefficients[CoefficientC], 0.009566849460442027, 1e-9);
+    EXPECT_NEAR(fit->curve.coefficients[CoefficientAlpha], 0.24080351819094195, 1e-9);
+}
+
+TEST(CurveFitFixedBackground, FitsAlphaAndBetaAroundTheGivenC) {
+    FitOptions options;
+    options.fixedBackground = 0.0015;
+    const auto fit = fitCurve(barquineroPoints(), options);
+    ASSERT_TRUE(fit) << fit.error().message;
+    const CalibrationCurve &c = fit->curve;
+    EXPECT_EQ(c.coefficients[CoefficientC], 0.0015);
+    EXPECT_EQ(c.fitted, (std::array{false, true, true}));
+    EXPECT_FALSE(c.standardErrors[CoefficientC]);
+    EXPECT_EQ(*c.df, 9);
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ((*c.covariance)[CoefficientC][j], 0);
+        EXPECT_EQ((*c.covariance)[j][CoefficientC], 0);
+    }
+    EXPECT_LT(largestRelativeScore(barquineroPoints(), c), AtTheMaximum);
+    EXPECT_DOUBLE_EQ(*c.aic, -2 * *c.logLikelihood + 2 * 2);
+    // Fixing C away from its maximum can only lose likelihood.
+    const auto free = fitCurve(barquineroPoints(), FitOptions{});
+    EXPECT_LT(*c.logLikelihood, *free->curve.logLikelihood);
+}
+
+TEST(CurveFitWeights, InverseDispersionWeightsSolveTheWeightedScore) {
+    FitOptions options;
+    options.weights = PriorWeights::InverseDispersion;
+    const std::vector<DosePoint> points = barquineroPoints();
+    const auto fit = fitCurve(points, options);
+    ASSERT_TRUE(fit) << fit.error().message;
+    std::vector<double> weights;
+    for (const DosePoint &p : points)
+        weights.push_back(1 / dispersionOf(p)->index);
+    EXPECT_LT(largestRelativeScore(points, fit->curve, weights), AtTheMaximum);
+    EXPECT_GT(largestRelativeScore(points, fit->curve), 100 * AtTheMaximum)
+        << "the weights changed nothing";
+}
+
+TEST(CurveFitWeights, NeedEveryPointsDispersion) {
+    FitOptions options;
+    options.weights = PriorWeights::InverseDispersion;
+    std::vector<DosePoint> points = barquineroPoints();
+    points[3] = pointFromTotals(0.5, 2002, 55);
+    auto fit = fitCurve(points, options);
+    ASSERT_FALSE(fit);
+    EXPECT_EQ(fit.error().point, 3u);
+    EXPECT_NE(fit.error().message.find("at 0.5 Gy only the totals are known"), std::string::npos)
+        << fit.error().message;
+
+    points = barquineroPoints();
+    points[0] = pointFromDistribution(0, {5000});
+    fit = fitCurve(points, options);
+    ASSERT_FALSE(fit);
+    EXPECT_EQ(fit.error().point, 0u);
+    EXPECT_NE(fit.error().message.find("undefined"), std::string::npos) << fit.error().message;
+}
+
+TEST(CurveFitFamily, QuasiPoissonScalesTheCovarianceByPhi) {
+    FitOptions options;
+    options.family = FamilyChoice::QuasiPoisson;
+    const auto quasi = fitCurve(barquineroPoints(), options);
+    options.family = FamilyChoice::Poisson;
+    const auto poisson = fitCurve(barquineroPoints(), options);
+    ASSERT_TRUE(quasi && poisson);
+    EXPECT_EQ(quasi->curve.family, Family::QuasiPoisson);
+    EXPECT_EQ(poisson->curve.family, Family::Poisson);
+    EXPECT_EQ(quasi->curve.coefficients, poisson->curve.coefficients);
+    const double phi = *quasi->curve.dispersion;
+    EXPECT_EQ(phi, *poisson->curve.dispersion);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(*quasi->curve.standardErrors[i], *poisson->curve.standardErrors[i] *
+                                                         std::sqrt(phi), 1e-15);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR((*quasi->curve.covariance)[i][j], (*poisson->curve.covariance)[i][j] * phi,
+                        1e-18);
+    }
+}
+
+TEST(CurveFitFamily, AutomaticTakesQuasiPoissonForOverdispersedData) {
+    // Yields scattered far more than Poisson counts would be.
+    const std::vector<DosePoint> points = {
+        pointFromTotals(0, 2000, 2), pointFromTotals(0.5, 1000, 60), pointFromTotals(1, 1000, 45),
+        pointFromTotals(2, 500, 190), pointFromTotals(3, 300, 120), pointFromTotals(4, 200, 260)};
+    const auto automatic = fitCurve(points, FitOptions{});
+    FitOptions options;
+    options.family = FamilyChoice::QuasiPoisson;
+    const auto quasi = fitCurve(points, options);
+    ASSERT_TRUE(automatic && quasi);
+    EXPECT_GT(*automatic->curve.dispersion, 1);
+    EXPECT_LT(automatic->pValue, 0.05);
+    EXPECT_EQ(automatic->curve, quasi->curve);
+}
+
+struct ErrorCase {
+    const char *name;
+    std::vector<DosePoint> points;
+    FitOptions options;
+    const char *message;
+    std::optional<std::size_t> point;
+};
+
+void PrintTo(const ErrorCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+FitOptions linearOptions() {
+    FitOptions o;
+    o.model = Model::Linear;
+    return o;
+}
+
+FitOptions fixedBackground(double c, Model model = Model::LinearQuadratic) {
+    FitOptions o;
+    o.model = model;
+    o.fixedBackground = c;
+    return o;
+}
+
+FitOptions slowOptions() {
+    FitOptions o;
+    o.maxIterations = 3;
+    return o;
+}
+
+// The linear maximum wants C < 0: the likelihood rises all the way to C = 0.
+const std::vector<DosePoint> kNoneAtDoseZero = {
+    pointFromTotals(0, 100, 0), pointFromTotals(1, 100, 21), pointFromTotals(2, 100, 53),
+    pointFromTotals(3, 20, 11)};
+
+TEST(CurveFitEdge, BackgroundFixedAtZeroFitsWhatTheFreeFitCannot) {
+    const auto fit = fitCurve(kNoneAtDoseZero, fixedBackground(0, Model::Linear));
+    ASSERT_TRUE(fit) << fit.error().message;
+    // With C = 0 the linear maximum is alpha = sum X / sum N·D.
+    EXPECT_NEAR(fit->curve.coefficients[CoefficientAlpha], 85.0 / 360.0, 1e-12);
+    // The point at dose 0 is no observation: its mean is 0 whatever alpha is.
+    EXPECT_EQ(*fit->curve.df, 2);
+    EXPECT_EQ(fit->curve.points[0].fittedYield, 0);
+}
+
+std::vector<DosePoint> withPoint(std::size_t i, DosePoint point) {
+    std::vector<DosePoint> points = barquineroPoints();
+    points[i] = std::move(point);
+    return points;
+}
+
+const ErrorCase kErrorCases[] = {
+    {"lq_on_three_doses",
+     {pointFromTotals(0, 1000, 1), pointFromTotals(1, 1000, 80), pointFromTotals(2, 500, 140),
+      pointFromTotals(2, 500, 141)},
+     {},
+     "too few dose points: fitting 3 coefficients needs at least 4 different doses, and there "
+     "are 3",
+     std::nullopt},
+    {"linear_on_one_dose",
+     {pointFromTotals(1, 1000, 80), pointFromTotals(1, 1000, 81)},
+     linearOptions(),
+     "too few dose points: fitting 2 coefficients needs at least 3 different doses, and there is 1",
+     std::nullopt},
+    {"no_points", {}, fixedBackground(0.001, Model::Linear),
+     "too few dose points: fitting 1 coefficient needs at least 2 different doses, and there are 0",
+     std::nullopt},
+    {"dose_zero_with_background_fixed_at_zero",
+     {pointFromTotals(0, 1000, 0), pointFromTotals(1, 1000, 80), pointFromTotals(1, 500, 41)},
+     fixedBackground(0, Model::Linear),
+     "too few dose points: fitting 1 coefficient needs at least 2 different doses, and there is 1 "
+     "(dose 0 does not count when the background is fixed at 0)",
+     std::nullopt},
+    {"no_cells", withPoint(4, pointFromTotals(0.75, 0, 0)), {}, "no cells were scored (N = 0)", 4},
+    {"negative_count", withPoint(7, pointFromDistribution(2, {251, -63, 17})), {},
+     "a count of cells is negative", 7},
+    {"negative_dose", withPoint(1, pointFromTotals(-0.1, 5002, 14)), {}, "the dose is negative",
+     1},
+    {"dose_not_a_number", withPoint(10, pointFromTotals(std::nan(""), 59, 107)), {},
+     "the dose is not a finite number", 10},
+    {"negative_background", barquineroPoints(), fixedBackground(-0.001),
+     "the fixed background must be a number of at least 0", std::nullopt},
+    {"no_aberrations",
+     {pointFromTotals(0, 1000, 0), pointFromTotals(1, 1000, 0), pointFromTotals(2, 500, 0),
+      pointFromTotals(3, 500, 0)},
+     {},
+     "no aberrations at any dose: there is no curve to fit",
+     std::nullopt},
+    {"aberrations_at_zero_dose_and_zero_background", barquineroPoints(), fixedBackground(0),
+     "aberrations at dose 0 cannot come from a curve whose background is fixed at 0", 0},
+    {"maximum_on_the_edge", kNoneAtDoseZero, linearOptions(),
+     "the best curve falls to a yield of 0 at 0 Gy, where no aberrations were scored, and its "
+     "uncertainty cannot be estimated there; fix the background at 0 to fit these data",
+     0},
+    {"no_convergence", barquineroPoints(), slowOptions(),
+     "the fit did not converge in 3 iterations", std::nullopt},
+};
+
+class CurveFitError : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(CurveFitError, IsRefusedWithItsReason) {
+    const ErrorCase &c = GetParam();
+    const auto fit = fitCurve(c.points, c.options);
+    ASSERT_FALSE(fit) << "fitted alpha " << fit->curve.coefficients[1];
+    EXPECT_EQ(fit.error().message, c.message);
+    EXPECT_EQ(fit.error().point, c.point);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CurveFitError, ::testing::ValuesIn(kErrorCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace karvela
