@@ -2,6 +2,8 @@
 # The window: Qt Widgets on top of the core.
 set(karvela_gui_sources
   src/gui/about/tform2.cpp
+  src/gui/calibration/calibration_plot.cpp
+  src/gui/calibration/calibration_window.cpp
   src/gui/config/config_files.cpp
   src/gui/entry/entry_fields.cpp
   src/gui/pages/analysis_page.cpp
@@ -18,6 +20,7 @@ set(karvela_gui_sources
   src/gui/platform/desktop_platform.cpp
   src/gui/platform/notation.cpp
   src/gui/platform/platform.cpp
+  src/gui/platform/safe_read.cpp
   src/gui/platform/safe_save.cpp
   src/gui/plot/page_plot.cpp
   src/gui/plot/picture_export.cpp

@@ -24,6 +24,7 @@ GUI_RANKS = {
     "results": 2,
     "about": 2,
     "pages": 3,
+    "calibration": 3,
     "window": 4,
 }
 

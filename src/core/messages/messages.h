@@ -61,4 +61,15 @@ inline std::string folderMissing(std::string_view path) {
     return text;
 }
 
+// ---- the Calibration window ------------------------------------------------
+inline constexpr char NoCurveYet[] = "Fit a curve, or open one, first.";
+inline constexpr char BackgroundUnreadable[] =
+    "The fixed background C is no number. Enter it as a yield per cell, such as 0.001.";
+inline constexpr char CoefficientTooLong[] =
+    "A coefficient of the curve is too large for the fields of that page.";
+// Followed by the file name.
+inline constexpr char CannotReadFile[] = "Cannot read the file ";
+// Followed by the file name, ": " and the reason.
+inline constexpr char CannotWriteFile[] = "Cannot write the file ";
+
 } // namespace karvela::messages

@@ -383,4 +383,30 @@ std::string defaultText(Parameter parameter, Notation notation) {
     return "";
 }
 
+std::optional<std::string> fieldTextFor(double value, std::size_t maxLength, char separator) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    for (int decimals = 10; decimals >= 0; --decimals) {
+        std::array<char, 400> buffer{};
+        const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                                std::chars_format::fixed, decimals);
+        if (error != std::errc())
+            return std::nullopt;
+        std::string text(buffer.data(), end);
+        if (decimals > 0) {
+            text.erase(text.find_last_not_of('0') + 1);
+            if (text.back() == '.')
+                text.pop_back();
+        }
+        if (text == "-0")
+            text = "0";
+        if (text.size() <= maxLength) {
+            if (const auto point = text.find('.'); point != std::string::npos)
+                text[point] = separator;
+            return text;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace karvela

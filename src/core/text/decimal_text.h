@@ -42,20 +42,26 @@ std::string PlotNumberText(double x, char separator);
 // Empty or unreadable text gives no value.
 std::optional<double> decimalFieldValue(std::string_view text, char separator);
 
+// A number as a decimal parameter field would hold it when typed: fixed
+// notation with the separator given, rounded to as many decimals as fit in
+// maxLength characters (ten at most), trailing zeros dropped. Nothing when the
+// value is not finite or its whole part alone does not fit.
+std::optional<std::string> fieldTextFor(double value, std::size_t maxLength, char separator);
+
 // A count field's text as a signed 32-bit decimal integer; no value when the
 // text is empty, unreadable or out of range.
 std::optional<std::int32_t> countFieldValue(std::string_view text);
 
 // The parameters that have default texts.
 enum class Parameter {
-    Beta,             // quadratic coefficient, all pages
-    Alpha,            // linear coefficient, all pages
-    BackgroundFish,   // A on the FISH and M-FISH pages
-    BackgroundDic,    // A on the dicentric page
-    Time,             // t, hours
-    Time0,            // t0, hours
-    Aberrations,      // dicentrics or translocations counted
-    Cells,            // cells scored
+    Beta,           // quadratic coefficient, all pages
+    Alpha,          // linear coefficient, all pages
+    BackgroundFish, // A on the FISH and M-FISH pages
+    BackgroundDic,  // A on the dicentric page
+    Time,           // t, hours
+    Time0,          // t0, hours
+    Aberrations,    // dicentrics or translocations counted
+    Cells,          // cells scored
 };
 
 // The default text of a parameter field in the given notation; it is also the

@@ -9,6 +9,7 @@
 
 #include <QList>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -47,7 +48,17 @@ public:
     // The surface of the page's plot.
     virtual PlotPicture *plotPicture() const = 0;
 
+    // A calibration curve's background, alpha and beta into the page's
+    // fields, each in the notation in effect, rounded to what the field
+    // holds, and written as if typed there: the field's validation sees the
+    // new text. False, with no field changed, when a value does not fit its
+    // field.
+    bool useCoefficients(double background, double alpha, double beta);
+
 protected:
+    // The fields of A, alpha and beta, in that order.
+    virtual std::array<QLineEdit *, 3> curveFields() const = 0;
+
     // The page's result labels open menu.
     explicit AnalysisPage(ResultMenu &menu, QWidget *parent = nullptr);
 

@@ -9,6 +9,8 @@
 
 #include <QList>
 
+#include <array>
+
 #include <cstdint>
 
 class TDicentricPage : public karvela::AnalysisPage {
@@ -107,6 +109,11 @@ public Q_SLOTS:
     void LabelDU2dicContextPopup();
     void LabelD2dicContextPopup();
     void LabelDL2dicContextPopup();
+
+protected:
+    std::array<QLineEdit *, 3> curveFields() const override {
+        return {Edit5dic, Edit4dic, Edit3dic};
+    }
 
 private:
     void build();

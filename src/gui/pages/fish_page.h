@@ -191,6 +191,9 @@ public Q_SLOTS:
     void LabelD2ContextPopup();
     void LabelDU2ContextPopup();
 
+protected:
+    std::array<QLineEdit *, 3> curveFields() const override { return {Edit5, Edit4, Edit3}; }
+
 private:
     void build();
     void connectHandlers();

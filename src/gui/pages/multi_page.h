@@ -176,6 +176,11 @@ public Q_SLOTS:
     void LabelD2multiContextPopup();
     void LabelDU2multiContextPopup();
 
+protected:
+    std::array<QLineEdit *, 3> curveFields() const override {
+        return {Edit5multi, Edit4multi, Edit3multi};
+    }
+
 private:
     void build();
     void connectHandlers();

@@ -2,7 +2,9 @@
 #include "gui/window/tform1.h"
 
 #include "core/help/help_command.h"
+#include "core/messages/messages.h"
 #include "gui/about/tform2.h"
+#include "gui/calibration/calibration_window.h"
 #include "gui/config/config_files.h"
 #include "gui/pages/dicentric_page.h"
 #include "gui/pages/fish_page.h"
@@ -99,6 +101,10 @@ void TForm1::createMenus() {
     // The configuration commands exist but stay unavailable for the whole run.
     MenuItem3->setEnabled(false);
     MenuItem4->setEnabled(false);
+    MenuAnalysis = bar->addMenu(QStringLiteral("Analysis"));
+    MenuAnalysis->setObjectName(QStringLiteral("MenuAnalysis"));
+    MenuCalibrationCurve = item(MenuAnalysis, QStringLiteral("MenuCalibrationCurve"),
+                                QStringLiteral("Calibration Curve..."));
     MenuItem2 = bar->addMenu(QStringLiteral("Help"));
     MenuItem2->setObjectName(QStringLiteral("MenuItem2"));
     MenuItem7 = item(MenuItem2, QStringLiteral("MenuItem7"), QStringLiteral("View help..."));
@@ -109,6 +115,7 @@ void TForm1::createMenus() {
     connect(MenuItem6, &QAction::triggered, this, &TForm1::MenuItem6Click);
     connect(MenuItem7, &QAction::triggered, this, &TForm1::MenuItem7Click);
     connect(MenuItem9, &QAction::triggered, this, &TForm1::MenuItem9Click);
+    connect(MenuCalibrationCurve, &QAction::triggered, this, &TForm1::MenuCalibrationCurveClick);
 
     // The client area below the menu bar has its designed size once the menu
     // bar holds its menus and so knows its height.
@@ -206,4 +213,32 @@ void TForm1::MenuItem9Click() {
     about->show();
     about->raise();
     about->activateWindow();
+}
+
+void TForm1::MenuCalibrationCurveClick() {
+    if (!m_calibration) {
+        QStringList pageNames;
+        for (QWidget *sheet : {TabSheet3, TabSheet1, TabSheet2})
+            pageNames << TabControl1->tabText(TabControl1->indexOf(sheet));
+        m_calibration = new TCalibrationWindow(pageNames, this);
+        connect(m_calibration, &TCalibrationWindow::coefficientsChosen, this,
+                &TForm1::useCoefficients);
+    }
+    m_calibration->show();
+    m_calibration->raise();
+    m_calibration->activateWindow();
+}
+
+void TForm1::useCoefficients(int page, double background, double alpha, double beta) {
+    const std::array<AnalysisPage *, 3> all = pages();
+    if (page < 0 || page >= static_cast<int>(all.size()))
+        return;
+    AnalysisPage *target = all[static_cast<std::size_t>(page)];
+    if (!target->useCoefficients(background, alpha, beta)) {
+        platform().showWarning(m_calibration ? static_cast<QWidget *>(m_calibration) : this,
+                               QString::fromUtf8(messages::CoefficientTooLong));
+        return;
+    }
+    const QWidget *sheets[] = {TabSheet3, TabSheet1, TabSheet2};
+    TabControl1->setCurrentWidget(const_cast<QWidget *>(sheets[page]));
 }

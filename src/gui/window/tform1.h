@@ -14,6 +14,7 @@
 //   pages/    one class per page, owning its controls, state and handlers,
 //             which read the controls, call the core's decision and apply
 //             what it returns;
+//   calibration/  the Calibration window, beside the pages;
 //   entry/, results/, plot/, config/, about/  what the pages and the frame
 //             share: key filters and validation, the result menu, plot
 //             drawing and export, the configuration file, the About box;
@@ -35,6 +36,7 @@ class QAction;
 class QMenu;
 class QTabWidget;
 class QWidget;
+class TCalibrationWindow;
 class TDicentricPage;
 class TFishPage;
 class TMultiPage;
@@ -81,6 +83,8 @@ public:
     QAction *MenuItem4 = nullptr;
     QAction *MenuItem6 = nullptr;
     QAction *MenuItem5 = nullptr;
+    QMenu *MenuAnalysis = nullptr;
+    QAction *MenuCalibrationCurve = nullptr;
     QMenu *MenuItem2 = nullptr; // Help
     QAction *MenuItem7 = nullptr;
     QAction *MenuItem9 = nullptr;
@@ -100,6 +104,10 @@ public Q_SLOTS:
     void MenuItem7Click();
     void MenuItem8Click();
     void MenuItem9Click();
+    // "Calibration Curve...": the one Calibration window, brought to the front.
+    void MenuCalibrationCurveClick();
+    // A curve's coefficients into the fields of the page of that index.
+    void useCoefficients(int page, double background, double alpha, double beta);
 
 private:
     void createMenus();
@@ -109,4 +117,5 @@ private:
     TDicentricPage *m_dicentric = nullptr;
     TFishPage *m_fish = nullptr;
     TMultiPage *m_multi = nullptr;
+    TCalibrationWindow *m_calibration = nullptr;
 };

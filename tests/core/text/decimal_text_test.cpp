@@ -318,5 +318,36 @@ TEST(DecimalNotationTest, OnlyPointSelectsPointNotation) {
     EXPECT_EQ(separatorOf(Notation::Comma), ',');
 }
 
+// Coefficients handed to a page's field: rounded to what ten characters hold,
+// in the page's notation, never in exponent form.
+TEST(FieldTextForTest, RoundsToWhatTheFieldHolds) {
+    const struct {
+        double value;
+        std::size_t maxLength;
+        const char *point;
+        const char *comma;
+    } rows[] = {
+        {0.04925, 10, "0.04925", "0,04925"},
+        {0.0608476213, 10, "0.06084762", "0,06084762"},
+        {1.2346e-5, 10, "0.00001235", "0,00001235"},
+        {3e-12, 10, "0", "0"},
+        {-3e-12, 10, "0", "0"},
+        {-0.0123456789, 10, "-0.0123457", "-0,0123457"},
+        {2.0, 10, "2", "2"},
+        {123456.789, 6, "123457", "123457"},
+        {9999999999.4, 10, "9999999999", "9999999999"},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(fieldTextFor(row.value, row.maxLength, '.'), row.point) << row.value;
+        EXPECT_EQ(fieldTextFor(row.value, row.maxLength, ','), row.comma) << row.value;
+    }
+}
+
+TEST(FieldTextForTest, RefusesWhatNoFieldCanHold) {
+    EXPECT_EQ(fieldTextFor(12345678901.0, 10, '.'), std::nullopt);
+    EXPECT_EQ(fieldTextFor(std::numeric_limits<double>::quiet_NaN(), 10, '.'), std::nullopt);
+    EXPECT_EQ(fieldTextFor(std::numeric_limits<double>::infinity(), 10, '.'), std::nullopt);
+}
+
 } // namespace
 } // namespace karvela

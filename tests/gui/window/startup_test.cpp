@@ -227,6 +227,7 @@ TEST_F(WindowTest, MenusCarryTheirCommandsAndTheConfigurationOnesAreDisabled) {
         {form().MenuItem7, "MenuItem7", "View help...", true},
         {form().MenuItem9, "MenuItem9", "About Karvela", true},
         {form().MenuItem8, "MenuItem8", "Copy", true},
+        {form().MenuCalibrationCurve, "MenuCalibrationCurve", "Calibration Curve...", true},
     };
     for (const auto &item : items) {
         EXPECT_EQ(item.action->objectName(), QString::fromLatin1(item.name));
@@ -235,12 +236,15 @@ TEST_F(WindowTest, MenusCarryTheirCommandsAndTheConfigurationOnesAreDisabled) {
         EXPECT_TRUE(item.action->shortcut().isEmpty()) << item.name;
     }
     const QList<QAction *> menus = form().menuBar()->actions();
-    ASSERT_EQ(menus.size(), 2);
+    // The Analysis menu of the windows beside the pages stands between the two.
+    ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("File"));
-    EXPECT_EQ(menus[1]->text(), QStringLiteral("Help"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("Analysis"));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("Help"));
     EXPECT_EQ(form().MenuItem1->actions(), (QList<QAction *>{form().MenuItem3, form().MenuItem4,
                                                              form().MenuItem6, form().MenuItem5}));
     EXPECT_EQ(form().MenuItem2->actions(), (QList<QAction *>{form().MenuItem7, form().MenuItem9}));
+    EXPECT_EQ(form().MenuAnalysis->actions(), QList<QAction *>{form().MenuCalibrationCurve});
     EXPECT_EQ(form().PopupMenu1->actions(), QList<QAction *>{form().MenuItem8});
 }
 

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The Calibration window: a laboratory's dose points, the fit of its own
+// calibration curve with the curve's uncertainty, curve files, and handing the
+// coefficients to a page. Not modal; the main window keeps one.
+
+#include "core/calibration/calibration_curve.h"
+#include "core/calibration/dose_point.h"
+#include "gui/platform/platform.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace karvela {
+class CalibrationPlot;
+} // namespace karvela
+
+class TCalibrationWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The pages a curve's coefficients can go to, with their captions.
+    explicit TCalibrationWindow(const QStringList &pageNames, QWidget *parent = nullptr);
+
+    // The table's columns: the dose, N and X, C0 ... Ck, then y, DI and u.
+    static constexpr int DoseColumn = 0;
+    static constexpr int CellsColumn = 1;
+    static constexpr int AberrationsColumn = 2;
+    static constexpr int FirstCountColumn = 3;
+    int yieldColumn() const;
+
+    // The curve fitted or opened last, if any.
+    const std::optional<karvela::CalibrationCurve> &curve() const { return m_curve; }
+
+    QTableWidget *PointsTable = nullptr;
+    QSpinBox *HighestCountBox = nullptr;
+    QPushButton *ImportButton = nullptr;
+    QPushButton *AddRowButton = nullptr;
+    QPushButton *RemoveRowButton = nullptr;
+    QComboBox *ModelBox = nullptr;
+    QComboBox *FamilyBox = nullptr;
+    QComboBox *WeightsBox = nullptr;
+    QComboBox *AssayBox = nullptr;
+    QCheckBox *FixedBackgroundBox = nullptr;
+    QLineEdit *BackgroundEdit = nullptr;
+    QPushButton *FitButton = nullptr;
+    QPlainTextEdit *ResultsText = nullptr;
+    karvela::CalibrationPlot *CurvePlot = nullptr;
+    QPushButton *OpenCurveButton = nullptr;
+    QPushButton *SaveCurveButton = nullptr;
+    QComboBox *TargetPageBox = nullptr;
+    QPushButton *UseButton = nullptr;
+
+    karvela::FileDialogSetup ImportDialog;
+    karvela::FileDialogSetup OpenCurveDialog;
+    karvela::FileDialogSetup SaveCurveDialog;
+
+Q_SIGNALS:
+    // "Use Coefficients": the curve's C, alpha and beta for the page of that
+    // index.
+    void coefficientsChosen(int page, double background, double alpha, double beta);
+
+public Q_SLOTS:
+    void ImportClick();
+    void AddRowClick();
+    void RemoveRowClick();
+    void FitClick();
+    void OpenCurveClick();
+    void SaveCurveClick();
+    void UseClick();
+
+private:
+    struct EmptyRow {};
+    using RowReading = std::variant<EmptyRow, karvela::DosePoint, std::string>;
+
+    void buildControls(const QStringList &pageNames);
+    void setHighestCount(int k);
+    void highestCountChanged(int k);
+    RowReading readRow(int row) const;
+    void refreshRow(int row);
+    void fillTable(const std::vector<karvela::DosePoint> &points);
+    void showCurve();
+    void showPoints();
+    void warn(const QString &text);
+
+    std::optional<karvela::CalibrationCurve> m_curve;
+    std::optional<double> m_pValue;
+    bool m_updating = false;
+};

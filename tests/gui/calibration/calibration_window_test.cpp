@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Calibration window: the dose points, the fit, curve files, and handing
+// the coefficients to the pages, driven through the fake desktop.
+#include "window_fixture.h"
+#include "write_failure.h"
+
+#include "core/calibration/counts_csv.h"
+#include "core/calibration/curve_file.h"
+#include "core/calibration/curve_fit.h"
+#include "core/messages/messages.h"
+#include "core/text/decimal_text.h"
+#include "gui/calibration/calibration_plot.h"
+#include "gui/calibration/calibration_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace karvela;
+using namespace karvela::test;
+
+namespace {
+
+// Cells with 0..5 dicentrics at eleven doses of gamma rays.
+const char BarquineroCsv[] = "D,C0,C1,C2,C3,C4,C5\n"
+                             "0,4992,8,0,0,0,0\n"
+                             "0.1,4988,14,0,0,0,0\n"
+                             "0.25,1987,20,1,0,0,0\n"
+                             "0.5,1947,55,0,0,0,0\n"
+                             "0.75,1736,92,4,0,0,0\n"
+                             "1,1064,99,5,0,0,0\n"
+                             "1.5,474,76,12,0,0,0\n"
+                             "2,251,63,17,2,0,0\n"
+                             "3,104,72,15,2,0,0\n"
+                             "4,35,41,21,4,2,0\n"
+                             "5,11,19,11,9,6,3\n";
+
+class CalibrationWindow : public WindowInBothNotations {
+protected:
+    CalibrationWindow() {
+        form().MenuCalibrationCurve->trigger();
+        m_window = form().findChild<TCalibrationWindow *>(QStringLiteral("CalibrationWindow"));
+    }
+
+    TCalibrationWindow &window() { return *m_window; }
+
+    QString write(const QString &name, const QByteArray &contents) {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        return path;
+    }
+
+    void importBarquinero() {
+        desktop().fileAnswers.push_back(write(QStringLiteral("counts.csv"), BarquineroCsv));
+        window().ImportClick();
+    }
+
+    QString cell(int row, int column) const {
+        const QTableWidgetItem *item = m_window->PointsTable->item(row, column);
+        return item ? item->text() : QString();
+    }
+
+    QTemporaryDir m_dir;
+
+private:
+    TCalibrationWindow *m_window = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Window, CalibrationWindow, ::testing::Values(Locale::Point, Locale::Comma),
+                         localeName);
+
+} // namespace
+
+TEST_F(WindowTest, TheAnalysisMenuStandsBetweenFileAndHelpAndKeepsOneCalibrationWindow) {
+    QStringList menus;
+    for (const QAction *action : form().menuBar()->actions())
+        menus << action->text();
+    EXPECT_EQ(menus, QStringList({QStringLiteral("File"), QStringLiteral("Analysis"),
+                                  QStringLiteral("Help")}));
+    EXPECT_EQ(form().MenuCalibrationCurve->text(), QStringLiteral("Calibration Curve..."));
+
+    form().MenuCalibrationCurve->trigger();
+    form().MenuCalibrationCurve->trigger();
+    const auto windows = form().findChildren<TCalibrationWindow *>();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_TRUE(windows.front()->isVisible());
+    EXPECT_FALSE(windows.front()->isModal());
+    EXPECT_TRUE(windows.front()->isWindow());
+}
+
+// The imported table, its derived columns, and the fit of the same points by
+// the core, shown in the notation in effect.
+TEST_P(CalibrationWindow, ImportsCountsFitsThemAndShowsTheCurve) {
+    importBarquinero();
+    ASSERT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+    QTableWidget *table = window().PointsTable;
+    ASSERT_EQ(table->rowCount(), 11);
+    EXPECT_EQ(cell(2, TCalibrationWindow::DoseColumn), inNotation(QStringLiteral("0.25")));
+    EXPECT_EQ(cell(10, TCalibrationWindow::CellsColumn), QStringLiteral("59"));
+    EXPECT_EQ(cell(10, TCalibrationWindow::AberrationsColumn), QStringLiteral("107"));
+    // N and X follow from the distribution and are not typed over.
+    EXPECT_FALSE(table->item(10, TCalibrationWindow::CellsColumn)->flags() & Qt::ItemIsEditable);
+    const int u = window().yieldColumn() + 2;
+    int marked = 0;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QString text = cell(row, u);
+        if (text.isEmpty())
+            continue;
+        const bool red = table->item(row, u)->foreground().color() == QColor(Qt::red);
+        const double value = QLocale().toDouble(text);
+        EXPECT_EQ(red, std::abs(value) > 1.96) << row;
+        marked += red;
+    }
+    EXPECT_GT(marked, 0);
+
+    window().FitClick();
+    ASSERT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(window().curve().has_value());
+    const auto expected = fitCurve(readCountsCsv(BarquineroCsv, "counts.csv")->points, {});
+    ASSERT_TRUE(expected.has_value());
+    for (int i = 0; i < CoefficientCount; ++i)
+        EXPECT_DOUBLE_EQ(window().curve()->coefficients[i], expected->curve.coefficients[i]);
+    const QString alpha =
+        inNotation(QString::number(expected->curve.coefficients[CoefficientAlpha], 'g', 6));
+    EXPECT_TRUE(window().ResultsText->toPlainText().contains(QStringLiteral("alpha = ") + alpha))
+        << window().ResultsText->toPlainText().toStdString();
+    EXPECT_TRUE(window().CurvePlot->hasCurve());
+    EXPECT_EQ(window().CurvePlot->points().size(), 11u);
+
+    // A changed point makes the curve no longer its own: it is taken away.
+    table->item(0, TCalibrationWindow::FirstCountColumn)->setText(QStringLiteral("4991"));
+    EXPECT_FALSE(window().curve().has_value());
+    EXPECT_TRUE(window().ResultsText->toPlainText().isEmpty());
+}
+
+// "Use Coefficients" writes A, alpha and beta into the chosen page as if typed,
+// and the page's Calculate then works with them.
+TEST_P(CalibrationWindow, HandsTheCoefficientsToEachPage) {
+    importBarquinero();
+    window().FitClick();
+    ASSERT_TRUE(window().curve().has_value());
+    const Coefficients c = window().curve()->coefficients;
+    const char separator = inNotation(QStringLiteral(".")).at(0).toLatin1();
+    const auto text = [separator](double value) {
+        return QString::fromStdString(*fieldTextFor(value, 10, separator));
+    };
+    struct Target {
+        QLineEdit *background, *alpha, *beta;
+        QWidget *sheet;
+    };
+    const Target targets[] = {
+        {dicentricPage().Edit5dic, dicentricPage().Edit4dic, dicentricPage().Edit3dic,
+         form().TabSheet3},
+        {fishPage().Edit5, fishPage().Edit4, fishPage().Edit3, form().TabSheet1},
+        {multiPage().Edit5multi, multiPage().Edit4multi, multiPage().Edit3multi, form().TabSheet2},
+    };
+    for (int page = 0; page < 3; ++page) {
+        window().TargetPageBox->setCurrentIndex(page);
+        window().UseClick();
+        const Target &t = targets[page];
+        EXPECT_EQ(t.background->text(), text(c[CoefficientC])) << page;
+        EXPECT_EQ(t.alpha->text(), text(c[CoefficientAlpha])) << page;
+        EXPECT_EQ(t.beta->text(), text(c[CoefficientBeta])) << page;
+        EXPECT_EQ(form().TabControl1->currentWidget(), t.sheet);
+    }
+    EXPECT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+
+    dicentricPage().Button1dicClick();
+    const auto &s = dicentricPage().state;
+    EXPECT_EQ(s.AlphaDic, decimalFieldValue(text(c[CoefficientAlpha]).toStdString(), separator));
+    EXPECT_EQ(s.BetaDic, decimalFieldValue(text(c[CoefficientBeta]).toStdString(), separator));
+    EXPECT_NE(s.DoseDic, 0);
+}
+
+TEST_P(CalibrationWindow, SavesTheCurveAndOpensItAgain) {
+    importBarquinero();
+    window().FitClick();
+    const QString path = m_dir.filePath(QStringLiteral("lab.kvcurve"));
+    desktop().fileAnswers.push_back(path);
+    window().SaveCurveClick();
+    ASSERT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+    const CalibrationCurve saved = *window().curve();
+
+    window().PointsTable->setCurrentCell(10, TCalibrationWindow::DoseColumn);
+    window().RemoveRowClick(); // any change of the points drops the curve
+    EXPECT_EQ(window().PointsTable->rowCount(), 10);
+    ASSERT_FALSE(window().curve().has_value());
+    desktop().fileAnswers.push_back(path);
+    window().OpenCurveClick();
+    ASSERT_TRUE(window().curve().has_value());
+    EXPECT_EQ(*window().curve(), saved);
+    EXPECT_EQ(window().PointsTable->rowCount(), 11);
+    EXPECT_FALSE(window().ResultsText->toPlainText().isEmpty());
+}
+
+TEST_P(CalibrationWindow, RefusesWhatItCannotUseAndSaysWhy) {
+    // Nothing to save or to hand over before a fit.
+    window().SaveCurveClick();
+    window().UseClick();
+    EXPECT_EQ(desktop().texts(), QStringList({QString::fromUtf8(messages::NoCurveYet),
+                                              QString::fromUtf8(messages::NoCurveYet)}));
+    EXPECT_TRUE(desktop().dialogsShown.empty());
+
+    // A counts file with a bad count names its place; the table stays as it was.
+    desktop().messages.clear();
+    const QString bad = write(QStringLiteral("bad.csv"), "D,N,X\n0,1000,2\n1,10x0,50\n");
+    desktop().fileAnswers.push_back(bad);
+    window().ImportClick();
+    ASSERT_EQ(desktop().messages.size(), 1u);
+    EXPECT_TRUE(desktop().messages[0].text.startsWith(bad + QStringLiteral(":3:")))
+        << desktop().messages[0].text.toStdString();
+    EXPECT_EQ(window().PointsTable->rowCount(), 1);
+
+    // A curve file that is no curve.
+    desktop().messages.clear();
+    desktop().fileAnswers.push_back(write(QStringLiteral("x.kvcurve"), "{\"format\": 1}"));
+    window().OpenCurveClick();
+    ASSERT_EQ(desktop().messages.size(), 1u);
+    EXPECT_FALSE(window().curve().has_value());
+
+    // A dose that is no number, typed in the table.
+    desktop().messages.clear();
+    window().PointsTable->setItem(0, TCalibrationWindow::DoseColumn,
+                                  new QTableWidgetItem(QStringLiteral("abc")));
+    window().FitClick();
+    EXPECT_EQ(desktop().texts(),
+              QStringList({QStringLiteral("Row 1: the dose \"abc\" is no number.")}));
+    EXPECT_FALSE(window().curve().has_value());
+}
+
+TEST_P(CalibrationWindow, AFailedSaveKeepsTheOldCurveFileAndSaysWhy) {
+    importBarquinero();
+    window().FitClick();
+    const QString path = write(QStringLiteral("old.kvcurve"), "old contents");
+    {
+        FileSizeLimit limit(4);
+        desktop().fileAnswers.push_back(path);
+        window().SaveCurveClick();
+    }
+    ASSERT_EQ(desktop().messages.size(), 1u);
+    EXPECT_EQ(desktop().messages[0].text, QString::fromUtf8(messages::CannotWriteFile) + path +
+                                              QStringLiteral(": ") + systemMessage(EFBIG));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("old contents"));
+}
+
+// Typed points in the notation in effect, with totals only.
+TEST_P(CalibrationWindow, FitsTypedTotals) {
+    QTableWidget *table = window().PointsTable;
+    const char *rows[][3] = {{"0", "5000", "8"},  {"0.5", "2000", "55"}, {"1", "1200", "115"},
+                             {"2", "400", "120"}, {"3", "200", "113"},   {"4", "120", "110"}};
+    table->setRowCount(6);
+    for (int r = 0; r < 6; ++r) {
+        table->setItem(r, TCalibrationWindow::DoseColumn,
+                       new QTableWidgetItem(inNotation(QString::fromLatin1(rows[r][0]))));
+        table->setItem(r, TCalibrationWindow::CellsColumn,
+                       new QTableWidgetItem(QString::fromLatin1(rows[r][1])));
+        table->setItem(r, TCalibrationWindow::AberrationsColumn,
+                       new QTableWidgetItem(QString::fromLatin1(rows[r][2])));
+    }
+    window().FitClick();
+    ASSERT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(window().curve().has_value());
+    EXPECT_EQ(window().curve()->points.size(), 6u);
+    EXPECT_DOUBLE_EQ(window().curve()->points[1].dose, 0.5);
+}
