@@ -148,7 +148,7 @@ void TCalibrationWindow::buildControls(const QStringList &pageNames) {
     PointsTable = new QTableWidget(0, 0);
     PointsTable->setObjectName(QStringLiteral("PointsTable"));
     PointsTable->verticalHeader()->setDefaultSectionSize(24);
-    PointsTable->horizontalHeader()->setDefaultSectionSize(64);
+    PointsTable->horizontalHeader()->setDefaultSectionSize(58);
     ImportButton = button(QStringLiteral("ImportButton"), QStringLiteral("Import Counts..."));
     AddRowButton = button(QStringLiteral("AddRowButton"), QStringLiteral("Add Row"));
     RemoveRowButton = button(QStringLiteral("RemoveRowButton"), QStringLiteral("Remove Row"));
@@ -263,25 +263,17 @@ void TCalibrationWindow::buildControls(const QStringList &pageNames) {
     connect(UseButton, &QPushButton::clicked, this, &TCalibrationWindow::UseClick);
 }
 
-int TCalibrationWindow::yieldColumn() const {
-    return FirstCountColumn + HighestCountBox->value() + 1;
-}
-
 void TCalibrationWindow::setHighestCount(int k) {
     m_updating = true;
     HighestCountBox->setValue(k);
-    QStringList headers{QStringLiteral("D (Gy)"), QStringLiteral("N"), QStringLiteral("X")};
+    QStringList headers{QStringLiteral("D (Gy)"), QStringLiteral("N"),  QStringLiteral("X"),
+                        QStringLiteral("y"),      QStringLiteral("DI"), QStringLiteral("u")};
     for (int i = 0; i <= k; ++i)
         headers << QStringLiteral("C%1").arg(i);
-    headers << QStringLiteral("y") << QStringLiteral("DI") << QStringLiteral("u");
-    // The derived columns move with k; their texts are made again below.
-    const int oldYield = PointsTable->columnCount() - 3;
-    for (int row = 0; row < PointsTable->rowCount() && oldYield > 0; ++row) {
-        for (int c = oldYield; c < oldYield + 3; ++c)
-            delete PointsTable->takeItem(row, c);
-    }
     PointsTable->setColumnCount(static_cast<int>(headers.size()));
     PointsTable->setHorizontalHeaderLabels(headers);
+    for (int column : {YieldColumn, IndexColumn})
+        PointsTable->setColumnWidth(column, 76);
     m_updating = false;
     for (int row = 0; row < PointsTable->rowCount(); ++row)
         refreshRow(row);
@@ -290,7 +282,7 @@ void TCalibrationWindow::setHighestCount(int k) {
 void TCalibrationWindow::highestCountChanged(int k) {
     if (m_updating)
         return;
-    const int shown = PointsTable->columnCount() - FirstCountColumn - 4;
+    const int shown = PointsTable->columnCount() - FirstCountColumn - 1;
     // Columns that hold counts are not dropped.
     for (int c = FirstCountColumn + k + 1; c <= FirstCountColumn + shown; ++c) {
         for (int row = 0; row < PointsTable->rowCount(); ++row) {
@@ -367,10 +359,9 @@ void TCalibrationWindow::refreshRow(int row) {
         cells->setText(QString::number(point->cells));
         aberrations->setText(QString::number(point->aberrations));
     }
-    const int y = yieldColumn();
-    QTableWidgetItem *yield = itemAt(PointsTable, row, y);
-    QTableWidgetItem *index = itemAt(PointsTable, row, y + 1);
-    QTableWidgetItem *u = itemAt(PointsTable, row, y + 2);
+    QTableWidgetItem *yield = itemAt(PointsTable, row, YieldColumn);
+    QTableWidgetItem *index = itemAt(PointsTable, row, IndexColumn);
+    QTableWidgetItem *u = itemAt(PointsTable, row, UColumn);
     for (QTableWidgetItem *derived : {yield, index, u}) {
         setEditable(derived, false);
         derived->setText(QString());

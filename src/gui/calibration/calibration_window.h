@@ -34,12 +34,15 @@ public:
     // The pages a curve's coefficients can go to, with their captions.
     explicit TCalibrationWindow(const QStringList &pageNames, QWidget *parent = nullptr);
 
-    // The table's columns: the dose, N and X, C0 ... Ck, then y, DI and u.
+    // The table's columns: the dose, N and X, the derived y, DI and u, then
+    // C0 ... Ck.
     static constexpr int DoseColumn = 0;
     static constexpr int CellsColumn = 1;
     static constexpr int AberrationsColumn = 2;
-    static constexpr int FirstCountColumn = 3;
-    int yieldColumn() const;
+    static constexpr int YieldColumn = 3;
+    static constexpr int IndexColumn = 4;
+    static constexpr int UColumn = 5;
+    static constexpr int FirstCountColumn = 6;
 
     // The curve fitted or opened last, if any.
     const std::optional<karvela::CalibrationCurve> &curve() const { return m_curve; }

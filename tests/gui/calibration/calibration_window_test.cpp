@@ -111,7 +111,7 @@ TEST_P(CalibrationWindow, ImportsCountsFitsThemAndShowsTheCurve) {
     EXPECT_EQ(cell(10, TCalibrationWindow::AberrationsColumn), QStringLiteral("107"));
     // N and X follow from the distribution and are not typed over.
     EXPECT_FALSE(table->item(10, TCalibrationWindow::CellsColumn)->flags() & Qt::ItemIsEditable);
-    const int u = window().yieldColumn() + 2;
+    const int u = TCalibrationWindow::UColumn;
     int marked = 0;
     for (int row = 0; row < table->rowCount(); ++row) {
         const QString text = cell(row, u);
