@@ -14,9 +14,7 @@ namespace karvela {
 
 namespace {
 
-// Sums over the points run in long double: the deviance decides each step,
-// and near the maximum its change is far below double's resolution of it.
-using Real = long double;
+using Real = double;
 using Vector = Eigen::Matrix<Real, Eigen::Dynamic, 1, 0, CoefficientCount, 1>;
 using Matrix = Eigen::Matrix<Real, Eigen::Dynamic, Eigen::Dynamic, 0, CoefficientCount,
                              CoefficientCount>;
@@ -25,7 +23,7 @@ constexpr int MaxHalvings = 64;
 // The relative change of the deviance that ends the iteration, measured as
 // |change| / (|deviance| + 0.1) so that a perfect fit (deviance 0) ends too.
 // A looser stop leaves the coefficients visibly short of the maximum.
-constexpr Real Tolerance = 1e-14L;
+constexpr Real Tolerance = 1e-14;
 
 // One point as the fit sees it: mu = offset + a·b, with the design row a =
 // N·(1, D, D²) restricted to the fitted coefficients.
@@ -65,19 +63,27 @@ bool admissible(const Problem &problem, const Vector &b) {
     return true;
 }
 
-Real xLogXOverMu(Real x, Real mu) {
-    return x == 0 ? 0 : x * std::log(x / mu);
+// One point's share of the deviance, x·ln(x/mu) - (x - mu), written as
+// x·(r - ln(1 + r)) with r = (mu - x)/x, which keeps its digits where mu is
+// close to x, as it is near the maximum.
+Real devianceTerm(Real x, Real mu) {
+    if (x == 0)
+        return mu;
+    const Real r = (mu - x) / x;
+    return x * (r - std::log1p(r));
 }
 
+// The sum runs in long double: near the maximum the deviance changes by 1e-14
+// of itself from one step to the next, and over many points the rounding of a
+// double sum would be larger than that.
 Real devianceOf(const Problem &problem, const Vector &b) {
-    Real deviance = 0;
+    long double deviance = 0;
     for (const Row &row : problem.rows) {
         if (row.empty)
             continue;
-        const Real mu = meanOf(problem, row, b);
-        deviance += row.weight * (xLogXOverMu(row.x, mu) - (row.x - mu));
+        deviance += row.weight * devianceTerm(row.x, meanOf(problem, row, b));
     }
-    return 2 * deviance;
+    return static_cast<Real>(2 * deviance);
 }
 
 // The weighted least-squares solution with weights c_i·w_i: (A'CA)^-1 A'C(X - offset),
@@ -122,7 +128,9 @@ std::optional<Matrix> inverseInformation(const Problem &problem, const Vector &b
     Matrix inverse = ldlt.solve(Matrix::Identity(problem.p, problem.p));
     if (!inverse.allFinite())
         return std::nullopt;
-    return inverse;
+    // The solve leaves the two triangles a rounding apart; a covariance is
+    // symmetric.
+    return Matrix((inverse + inverse.transpose()) / 2);
 }
 
 // A start where every mean is positive: the least-squares fit of the yields
@@ -290,16 +298,20 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
                 continue;
             }
             const Real candidateDeviance = devianceOf(problem, candidate);
-            if (!(candidateDeviance <= deviance)) {
+            const Real change = deviance - candidateDeviance;
+            if (change >= 0) {
+                converged = change / (std::fabs(candidateDeviance) + 0.1) < Tolerance;
+                b = candidate;
+                deviance = candidateDeviance;
+                accepted = true;
+            } else if (-change / (std::fabs(deviance) + 0.1) < Tolerance) {
+                // A rise within the tolerance: b is the maximum as far as the
+                // deviance can tell.
+                converged = true;
+                accepted = true;
+            } else {
                 ++halvings;
-                continue;
             }
-            converged = std::fabs(deviance - candidateDeviance) /
-                            (std::fabs(candidateDeviance) + 0.1L) <
-                        Tolerance;
-            b = candidate;
-            deviance = candidateDeviance;
-            accepted = true;
         }
         if (!accepted)
             converged = true;
@@ -329,8 +341,8 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
         return FitError{"the coefficients cannot be told apart at these doses", std::nullopt};
 
     const std::int64_t df = n - problem.p;
-    Real pearson = 0;
-    Real logLikelihood = 0;
+    long double pearson = 0;
+    long double logLikelihood = 0;
     for (const Row &row : problem.rows) {
         if (row.empty)
             continue;
@@ -339,7 +351,7 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
         logLikelihood +=
             row.weight * ((row.x == 0 ? 0 : row.x * std::log(mu)) - mu - std::lgamma(row.x + 1));
     }
-    const Real phi = pearson / static_cast<Real>(df);
+    const Real phi = static_cast<Real>(pearson / static_cast<long double>(df));
     const bool quasi = options.family == FamilyChoice::QuasiPoisson ||
                        (options.family == FamilyChoice::Automatic && phi > 1);
     const Real scale = quasi ? phi : 1;
@@ -367,7 +379,7 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
     curve.logLikelihood = static_cast<double>(logLikelihood);
     const int p = problem.p;
     curve.aic = static_cast<double>(-2 * logLikelihood + 2 * p);
-    curve.bic = static_cast<double>(-2 * logLikelihood + p * std::log(static_cast<Real>(n)));
+    curve.bic = static_cast<double>(-2 * logLikelihood + p * std::log(static_cast<long double>(n)));
     curve.points.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         const DosePoint &point = points[i];

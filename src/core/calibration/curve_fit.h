@@ -35,8 +35,10 @@ struct FitOptions {
     PriorWeights weights = PriorWeights::None;
     Assay assay = Assay::Dicentric;
     // The fit stops at a relative change of the deviance below 1e-14; a fit
-    // that has not by then is refused.
-    int maxIterations = 100;
+    // that has not by then is refused. The iteration converges linearly: a
+    // few dozen steps on typical data, a few hundred where the data sit far
+    // from the curve.
+    int maxIterations = 1000;
 };
 
 struct FitResult {

@@ -42,8 +42,8 @@ using testing::barquineroPoints;
 // The largest relative score of the Poisson log-likelihood over the fitted
 // coefficients: sum w (X/mu - 1)·a_j against sum w (X/mu)·|a_j|, with a =
 // N·(1, D, D²). Zero at an interior maximum; the fit's stop (a relative
-// change of the deviance below 1e-14) leaves it near 1e-8, where a point off
-// the maximum by 1e-6 of a coefficient already shows 1e-5 or more.
+// change of the deviance below 1e-14) leaves it below 1e-7, where a curve
+// off the maximum by 1e-3 of a standard error already shows 1e-5 or more.
 double largestRelativeScore(const std::vector<DosePoint> &points, const CalibrationCurve &curve,
                             const std::vector<double> &weights = {}) {
     double largest = 0;
@@ -262,9 +262,36 @@ TEST(CurveFitHalving, LinearStepThatGoesNegativeIsHalvedToTheMaximum) {
     ASSERT_TRUE(fit) << fit.error().message;
     EXPECT_GE(fit->halvings, 1);
     EXPECT_LT(largestRelativeScore(points, fit->curve), AtTheMaximum);
-    // The maximum, from an independent double-precision iteration.
-    EXPECT_NEAR(fit->curve.coefficients[CoefficientC], 0.009566849460442027, 1e-9);
-    EXPECT_NEAR(fit->curve.coefficients[CoefficientAlpha], 0.24080351819094195, 1e-9);
+
+    // The maximum itself, by Newton's method on the score with the observed
+    // information, which converges in a few steps to the last digit; the fit
+    // stops on the deviance and comes within a small part of a standard
+    // error of it.
+    double c = fit->curve.coefficients[CoefficientC];
+    double alpha = fit->curve.coefficients[CoefficientAlpha];
+    for (int step = 0; step < 20; ++step) {
+        double s0 = 0, s1 = 0, i00 = 0, i01 = 0, i11 = 0;
+        for (const DosePoint &p : points) {
+            const double n = static_cast<double>(p.cells);
+            const double mu = n * (c + alpha * p.dose);
+            const double x = static_cast<double>(p.aberrations);
+            s0 += (x / mu - 1) * n;
+            s1 += (x / mu - 1) * n * p.dose;
+            const double h = x / (mu * mu) * n * n;
+            i00 += h;
+            i01 += h * p.dose;
+            i11 += h * p.dose * p.dose;
+        }
+        const double det = i00 * i11 - i01 * i01;
+        c += (i11 * s0 - i01 * s1) / det;
+        alpha += (i00 * s1 - i01 * s0) / det;
+    }
+    EXPECT_NEAR(fit->curve.coefficients[CoefficientC], c,
+                1e-5 * *fit->curve.standardErrors[CoefficientC]);
+    EXPECT_NEAR(fit->curve.coefficients[CoefficientAlpha], alpha,
+                1e-5 * *fit->curve.standardErrors[CoefficientAlpha]);
+    EXPECT_NEAR(c, 0.0095669, 1e-7);
+    EXPECT_NEAR(alpha, 0.240803, 1e-6);
 }
 
 TEST(CurveFitFixedBackground, FitsAlphaAndBetaAroundTheGivenC) {
