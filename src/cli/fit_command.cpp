@@ -104,8 +104,8 @@ std::string summaryOf(const FitResult &fit, const std::string &output) {
     std::string flagged;
     for (const CurvePoint &p : c.points) {
         if (p.u && std::fabs(*p.u) > DispersionTestLimit)
-            flagged += (flagged.empty() ? "" : ", ") + numberText(p.dose) + " Gy (u = " +
-                       numberText(*p.u) + ")";
+            flagged += (flagged.empty() ? "" : ", ") + numberText(p.dose) +
+                       " Gy (u = " + numberText(*p.u) + ")";
     }
     if (!flagged.empty())
         out += "dispersion test |u| > 1.96 at " + flagged + "\n";
@@ -164,9 +164,9 @@ Expected<FitOptions, std::string> fitOptionsOf(const FitArguments &arguments) {
     if (!weights)
         return weights.error();
     options.weights = *weights;
-    const auto assay = choice<Assay>(
-        "--assay", arguments.assay,
-        {{"dicentric", Assay::Dicentric}, {"translocation", Assay::Translocation}});
+    const auto assay =
+        choice<Assay>("--assay", arguments.assay,
+                      {{"dicentric", Assay::Dicentric}, {"translocation", Assay::Translocation}});
     if (!assay)
         return assay.error();
     options.assay = *assay;
@@ -200,9 +200,9 @@ int runFit(const FitArguments &arguments, const FitOptions &options, std::FILE *
     const auto fit = fitCurve(table->points, options);
     if (!fit) {
         const FitError &e = fit.error();
-        return failed(e.point ? FileError{arguments.counts, table->lines[*e.point], 0, e.message}
-                                    .text()
-                              : FileError{arguments.counts, 0, 0, e.message}.text());
+        return failed(e.point
+                          ? FileError{arguments.counts, table->lines[*e.point], 0, e.message}.text()
+                          : FileError{arguments.counts, 0, 0, e.message}.text());
     }
     const std::string curve = writeCurveJson(fit->curve);
     if (arguments.output.empty()) {

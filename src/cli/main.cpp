@@ -41,8 +41,7 @@ int main(int argc, char **argv) {
 
     CLI::App app("Karvela on the command line: calibration curves for biological dosimetry.",
                  "karvela-cli");
-    app.set_version_flag("--version", "karvela-cli " KARVELA_VERSION,
-                         "print the version and exit");
+    app.set_version_flag("--version", "karvela-cli " KARVELA_VERSION, "print the version and exit");
     app.set_help_flag("-h,--help", "print this help and exit");
     app.require_subcommand(1, 1);
     app.footer("Run 'karvela-cli fit --help' for the options of fit.");

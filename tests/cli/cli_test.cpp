@@ -183,8 +183,7 @@ const OptionCase kOptionCases[] = {
              Assay::Dicentric)},
 };
 
-class CommandLineOptions : public CommandLine,
-                           public ::testing::WithParamInterface<OptionCase> {};
+class CommandLineOptions : public CommandLine, public ::testing::WithParamInterface<OptionCase> {};
 
 TEST_P(CommandLineOptions, AskTheCoreForTheSameFit) {
     const OptionCase &c = GetParam();
@@ -217,8 +216,8 @@ TEST_F(CommandLine, OutputFileGetsTheCurveAndStandardOutputTheSummary) {
 
 TEST_F(CommandLine, OutputFileReplacesAnOldOneWithItsPermissions) {
     write("curve.kvcurve", "old");
-    fs::permissions(path("curve.kvcurve"), fs::perms::owner_read | fs::perms::owner_write |
-                                               fs::perms::group_read);
+    fs::permissions(path("curve.kvcurve"),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const Outcome r = run({"fit", "--model", "linear", "-o", "curve.kvcurve", Barquinero.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(contentOf(path("curve.kvcurve")),
@@ -274,20 +273,33 @@ void PrintTo(const DataCase &c, std::ostream *os) {
 }
 
 const DataCase kDataCases[] = {
-    {"negative_count", "D,N,X\n0,5000,8\n1.2,-3,4\n", {},
+    {"negative_count",
+     "D,N,X\n0,5000,8\n1.2,-3,4\n",
+     {},
      "counts.csv:3:5: the count N is negative: \"-3\"\n"},
-    {"no_cells", "D;N;X\n0;5000;8\n0,5;0;0\n", {}, "counts.csv:3:5: no cells were scored (N = 0)\n"},
-    {"dose_without_a_number", "D,N,X\n0,5000,8\nx,100,3\n", {},
+    {"no_cells",
+     "D;N;X\n0;5000;8\n0,5;0;0\n",
+     {},
+     "counts.csv:3:5: no cells were scored (N = 0)\n"},
+    {"dose_without_a_number",
+     "D,N,X\n0,5000,8\nx,100,3\n",
+     {},
      "counts.csv:3:1: the dose \"x\" is not a number\n"},
-    {"too_few_doses", "D,N,X\n0,5000,8\n1,1000,80\n2,1000,280\n", {},
+    {"too_few_doses",
+     "D,N,X\n0,5000,8\n1,1000,80\n2,1000,280\n",
+     {},
      "counts.csv: too few dose points: fitting 3 coefficients needs at least 4 different doses, "
      "and there are 3\n"},
-    {"weights_without_distribution", "D,N,X\n0,5000,8\n1,1000,80\n\n2,1000,280\n3,500,310\n",
+    {"weights_without_distribution",
+     "D,N,X\n0,5000,8\n1,1000,80\n\n2,1000,280\n3,500,310\n",
      {"--weights", "dispersion"},
      "counts.csv:2: weights 1/DI need the dispersion index of every dose point, and at 0 Gy only "
      "the totals are known\n"},
-    {"empty_file", "", {}, "counts.csv: the file is empty; the first line names the columns: D, "
-                           "then N and X, or C0, C1, ... Ck\n"},
+    {"empty_file",
+     "",
+     {},
+     "counts.csv: the file is empty; the first line names the columns: D, "
+     "then N and X, or C0, C1, ... Ck\n"},
 };
 
 class CommandLineData : public CommandLine, public ::testing::WithParamInterface<DataCase> {};
@@ -329,20 +341,29 @@ const UsageCase kUsageCases[] = {
     {"nothing", {}, "a subcommand is required"},
     {"unknown_command", {"plot", "x.csv"}, "unknown command \"plot\"; the command is fit"},
     {"no_counts_file", {"fit"}, "COUNTS.csv is required"},
-    {"two_counts_files", {"fit", "a.csv", "b.csv"}, "the following argument was not expected: b.csv"},
-    {"unknown_option", {"fit", "--colour", "red", "a.csv"},
+    {"two_counts_files",
+     {"fit", "a.csv", "b.csv"},
+     "the following argument was not expected: b.csv"},
+    {"unknown_option",
+     {"fit", "--colour", "red", "a.csv"},
      "the following arguments were not expected: a.csv --colour"},
-    {"unknown_model", {"fit", "--model", "quadratic", "a.csv"},
+    {"unknown_model",
+     {"fit", "--model", "quadratic", "a.csv"},
      "--model: \"quadratic\" is none of lq or linear"},
-    {"unknown_family", {"fit", "--family", "Poisson", "a.csv"},
+    {"unknown_family",
+     {"fit", "--family", "Poisson", "a.csv"},
      "--family: \"Poisson\" is none of automatic or poisson or quasi-poisson"},
-    {"unknown_weights", {"fit", "--weights", "di", "a.csv"},
+    {"unknown_weights",
+     {"fit", "--weights", "di", "a.csv"},
      "--weights: \"di\" is none of none or dispersion"},
-    {"unknown_assay", {"fit", "--assay", "fish", "a.csv"},
+    {"unknown_assay",
+     {"fit", "--assay", "fish", "a.csv"},
      "--assay: \"fish\" is none of dicentric or translocation"},
-    {"background_not_a_number", {"fit", "--background", "0,001", "a.csv"},
+    {"background_not_a_number",
+     {"fit", "--background", "0,001", "a.csv"},
      "--background: \"0,001\" is not a number (write it with a decimal point, as 0.0005)"},
-    {"background_negative", {"fit", "--background", "-0.001", "a.csv"},
+    {"background_negative",
+     {"fit", "--background", "-0.001", "a.csv"},
      "--background: \"-0.001\" is negative; a background yield is at least 0"},
 };
 
