@@ -45,8 +45,9 @@ bench: build
 	else echo "bench: no karvela_ui_bench (bench/ui has no benchmark yet), skipped"; fi
 	bash bench/startup_bench.sh $(BUILD_DIR)
 
-# libFuzzer runs of the core's conversions, validation, key filter and .kvc parser; not part of
-# `test`. FUZZ_SECONDS per harness, FUZZ_JOBS (1 or 2) harnesses at a time.
+# libFuzzer runs of the core's conversions, validation, key filter, .kvc parser, and the
+# calibration counts and curve readers (with the fit); not part of `test`. FUZZ_SECONDS per
+# harness, FUZZ_JOBS (1 or 2) harnesses at a time.
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 1
 fuzz:

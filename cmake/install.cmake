@@ -35,7 +35,7 @@ foreach(page IN LISTS karvela_help_pages)
 endforeach()
 
 # ---- installation ------------------------------------------------------------
-install(TARGETS karvela RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS karvela karvela-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/${KARVELA_DESKTOP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${KARVELA_DESKTOP_ID}.metainfo.xml

@@ -24,6 +24,8 @@ packages=(
     # the core's numerics and files (header-only): Eigen for the small matrices of the curve fit,
     # Boost.Math for the chi-square and normal distributions, nlohmann-json for the curve file
     libeigen3-dev libboost-math-dev nlohmann-json3-dev
+    # karvela-cli's option parser (header-only)
+    libcli11-dev
     # fonts: Tahoma is rarely installed and DejaVu Sans stands in for it; without any font no text
     # is drawn at all. The formulas are set in italics, which only the extra package has as a real
     # face (without it Qt slants the upright one, and the pictures differ from machine to machine).

@@ -20,6 +20,8 @@
 //   painting/  chromosome fractions, fp and K, colour groups, age background
 //   plot/      the dose-response plot as a list of marks
 //   config/    the .kvc parameter file
+//   calibration/  dose points, the fit of a calibration curve with its
+//              uncertainty, the counts CSV and the curve file
 //   messages/  every text a message box shows, and its captions
 //   help/, dialogs/  the help command line and the file dialogs' filters
 // This header includes them all, for a program that wants the whole core.
@@ -27,6 +29,11 @@
 #include "core/actions/dicentric_action.h"
 #include "core/actions/fish_action.h"
 #include "core/actions/page_action.h"
+#include "core/calibration/calibration_curve.h"
+#include "core/calibration/counts_csv.h"
+#include "core/calibration/curve_file.h"
+#include "core/calibration/curve_fit.h"
+#include "core/calibration/dose_point.h"
 #include "core/config/kvc_format.h"
 #include "core/dialogs/dialog_filter.h"
 #include "core/dose/dose_curve.h"

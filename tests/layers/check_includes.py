@@ -2,10 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Checks that includes between the source folders run one way only.
 
-Usage: check_includes.py SRC_DIR core|gui
+Usage: check_includes.py SRC_DIR core|gui|cli
 
 src/core is standard C++ and includes nothing of ours outside src/core, and
-nothing of Qt. Each folder of src/gui has a rank; a file may include headers
+nothing of Qt; src/cli includes the core but nothing of Qt or the window. Each folder of src/gui has a rank; a file may include headers
 of its own folder, of src/core, and of gui folders of a lower rank. Prints
 every include that breaks the order and fails if there is one.
 """
@@ -40,6 +40,12 @@ def problems(src: pathlib.Path, layer_checked: str):
         folder = parts[1] if len(parts) > 2 else None
         for bracket, target in INCLUDE.findall(path.read_text(encoding="utf-8")):
             where = f"{path.relative_to(src.parent)}: includes {target}"
+            if layer == "cli":
+                if bracket == "<" and target.startswith("Q"):
+                    yield where + " (the command line knows nothing of Qt)"
+                elif bracket == '"' and target.startswith("gui/"):
+                    yield where + " (the command line includes no window code)"
+                continue
             if layer == "core":
                 if bracket == "<" and target.startswith("Q"):
                     yield where + " (the core knows nothing of Qt)"
@@ -60,8 +66,8 @@ def problems(src: pathlib.Path, layer_checked: str):
 
 
 def main() -> int:
-    if len(sys.argv) != 3 or sys.argv[2] not in ("core", "gui"):
-        print("usage: check_includes.py SRC_DIR core|gui", file=sys.stderr)
+    if len(sys.argv) != 3 or sys.argv[2] not in ("core", "gui", "cli"):
+        print("usage: check_includes.py SRC_DIR core|gui|cli", file=sys.stderr)
         return 2
     found = list(problems(pathlib.Path(sys.argv[1]), sys.argv[2]))
     for line in found:

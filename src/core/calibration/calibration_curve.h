@@ -45,12 +45,12 @@ struct CalibrationCurve {
     std::optional<Assay> assay;
     Model model = Model::LinearQuadratic;
     std::optional<Family> family;
-    Coefficients coefficients{};       // beta is 0 for a linear curve
+    Coefficients coefficients{}; // beta is 0 for a linear curve
     std::array<bool, CoefficientCount> fitted{true, true, true};
     std::array<std::optional<double>, CoefficientCount> standardErrors;
     // Rows and columns of a coefficient that was not fitted are zero.
     std::optional<Covariance> covariance;
-    std::optional<double> dispersion;  // Pearson chi² / df
+    std::optional<double> dispersion; // Pearson chi² / df
     std::optional<double> deviance;
     std::optional<std::int64_t> df;
     std::optional<double> logLikelihood;

@@ -182,8 +182,8 @@ Expected<Columns, FileError> headerColumns(const Line &line, const std::vector<F
                 distribution.resize(k + 1);
             slot = &distribution[k];
         } else {
-            return at(i, "unknown column " + quoted(fields[i].text) + "; " +
-                             std::string(ColumnRule));
+            return at(i,
+                      "unknown column " + quoted(fields[i].text) + "; " + std::string(ColumnRule));
         }
         if (*slot)
             return at(i, "column " + quoted(fields[i].text) + " appears twice");
@@ -260,9 +260,8 @@ Expected<std::int64_t, std::string> countValue(const std::string &text, std::str
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ptr == end && ec == std::errc() && value < 0)
         return what + " is negative: " + quoted(text);
-    const bool digitsOnly = std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
+    const bool digitsOnly =
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (digitsOnly) {
         if (ec == std::errc::result_out_of_range || value > MaxCount)
             return what + " is too large: " + quoted(text);
@@ -349,13 +348,15 @@ Expected<CountsTable, FileError> readCountsCsv(std::string_view text, std::strin
             return failed(fields.error());
         const std::size_t used = withoutTrailingEmpty(*fields);
         if (used > columns->count || fields->size() < columns->count) {
-            const int column = used > columns->count ? (*fields)[columns->count].column
-                                                     : line.endColumn();
-            return failed(FileError{
-                {}, number, column,
-                "this row has " + integerText(static_cast<std::int64_t>(used)) +
-                    " fields, but the header names " +
-                    integerText(static_cast<std::int64_t>(columns->count)) + " columns"});
+            const int column =
+                used > columns->count ? (*fields)[columns->count].column : line.endColumn();
+            return failed(FileError{{},
+                                    number,
+                                    column,
+                                    "this row has " + integerText(static_cast<std::int64_t>(used)) +
+                                        " fields, but the header names " +
+                                        integerText(static_cast<std::int64_t>(columns->count)) +
+                                        " columns"});
         }
         const auto at = [&](std::size_t column, std::string message) {
             return failed(FileError{{}, number, (*fields)[column].column, std::move(message)});
@@ -373,8 +374,7 @@ Expected<CountsTable, FileError> readCountsCsv(std::string_view text, std::strin
                 if (auto value = count(column); !value)
                     return at(column, value.error());
             }
-            point = pointFromTotals(*dose, *count(*columns->cells),
-                                    *count(*columns->aberrations));
+            point = pointFromTotals(*dose, *count(*columns->cells), *count(*columns->aberrations));
             if (point.cells == 0)
                 return at(*columns->cells, "no cells were scored (N = 0)");
         } else {
@@ -397,8 +397,7 @@ Expected<CountsTable, FileError> readCountsCsv(std::string_view text, std::strin
         table.lines.push_back(number);
     }
     if (!columns) {
-        return failed(FileError{{}, 0, 0,
-                                "the file is empty; " + std::string(ColumnRule)});
+        return failed(FileError{{}, 0, 0, "the file is empty; " + std::string(ColumnRule)});
     }
     return table;
 }
@@ -406,9 +405,8 @@ Expected<CountsTable, FileError> readCountsCsv(std::string_view text, std::strin
 std::string writeCountsCsv(std::span<const DosePoint> points, CsvDialect dialect) {
     const char separator = dialect == CsvDialect::Comma ? ',' : ';';
     const bool distributions =
-        !points.empty() && std::all_of(points.begin(), points.end(), [](const DosePoint &p) {
-            return !p.distribution.empty();
-        });
+        !points.empty() && std::all_of(points.begin(), points.end(),
+                                       [](const DosePoint &p) { return !p.distribution.empty(); });
     std::size_t width = 0;
     for (const DosePoint &point : points)
         width = std::max(width, point.distribution.size());
@@ -429,8 +427,8 @@ std::string writeCountsCsv(std::span<const DosePoint> points, CsvDialect dialect
                 out += integerText(k < point.distribution.size() ? point.distribution[k] : 0);
             }
         } else {
-            out += separator + integerText(point.cells) + separator +
-                   integerText(point.aberrations);
+            out +=
+                separator + integerText(point.cells) + separator + integerText(point.aberrations);
         }
         out += '\n';
     }

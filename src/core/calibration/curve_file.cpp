@@ -52,8 +52,8 @@ template <typename Name> std::string nameText(const std::optional<Name> &value) 
     return value ? stringText(nameOf(*value)) : "null";
 }
 
-constexpr std::array<Coefficient, CoefficientCount> AllCoefficients{
-    CoefficientC, CoefficientAlpha, CoefficientBeta};
+constexpr std::array<Coefficient, CoefficientCount> AllCoefficients{CoefficientC, CoefficientAlpha,
+                                                                    CoefficientBeta};
 
 // {"C": ..., "alpha": ..., "beta": ...}
 template <typename Value>
@@ -156,10 +156,9 @@ Read<CurvePoint> pointOf(const json &value, std::size_t index) {
             return count.error();
         *slot = *count;
     }
-    for (const auto &[key, slot] : {std::pair{"yield", &point.yield},
-                                    std::pair{"fitted_yield", &point.fittedYield},
-                                    std::pair{"dispersion_index", &point.dispersionIndex},
-                                    std::pair{"u", &point.u}}) {
+    for (const auto &[key, slot] :
+         {std::pair{"yield", &point.yield}, std::pair{"fitted_yield", &point.fittedYield},
+          std::pair{"dispersion_index", &point.dispersionIndex}, std::pair{"u", &point.u}}) {
         auto number = optionalNumber(value, key, pointPath(index, key));
         if (!number)
             return number.error();
@@ -185,8 +184,8 @@ Read<CalibrationCurve> curveOf(const json &root) {
         return ContentError{"version must be " + integerText(CurveFormatVersion)};
 
     CalibrationCurve curve;
-    auto assay = optionalName<Assay>(root, "assay", assayNamed,
-                                     "\"dicentric\", \"translocation\" or null");
+    auto assay =
+        optionalName<Assay>(root, "assay", assayNamed, "\"dicentric\", \"translocation\" or null");
     if (!assay)
         return assay.error();
     curve.assay = *assay;
@@ -195,8 +194,8 @@ Read<CalibrationCurve> curveOf(const json &root) {
         return model.error();
     curve.model = model->value_or(Model::LinearQuadratic);
     const bool linear = curve.model == Model::Linear;
-    auto family = optionalName<Family>(root, "family", familyNamed,
-                                       "\"poisson\", \"quasi-poisson\" or null");
+    auto family =
+        optionalName<Family>(root, "family", familyNamed, "\"poisson\", \"quasi-poisson\" or null");
     if (!family)
         return family.error();
     curve.family = *family;
@@ -275,10 +274,10 @@ Read<CalibrationCurve> curveOf(const json &root) {
         curve.covariance = covariance;
     }
 
-    for (const auto &[key, slot] : {std::pair{"dispersion", &curve.dispersion},
-                                    std::pair{"deviance", &curve.deviance},
-                                    std::pair{"log_likelihood", &curve.logLikelihood},
-                                    std::pair{"aic", &curve.aic}, std::pair{"bic", &curve.bic}}) {
+    for (const auto &[key, slot] :
+         {std::pair{"dispersion", &curve.dispersion}, std::pair{"deviance", &curve.deviance},
+          std::pair{"log_likelihood", &curve.logLikelihood}, std::pair{"aic", &curve.aic},
+          std::pair{"bic", &curve.bic}}) {
         auto value = optionalNumber(root, key, key);
         if (!value)
             return value.error();
@@ -301,10 +300,9 @@ Read<CalibrationCurve> curveOf(const json &root) {
         }
     }
 
-    for (const auto &[key, slot] : {std::pair{"radiation", &curve.radiation},
-                                    std::pair{"dose_rate", &curve.doseRate},
-                                    std::pair{"laboratory", &curve.laboratory},
-                                    std::pair{"notes", &curve.notes}}) {
+    for (const auto &[key, slot] :
+         {std::pair{"radiation", &curve.radiation}, std::pair{"dose_rate", &curve.doseRate},
+          std::pair{"laboratory", &curve.laboratory}, std::pair{"notes", &curve.notes}}) {
         auto text = optionalText(root, key);
         if (!text)
             return text.error();
@@ -332,8 +330,8 @@ std::pair<int, int> positionOf(std::string_view text, std::size_t offset) {
 std::string withoutPrefix(std::string message) {
     if (const auto bracket = message.find("] "); bracket != std::string::npos)
         message.erase(0, bracket + 2);
-    if (const auto colon = message.find(": "); message.starts_with("parse error") &&
-                                               colon != std::string::npos)
+    if (const auto colon = message.find(": ");
+        message.starts_with("parse error") && colon != std::string::npos)
         message.erase(0, colon + 2);
     return message;
 }

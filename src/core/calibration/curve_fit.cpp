@@ -14,18 +14,21 @@ namespace karvela {
 
 namespace {
 
-// Sums over the points run in long double: the deviance decides each step,
-// and near the maximum its change is far below double's resolution of it.
-using Real = long double;
+using Real = double;
 using Vector = Eigen::Matrix<Real, Eigen::Dynamic, 1, 0, CoefficientCount, 1>;
-using Matrix = Eigen::Matrix<Real, Eigen::Dynamic, Eigen::Dynamic, 0, CoefficientCount,
-                             CoefficientCount>;
+using Matrix =
+    Eigen::Matrix<Real, Eigen::Dynamic, Eigen::Dynamic, 0, CoefficientCount, CoefficientCount>;
 
 constexpr int MaxHalvings = 64;
+// Scoring (IRLS with the expected information, W = w/mu) is robust far from
+// the maximum but slows to a crawl where the counts sit far from any curve of
+// the model; after this many steps the fit takes Newton's steps with the
+// observed information, which converge quadratically near the maximum.
+constexpr int ScoringIterations = 20;
 // The relative change of the deviance that ends the iteration, measured as
 // |change| / (|deviance| + 0.1) so that a perfect fit (deviance 0) ends too.
 // A looser stop leaves the coefficients visibly short of the maximum.
-constexpr Real Tolerance = 1e-14L;
+constexpr Real Tolerance = 1e-14;
 
 // One point as the fit sees it: mu = offset + a·b, with the design row a =
 // N·(1, D, D²) restricted to the fitted coefficients.
@@ -65,19 +68,27 @@ bool admissible(const Problem &problem, const Vector &b) {
     return true;
 }
 
-Real xLogXOverMu(Real x, Real mu) {
-    return x == 0 ? 0 : x * std::log(x / mu);
+// One point's share of the deviance, x·ln(x/mu) - (x - mu), written as
+// x·(r - ln(1 + r)) with r = (mu - x)/x, which keeps its digits where mu is
+// close to x, as it is near the maximum.
+Real devianceTerm(Real x, Real mu) {
+    if (x == 0)
+        return mu;
+    const Real r = (mu - x) / x;
+    return x * (r - std::log1p(r));
 }
 
+// The sum runs in long double: near the maximum the deviance changes by 1e-14
+// of itself from one step to the next, and over many points the rounding of a
+// double sum would be larger than that.
 Real devianceOf(const Problem &problem, const Vector &b) {
-    Real deviance = 0;
+    long double deviance = 0;
     for (const Row &row : problem.rows) {
         if (row.empty)
             continue;
-        const Real mu = meanOf(problem, row, b);
-        deviance += row.weight * (xLogXOverMu(row.x, mu) - (row.x - mu));
+        deviance += row.weight * devianceTerm(row.x, meanOf(problem, row, b));
     }
-    return 2 * deviance;
+    return static_cast<Real>(2 * deviance);
 }
 
 // The weighted least-squares solution with weights c_i·w_i: (A'CA)^-1 A'C(X - offset),
@@ -104,6 +115,33 @@ template <typename Scale> std::optional<Vector> weightedSolve(const Problem &pro
     return b;
 }
 
+// b + H^-1·g, Newton's step on the log-likelihood: g = sum w (X/mu - 1)·a
+// its gradient and H = sum w X/mu²·a·a' the observed information. None where
+// H is not positive definite (fewer points with aberrations than
+// coefficients).
+std::optional<Vector> newtonUpdate(const Problem &problem, const Vector &b) {
+    Matrix h = Matrix::Zero(problem.p, problem.p);
+    Vector g = Vector::Zero(problem.p);
+    for (const Row &row : problem.rows) {
+        if (row.empty)
+            continue;
+        const Real mu = meanOf(problem, row, b);
+        const Real ratio = row.x / mu;
+        for (int i = 0; i < problem.p; ++i) {
+            g[i] += row.weight * (ratio - 1) * row.a[i];
+            for (int j = 0; j <= i; ++j)
+                h(i, j) += row.weight * ratio / mu * row.a[i] * row.a[j];
+        }
+    }
+    const Eigen::LDLT<Matrix, Eigen::Lower> ldlt(h);
+    if (ldlt.info() != Eigen::Success || !ldlt.isPositive())
+        return std::nullopt;
+    Vector next = b + ldlt.solve(g);
+    if (!next.allFinite())
+        return std::nullopt;
+    return next;
+}
+
 // (A'WA)^-1 at b, with W = w/mu.
 std::optional<Matrix> inverseInformation(const Problem &problem, const Vector &b) {
     Matrix m = Matrix::Zero(problem.p, problem.p);
@@ -122,7 +160,9 @@ std::optional<Matrix> inverseInformation(const Problem &problem, const Vector &b
     Matrix inverse = ldlt.solve(Matrix::Identity(problem.p, problem.p));
     if (!inverse.allFinite())
         return std::nullopt;
-    return inverse;
+    // The solve leaves the two triangles a rounding apart; a covariance is
+    // symmetric.
+    return Matrix((inverse + inverse.transpose()) / 2);
 }
 
 // A start where every mean is positive: the least-squares fit of the yields
@@ -218,16 +258,17 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
         row.offset = n * background;
         if (options.weights == PriorWeights::InverseDispersion) {
             if (!dispersions[i] || !(dispersions[i]->index > 0)) {
-                return FitError{"weights 1/DI need the dispersion index of every dose point, and "
-                                "at " + doseText(point.dose) +
-                                    (point.distribution.empty()
-                                         ? " only the totals are known"
-                                         : " it is " +
-                                               std::string(dispersions[i]
-                                                               ? "0"
-                                                               : "undefined (fewer than 2 cells or "
-                                                                 "no aberrations)")),
-                                i};
+                return FitError{
+                    "weights 1/DI need the dispersion index of every dose point, and "
+                    "at " +
+                        doseText(point.dose) +
+                        (point.distribution.empty()
+                             ? " only the totals are known"
+                             : " it is " + std::string(dispersions[i]
+                                                           ? "0"
+                                                           : "undefined (fewer than 2 cells or "
+                                                             "no aberrations)")),
+                    i};
             }
             row.weight = 1 / static_cast<Real>(dispersions[i]->index);
         }
@@ -246,8 +287,8 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
         return FitError{"too few dose points: fitting " + countText(problem.p) +
                             (problem.p == 1 ? " coefficient" : " coefficients") +
                             " needs at least " + countText(problem.p + 1) +
-                            " different doses, and there " +
-                            (distinct == 1 ? "is " : "are ") + countText(distinct) +
+                            " different doses, and there " + (distinct == 1 ? "is " : "are ") +
+                            countText(distinct) +
                             (n < static_cast<std::int64_t>(points.size())
                                  ? " (dose 0 does not count when the background is fixed at 0)"
                                  : ""),
@@ -266,21 +307,28 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
     Real deviance = devianceOf(problem, b);
     int iterations = 0;
     int halvings = 0;
+    enum class Stop { Converged, Singular, OutOfIterations } stop = Stop::Converged;
     for (bool converged = false; !converged;) {
         if (iterations == options.maxIterations) {
-            return FitError{"the fit did not converge in " + countText(options.maxIterations) +
-                                (options.maxIterations == 1 ? " iteration" : " iterations"),
-                            std::nullopt};
+            stop = Stop::OutOfIterations;
+            break;
         }
         ++iterations;
-        const std::optional<Vector> next =
-            weightedSolve(problem, [&](const Row &row) { return 1 / meanOf(problem, row, b); });
-        if (!next)
-            return FitError{"the coefficients cannot be told apart at these doses", std::nullopt};
+        std::optional<Vector> next;
+        if (iterations > ScoringIterations)
+            next = newtonUpdate(problem, b);
+        if (!next) {
+            next =
+                weightedSolve(problem, [&](const Row &row) { return 1 / meanOf(problem, row, b); });
+        }
+        if (!next) {
+            stop = Stop::Singular;
+            break;
+        }
         const Vector step = *next - b;
         // Halve the step while it leaves the admissible curves or the deviance
-        // rises. Along the step the deviance first falls (the update is an
-        // ascent direction of the likelihood) unless b is already at the
+        // rises. Along the step the deviance first falls (both updates are
+        // ascent directions of the likelihood) unless b is already at the
         // maximum as far as the arithmetic can tell; then the loop ends there.
         bool accepted = false;
         for (int h = 0; h <= MaxHalvings && !accepted; ++h) {
@@ -290,16 +338,20 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
                 continue;
             }
             const Real candidateDeviance = devianceOf(problem, candidate);
-            if (!(candidateDeviance <= deviance)) {
+            const Real change = deviance - candidateDeviance;
+            if (change >= 0) {
+                converged = change / (std::fabs(candidateDeviance) + 0.1) < Tolerance;
+                b = candidate;
+                deviance = candidateDeviance;
+                accepted = true;
+            } else if (-change / (std::fabs(deviance) + 0.1) < Tolerance) {
+                // A rise within the tolerance: b is the maximum as far as the
+                // deviance can tell.
+                converged = true;
+                accepted = true;
+            } else {
                 ++halvings;
-                continue;
             }
-            converged = std::fabs(deviance - candidateDeviance) /
-                            (std::fabs(candidateDeviance) + 0.1L) <
-                        Tolerance;
-            b = candidate;
-            deviance = candidateDeviance;
-            accepted = true;
         }
         if (!accepted)
             converged = true;
@@ -308,13 +360,13 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
     // Where no aberrations were seen the likelihood may keep rising as the
     // curve falls to 0 there: the maximum is on the edge of the admissible
     // curves, where the information is infinite and no standard error means
-    // anything. The iteration creeps towards that edge; stop it with a reason.
+    // anything. The iteration creeps towards that edge until the weights
+    // overwhelm the arithmetic; stop it with the reason.
     const Real meanYield = aberrations / cellsInFit;
     for (std::size_t i = 0; i < problem.rows.size(); ++i) {
         const Row &row = problem.rows[i];
-        if (!row.empty && meanOf(problem, row, b) / row.cells < 1e-9L * meanYield) {
-            return FitError{"the best curve falls to a yield of 0 at " +
-                                doseText(points[i].dose) +
+        if (!row.empty && meanOf(problem, row, b) / row.cells < 1e-9 * meanYield) {
+            return FitError{"the best curve falls to a yield of 0 at " + doseText(points[i].dose) +
                                 ", where no aberrations were scored, and its uncertainty cannot "
                                 "be estimated there" +
                                 (points[i].dose == 0 && !options.fixedBackground
@@ -323,14 +375,21 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
                             i};
         }
     }
+    if (stop == Stop::OutOfIterations) {
+        return FitError{"the fit did not converge in " + countText(options.maxIterations) +
+                            (options.maxIterations == 1 ? " iteration" : " iterations"),
+                        std::nullopt};
+    }
+    if (stop == Stop::Singular)
+        return FitError{"the coefficients cannot be told apart at these doses", std::nullopt};
 
     const std::optional<Matrix> inverse = inverseInformation(problem, b);
     if (!inverse)
         return FitError{"the coefficients cannot be told apart at these doses", std::nullopt};
 
     const std::int64_t df = n - problem.p;
-    Real pearson = 0;
-    Real logLikelihood = 0;
+    long double pearson = 0;
+    long double logLikelihood = 0;
     for (const Row &row : problem.rows) {
         if (row.empty)
             continue;
@@ -339,7 +398,7 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
         logLikelihood +=
             row.weight * ((row.x == 0 ? 0 : row.x * std::log(mu)) - mu - std::lgamma(row.x + 1));
     }
-    const Real phi = pearson / static_cast<Real>(df);
+    const Real phi = static_cast<Real>(pearson / static_cast<long double>(df));
     const bool quasi = options.family == FamilyChoice::QuasiPoisson ||
                        (options.family == FamilyChoice::Automatic && phi > 1);
     const Real scale = quasi ? phi : 1;
@@ -367,7 +426,7 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
     curve.logLikelihood = static_cast<double>(logLikelihood);
     const int p = problem.p;
     curve.aic = static_cast<double>(-2 * logLikelihood + 2 * p);
-    curve.bic = static_cast<double>(-2 * logLikelihood + p * std::log(static_cast<Real>(n)));
+    curve.bic = static_cast<double>(-2 * logLikelihood + p * std::log(static_cast<long double>(n)));
     curve.points.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         const DosePoint &point = points[i];

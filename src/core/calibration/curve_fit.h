@@ -3,7 +3,13 @@
 
 // Maximum-likelihood fit of a calibration curve to dose points: X_i Poisson
 // with mean N_i·(C + alpha·D_i + beta·D_i²) (or without beta for the linear
-// model), by iteratively reweighted least squares with the identity link.
+// model), by iteratively reweighted least squares with the identity link,
+// starting from a weighted least-squares fit of the yields. The first 20 steps
+// are scoring steps (W = w/mu); a fit still running after them goes on with
+// Newton's steps (W = w·X/mu²), which converge fast even where the counts sit
+// far from the curve. Each step is halved while it makes a mean non-positive or
+// raises the deviance; the fit stops when the deviance changes by less than
+// 1e-14 of itself.
 // The background C may be fixed; then N_i·C is an offset. Prior weights 1/DI
 // may down-weight over-dispersed points. The quasi-Poisson family scales the
 // covariance by the Pearson dispersion phi.
@@ -46,7 +52,7 @@ struct FitResult {
     double pearsonChiSquare = 0;
     double pValue = 0; // of the Pearson chi² on df degrees of freedom
     int iterations = 0;
-    int halvings = 0;  // steps halved, over all iterations
+    int halvings = 0; // steps halved, over all iterations
 };
 
 struct FitError {

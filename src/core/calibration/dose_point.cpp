@@ -55,8 +55,14 @@ std::optional<std::string> checkPoint(const DosePoint &point) {
     if (point.cells == 0)
         return "no cells were scored (N = 0)";
     if (!point.distribution.empty()) {
-        const DosePoint summed = pointFromDistribution(point.dose, point.distribution);
-        if (summed.cells != point.cells || summed.aberrations != point.aberrations)
+        std::int64_t cells = 0;
+        std::int64_t aberrations = 0;
+        for (std::size_t k = 0; k < point.distribution.size(); ++k) {
+            cells = addCounted(cells, point.distribution[k], 1);
+            aberrations =
+                addCounted(aberrations, point.distribution[k], static_cast<std::int64_t>(k));
+        }
+        if (cells != point.cells || aberrations != point.aberrations)
             return "N and X do not match the distribution of cells";
     }
     return std::nullopt;

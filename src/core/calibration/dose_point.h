@@ -14,9 +14,9 @@
 namespace karvela {
 
 struct DosePoint {
-    double dose = 0;               // Gy
-    std::int64_t cells = 0;        // N
-    std::int64_t aberrations = 0;  // X
+    double dose = 0;              // Gy
+    std::int64_t cells = 0;       // N
+    std::int64_t aberrations = 0; // X
     // C0, C1, ... Ck: cells with 0, 1, ... k aberrations; empty when only the
     // totals are known. When present, N and X are its sums.
     std::vector<std::int64_t> distribution;

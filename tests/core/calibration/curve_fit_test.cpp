@@ -27,23 +27,23 @@ using testing::barquineroPoints;
     const char *exponent = std::strpbrk(reference, "eE");
     const char *point = std::strchr(reference, '.');
     const char *mantissaEnd = exponent ? exponent : end;
-    const int decimals = point && point < mantissaEnd ? static_cast<int>(mantissaEnd - point - 1) : 0;
+    const int decimals =
+        point && point < mantissaEnd ? static_cast<int>(mantissaEnd - point - 1) : 0;
     const int power = exponent ? std::atoi(exponent + 1) : 0;
     const double tolerance = 0.5 * std::pow(10.0, power - decimals) * (1 + 1e-9);
     if (std::fabs(value - expected) <= tolerance)
         return ::testing::AssertionSuccess();
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
-    return ::testing::AssertionFailure()
-           << std::string(text, result.ptr) << " differs from " << reference << " by more than "
-           << tolerance;
+    return ::testing::AssertionFailure() << std::string(text, result.ptr) << " differs from "
+                                         << reference << " by more than " << tolerance;
 }
 
 // The largest relative score of the Poisson log-likelihood over the fitted
 // coefficients: sum w (X/mu - 1)·a_j against sum w (X/mu)·|a_j|, with a =
 // N·(1, D, D²). Zero at an interior maximum; the fit's stop (a relative
-// change of the deviance below 1e-14) leaves it near 1e-8, where a point off
-// the maximum by 1e-6 of a coefficient already shows 1e-5 or more.
+// change of the deviance below 1e-14) leaves it below 1e-7, where a curve
+// off the maximum by 1e-3 of a standard error already shows 1e-5 or more.
 double largestRelativeScore(const std::vector<DosePoint> &points, const CalibrationCurve &curve,
                             const std::vector<double> &weights = {}) {
     double largest = 0;
@@ -148,7 +148,8 @@ TEST_F(Barquinero, CurveVarianceComesFromTheCovariance) {
     const Covariance &v = *c.covariance;
     EXPECT_DOUBLE_EQ(*curveYieldVariance(c, 0), v[0][0]);
     EXPECT_NEAR(*curveYieldVariance(c, 2),
-                v[0][0] + 4 * v[1][1] + 16 * v[2][2] + 2 * (2 * v[0][1] + 4 * v[0][2] + 8 * v[1][2]),
+                v[0][0] + 4 * v[1][1] + 16 * v[2][2] +
+                    2 * (2 * v[0][1] + 4 * v[0][2] + 8 * v[1][2]),
                 1e-18);
     for (int i = 0; i < 3; ++i) {
         EXPECT_DOUBLE_EQ(std::sqrt(v[i][i]), *c.standardErrors[i]);
@@ -193,8 +194,12 @@ const ExactCase kExactCases[] = {
     {"linear", Model::Linear, std::nullopt, {0.002, 0.25, 0}, kLinearExact, 2},
     {"linear_fixed_background", Model::Linear, 0.002, {0.002, 0.25, 0}, kLinearExact, 3},
     // The point at dose 0 is no observation: its mean is 0 whatever the curve.
-    {"lq_background_fixed_at_zero", Model::LinearQuadratic, 0.0, {0, 0.02, 0.06},
-     kLqWithoutBackground, 1},
+    {"lq_background_fixed_at_zero",
+     Model::LinearQuadratic,
+     0.0,
+     {0, 0.02, 0.06},
+     kLqWithoutBackground,
+     1},
 };
 
 class ExactData : public ::testing::TestWithParam<ExactCase> {};
@@ -251,9 +256,8 @@ TEST(CurveFitHalving, LinearStepThatGoesNegativeIsHalvedToTheMaximum) {
     };
     const auto start = weightedLine([](const DosePoint &p) { return 1.0 / p.cells; });
     ASSERT_GT(start[0], 0);
-    const auto plain = weightedLine([&](const DosePoint &p) {
-        return 1.0 / (p.cells * (start[0] + start[1] * p.dose));
-    });
+    const auto plain = weightedLine(
+        [&](const DosePoint &p) { return 1.0 / (p.cells * (start[0] + start[1] * p.dose)); });
     ASSERT_LT(plain[0], 0) << "the data no longer make the plain step leave the admissible curves";
 
     FitOptions options;
@@ -262,9 +266,59 @@ TEST(CurveFitHalving, LinearStepThatGoesNegativeIsHalvedToTheMaximum) {
     ASSERT_TRUE(fit) << fit.error().message;
     EXPECT_GE(fit->halvings, 1);
     EXPECT_LT(largestRelativeScore(points, fit->curve), AtTheMaximum);
-    // The maximum, from an independent double-precision iteration.
-    EXPECT_NEAR(fit->curve.coefficients[CoefficientC], 0.009566849460442027, 1e-9);
-    EXPECT_NEAR(fit->curve.coefficients[CoefficientAlpha], 0.24080351819094195, 1e-9);
+
+    // The maximum itself, by Newton's method on the score with the observed
+    // information, which converges in a few steps to the last digit; the fit
+    // stops on the deviance and comes within a small part of a standard
+    // error of it.
+    double c = fit->curve.coefficients[CoefficientC];
+    double alpha = fit->curve.coefficients[CoefficientAlpha];
+    for (int step = 0; step < 20; ++step) {
+        double s0 = 0, s1 = 0, i00 = 0, i01 = 0, i11 = 0;
+        for (const DosePoint &p : points) {
+            const double n = static_cast<double>(p.cells);
+            const double mu = n * (c + alpha * p.dose);
+            const double x = static_cast<double>(p.aberrations);
+            s0 += (x / mu - 1) * n;
+            s1 += (x / mu - 1) * n * p.dose;
+            const double h = x / (mu * mu) * n * n;
+            i00 += h;
+            i01 += h * p.dose;
+            i11 += h * p.dose * p.dose;
+        }
+        const double det = i00 * i11 - i01 * i01;
+        c += (i11 * s0 - i01 * s1) / det;
+        alpha += (i00 * s1 - i01 * s0) / det;
+    }
+    EXPECT_NEAR(fit->curve.coefficients[CoefficientC], c,
+                1e-5 * *fit->curve.standardErrors[CoefficientC]);
+    EXPECT_NEAR(fit->curve.coefficients[CoefficientAlpha], alpha,
+                1e-5 * *fit->curve.standardErrors[CoefficientAlpha]);
+    EXPECT_NEAR(c, 0.0095669, 1e-7);
+    EXPECT_NEAR(alpha, 0.240803, 1e-6);
+}
+
+// Counts far from any linear-quadratic curve (deviance 272 on 8 df), where
+// scoring alone creeps on for thousands of steps: the Newton steps that follow
+// the first 20 reach the maximum.
+TEST(CurveFitSlowScoring, CountsFarFromTheCurveStillReachTheMaximum) {
+    const std::vector<DosePoint> points = {pointFromDistribution(0, {4992, 8, 0, 4}),
+                                           pointFromDistribution(0.1, {9848, 14}),
+                                           pointFromDistribution(0.25, {1987, 34, 1}),
+                                           pointFromDistribution(0.5, {1947, 55}),
+                                           pointFromDistribution(0.75, {1736, 92, 5}),
+                                           pointFromDistribution(1, {1064, 99, 8}),
+                                           pointFromDistribution(3.5, {474, 76, 12}),
+                                           pointFromDistribution(2, {251, 63, 17, 2}),
+                                           pointFromDistribution(3, {104, 72, 15, 2}),
+                                           pointFromDistribution(4, {35, 41, 21, 4, 1}),
+                                           pointFromDistribution(5, {110, 9, 11, 9, 6, 3})};
+    const auto fit = fitCurve(points, FitOptions{});
+    ASSERT_TRUE(fit) << fit.error().message;
+    EXPECT_GT(fit->iterations, 20);
+    EXPECT_LT(largestRelativeScore(points, fit->curve), AtTheMaximum);
+    EXPECT_NEAR(*fit->curve.deviance, 271.667, 0.0005);
+    EXPECT_EQ(fit->curve.family, Family::QuasiPoisson);
 }
 
 TEST(CurveFitFixedBackground, FitsAlphaAndBetaAroundTheGivenC) {
@@ -334,8 +388,8 @@ TEST(CurveFitFamily, QuasiPoissonScalesTheCovarianceByPhi) {
     const double phi = *quasi->curve.dispersion;
     EXPECT_EQ(phi, *poisson->curve.dispersion);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(*quasi->curve.standardErrors[i], *poisson->curve.standardErrors[i] *
-                                                         std::sqrt(phi), 1e-15);
+        EXPECT_NEAR(*quasi->curve.standardErrors[i],
+                    *poisson->curve.standardErrors[i] * std::sqrt(phi), 1e-15);
         for (int j = 0; j < 3; ++j)
             EXPECT_NEAR((*quasi->curve.covariance)[i][j], (*poisson->curve.covariance)[i][j] * phi,
                         1e-18);
@@ -345,8 +399,8 @@ TEST(CurveFitFamily, QuasiPoissonScalesTheCovarianceByPhi) {
 TEST(CurveFitFamily, AutomaticTakesQuasiPoissonForOverdispersedData) {
     // Yields scattered far more than Poisson counts would be.
     const std::vector<DosePoint> points = {
-        pointFromTotals(0, 2000, 2), pointFromTotals(0.5, 1000, 60), pointFromTotals(1, 1000, 45),
-        pointFromTotals(2, 500, 190), pointFromTotals(3, 300, 120), pointFromTotals(4, 200, 260)};
+        pointFromTotals(0, 2000, 2),  pointFromTotals(0.5, 1000, 60), pointFromTotals(1, 1000, 45),
+        pointFromTotals(2, 500, 190), pointFromTotals(3, 300, 120),   pointFromTotals(4, 200, 260)};
     const auto automatic = fitCurve(points, FitOptions{});
     FitOptions options;
     options.family = FamilyChoice::QuasiPoisson;
@@ -422,7 +476,9 @@ const ErrorCase kErrorCases[] = {
      linearOptions(),
      "too few dose points: fitting 2 coefficients needs at least 3 different doses, and there is 1",
      std::nullopt},
-    {"no_points", {}, fixedBackground(0.001, Model::Linear),
+    {"no_points",
+     {},
+     fixedBackground(0.001, Model::Linear),
      "too few dose points: fitting 1 coefficient needs at least 2 different doses, and there are 0",
      std::nullopt},
     {"dose_zero_with_background_fixed_at_zero",
@@ -432,12 +488,17 @@ const ErrorCase kErrorCases[] = {
      "(dose 0 does not count when the background is fixed at 0)",
      std::nullopt},
     {"no_cells", withPoint(4, pointFromTotals(0.75, 0, 0)), {}, "no cells were scored (N = 0)", 4},
-    {"negative_count", withPoint(7, pointFromDistribution(2, {251, -63, 17})), {},
-     "a count of cells is negative", 7},
-    {"negative_dose", withPoint(1, pointFromTotals(-0.1, 5002, 14)), {}, "the dose is negative",
-     1},
-    {"dose_not_a_number", withPoint(10, pointFromTotals(std::nan(""), 59, 107)), {},
-     "the dose is not a finite number", 10},
+    {"negative_count",
+     withPoint(7, pointFromDistribution(2, {251, -63, 17})),
+     {},
+     "a count of cells is negative",
+     7},
+    {"negative_dose", withPoint(1, pointFromTotals(-0.1, 5002, 14)), {}, "the dose is negative", 1},
+    {"dose_not_a_number",
+     withPoint(10, pointFromTotals(std::nan(""), 59, 107)),
+     {},
+     "the dose is not a finite number",
+     10},
     {"negative_background", barquineroPoints(), fixedBackground(-0.001),
      "the fixed background must be a number of at least 0", std::nullopt},
     {"no_aberrations",
@@ -451,6 +512,13 @@ const ErrorCase kErrorCases[] = {
     {"maximum_on_the_edge", kNoneAtDoseZero, linearOptions(),
      "the best curve falls to a yield of 0 at 0 Gy, where no aberrations were scored, and its "
      "uncertainty cannot be estimated there; fix the background at 0 to fit these data",
+     0},
+    {"maximum_on_the_edge_at_a_high_dose",
+     {pointFromTotals(5, 101, 0), pointFromTotals(1, 100, 21), pointFromTotals(2, 110, 53),
+      pointFromTotals(3, 20, 11)},
+     {},
+     "the best curve falls to a yield of 0 at 5 Gy, where no aberrations were scored, and its "
+     "uncertainty cannot be estimated there",
      0},
     {"no_convergence", barquineroPoints(), slowOptions(),
      "the fit did not converge in 3 iterations", std::nullopt},

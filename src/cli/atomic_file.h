@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Writing a file so that it is either all there or not changed at all: the
+// bytes go to a temporary file beside it, are flushed to the disk, and only
+// then does a rename put the new file in the old one's place. A failure at any
+// step removes the temporary file and leaves whatever was at the path as it
+// was.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace karvela::cli {
+
+// Nothing when the file was written, or why it was not ("No space left on
+// device"). A new file gets the permissions the umask allows; one that is
+// replaced keeps its own.
+std::optional<std::string> writeFileAtomically(const std::string &path, std::string_view content);
+
+} // namespace karvela::cli

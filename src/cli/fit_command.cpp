@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/fit_command.h"
+
+#include "cli/atomic_file.h"
+#include "core/calibration/counts_csv.h"
+#include "core/calibration/curve_file.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace karvela::cli {
+
+const char *const FitUsage =
+    "usage: karvela-cli fit [--model lq|linear] [--family automatic|poisson|quasi-poisson]\n"
+    "                       [--background C] [--weights none|dispersion]\n"
+    "                       [--assay dicentric|translocation] [-o CURVE] COUNTS.csv\n";
+
+namespace {
+
+constexpr const char *FitFooter =
+    "Fits Y = C + alpha*D + beta*D^2 (lq) or Y = C + alpha*D (linear) to the counts\n"
+    "by Poisson maximum likelihood and writes the curve file (JSON): coefficients,\n"
+    "standard errors, covariance, phi, deviance, df, log-likelihood, AIC, BIC, and\n"
+    "per dose point the yield, the fitted yield, DI and u.\n"
+    "\n"
+    "COUNTS.csv has a header row naming D (dose in Gy) and then either N and X\n"
+    "(cells scored, aberrations) or C0, C1, ... Ck (cells with 0, 1, ... k\n"
+    "aberrations); comma-separated with a decimal point, or semicolon-separated\n"
+    "with a decimal comma.\n"
+    "\n"
+    "--family automatic takes quasi-poisson (the covariance times phi = Pearson\n"
+    "chi-square / df) when the counts are over-dispersed, phi > 1, and poisson\n"
+    "otherwise; the coefficients are the same either way.\n"
+    "--weights dispersion weighs each dose point by 1/DI; it needs C0..Ck columns.\n"
+    "--background takes a yield per cell with a decimal point, as 0.0005.\n"
+    "\n"
+    "Without -o the curve goes to standard output. With -o it replaces CURVE only\n"
+    "once it is written whole, and a summary of the fit goes to standard output.\n"
+    "\n"
+    "Exit status: 0 when the curve was written, 1 when the counts could not be\n"
+    "read or fitted or the curve not written (FILE:LINE: message on standard\n"
+    "error), 2 for a mistake on the command line.";
+
+std::string numberText(double value) {
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return std::string(buffer, result.ptr);
+}
+
+std::string integerText(long long value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+bool writeText(std::FILE *file, const std::string &text) {
+    return std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+           std::fflush(file) == 0 && !std::ferror(file);
+}
+
+struct ReadFailure {
+    std::string reason;
+};
+
+// The whole file, or why it could not be read.
+Expected<std::string, ReadFailure> readFile(const std::string &path) {
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return ReadFailure{std::strerror(errno)};
+    std::string content;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        content.append(buffer, got);
+    const int error = std::ferror(file) ? errno : 0;
+    std::fclose(file);
+    if (error != 0)
+        return ReadFailure{std::strerror(error)};
+    return content;
+}
+
+// What a person reads after a fit written with -o.
+std::string summaryOf(const FitResult &fit, const std::string &output) {
+    const CalibrationCurve &c = fit.curve;
+    std::string out = "wrote " + output + "\n";
+    out += "model " + std::string(nameOf(c.model)) + ", family " + std::string(nameOf(*c.family)) +
+           "\n";
+    for (const Coefficient k : {CoefficientC, CoefficientAlpha, CoefficientBeta}) {
+        if (k == CoefficientBeta && c.model == Model::Linear)
+            continue;
+        std::string name(nameOf(k));
+        name.resize(5, ' ');
+        out += "  " + name + " = " + numberText(c.coefficients[k]);
+        out += c.standardErrors[k] ? "  (se " + numberText(*c.standardErrors[k]) + ")\n"
+                                   : "  (fixed)\n";
+    }
+    out += "phi " + numberText(*c.dispersion) + ", deviance " + numberText(*c.deviance) + " on " +
+           integerText(*c.df) + " df, goodness of fit p = " + numberText(fit.pValue) + "\n";
+    out += "log-likelihood " + numberText(*c.logLikelihood) + ", AIC " + numberText(*c.aic) +
+           ", BIC " + numberText(*c.bic) + "\n";
+    std::string flagged;
+    for (const CurvePoint &p : c.points) {
+        if (p.u && std::fabs(*p.u) > DispersionTestLimit)
+            flagged += (flagged.empty() ? "" : ", ") + numberText(p.dose) +
+                       " Gy (u = " + numberText(*p.u) + ")";
+    }
+    if (!flagged.empty())
+        out += "dispersion test |u| > 1.96 at " + flagged + "\n";
+    return out;
+}
+
+template <typename T>
+Expected<T, std::string> choice(const std::string &option, const std::string &text,
+                                std::initializer_list<std::pair<const char *, T>> choices) {
+    std::string names;
+    for (const auto &[name, value] : choices) {
+        if (text == name)
+            return value;
+        names += names.empty() ? name : std::string(" or ") + name;
+    }
+    return option + ": \"" + text + "\" is none of " + names;
+}
+
+} // namespace
+
+CLI::App *addFitCommand(CLI::App &app, FitArguments &arguments) {
+    CLI::App *fit = app.add_subcommand("fit", "fit a calibration curve to a counts file");
+    fit->footer(FitFooter);
+    fit->add_option("--model", arguments.model, "lq (the default) or linear")->type_name("MODEL");
+    fit->add_option("--family", arguments.family, "automatic (the default), poisson, quasi-poisson")
+        ->type_name("FAMILY");
+    fit->add_option("--background", arguments.background, "fix the background yield at C")
+        ->type_name("C");
+    fit->add_option("--weights", arguments.weights, "none (the default) or dispersion (1/DI)")
+        ->type_name("WEIGHTS");
+    fit->add_option("--assay", arguments.assay, "dicentric (the default) or translocation")
+        ->type_name("ASSAY");
+    fit->add_option("-o,--output", arguments.output, "write the curve to the file CURVE")
+        ->type_name("CURVE");
+    fit->add_option("COUNTS.csv", arguments.counts, "the counts file")->type_name("")->required();
+    return fit;
+}
+
+Expected<FitOptions, std::string> fitOptionsOf(const FitArguments &arguments) {
+    FitOptions options;
+    const auto model = choice<Model>("--model", arguments.model,
+                                     {{"lq", Model::LinearQuadratic}, {"linear", Model::Linear}});
+    if (!model)
+        return model.error();
+    options.model = *model;
+    const auto family = choice<FamilyChoice>("--family", arguments.family,
+                                             {{"automatic", FamilyChoice::Automatic},
+                                              {"poisson", FamilyChoice::Poisson},
+                                              {"quasi-poisson", FamilyChoice::QuasiPoisson}});
+    if (!family)
+        return family.error();
+    options.family = *family;
+    const auto weights = choice<PriorWeights>(
+        "--weights", arguments.weights,
+        {{"none", PriorWeights::None}, {"dispersion", PriorWeights::InverseDispersion}});
+    if (!weights)
+        return weights.error();
+    options.weights = *weights;
+    const auto assay =
+        choice<Assay>("--assay", arguments.assay,
+                      {{"dicentric", Assay::Dicentric}, {"translocation", Assay::Translocation}});
+    if (!assay)
+        return assay.error();
+    options.assay = *assay;
+    if (!arguments.background.empty()) {
+        const std::string &text = arguments.background;
+        double value = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+            return "--background: \"" + text +
+                   "\" is not a number (write it with a decimal point, as 0.0005)";
+        }
+        if (value < 0)
+            return "--background: \"" + text + "\" is negative; a background yield is at least 0";
+        options.fixedBackground = value == 0 ? 0.0 : value;
+    }
+    return options;
+}
+
+int runFit(const FitArguments &arguments, const FitOptions &options, std::FILE *out,
+           std::FILE *err) {
+    const auto failed = [&](const std::string &message) {
+        std::fputs((message + "\n").c_str(), err);
+        return 1;
+    };
+    const auto text = readFile(arguments.counts);
+    if (!text)
+        return failed(arguments.counts + ": cannot read: " + text.error().reason);
+    const auto table = readCountsCsv(*text, arguments.counts);
+    if (!table)
+        return failed(table.error().text());
+    const auto fit = fitCurve(table->points, options);
+    if (!fit) {
+        const FitError &e = fit.error();
+        return failed(e.point
+                          ? FileError{arguments.counts, table->lines[*e.point], 0, e.message}.text()
+                          : FileError{arguments.counts, 0, 0, e.message}.text());
+    }
+    const std::string curve = writeCurveJson(fit->curve);
+    if (arguments.output.empty()) {
+        if (!writeText(out, curve))
+            return failed("karvela-cli: cannot write the curve to standard output: " +
+                          std::string(std::strerror(errno)));
+        return 0;
+    }
+    if (const auto problem = writeFileAtomically(arguments.output, curve))
+        return failed(arguments.output + ": cannot write: " + *problem);
+    writeText(out, summaryOf(*fit, arguments.output));
+    return 0;
+}
+
+} // namespace karvela::cli

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// karvela-cli: Karvela's calculations without a window, for scripts and for
+// machines without a display. Parsing and output live here; every number
+// comes from the core, exactly as the window gets it.
+
+#include "cli/fit_command.h"
+
+#include <CLI/App.hpp>
+#include <CLI/Config.hpp>
+#include <CLI/Formatter.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#ifndef KARVELA_VERSION
+#error "the build defines KARVELA_VERSION"
+#endif
+
+namespace {
+
+int usageError(std::string message) {
+    // The parser's own messages start with a capital, ours do not; a name in
+    // capitals ("COUNTS.csv is required") stays as it is.
+    if (message.size() > 1 && message[0] >= 'A' && message[0] <= 'Z' &&
+        !(message[1] >= 'A' && message[1] <= 'Z'))
+        message[0] = static_cast<char>(message[0] - 'A' + 'a');
+    std::fputs(("karvela-cli: " + message + "\n").c_str(), stderr);
+    std::fputs(karvela::cli::FitUsage, stderr);
+    std::fputs("Try 'karvela-cli fit --help' for more information.\n", stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // A file size limit then fails the write with EFBIG, which the atomic
+    // write cleans up after, instead of killing the program half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    CLI::App app("Karvela on the command line: calibration curves for biological dosimetry.",
+                 "karvela-cli");
+    app.set_version_flag("--version", "karvela-cli " KARVELA_VERSION, "print the version and exit");
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.require_subcommand(1, 1);
+    app.footer("Run 'karvela-cli fit --help' for the options of fit.");
+
+    karvela::cli::FitArguments fitArguments;
+    CLI::App *fit = karvela::cli::addFitCommand(app, fitArguments);
+    fit->set_help_flag("-h,--help", "print this help and exit");
+
+    // Anything but an option in the command's place is a command we do not
+    // have; the parser would only say that one is required.
+    if (argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "fit")
+        return usageError("unknown command \"" + std::string(argv[1]) + "\"; the command is fit");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &) {
+        std::fputs(app.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::CallForAllHelp &) {
+        std::fputs(app.help("", CLI::AppFormatMode::All).c_str(), stdout);
+        return 0;
+    } catch (const CLI::CallForVersion &e) {
+        std::fputs((std::string(e.what()) + "\n").c_str(), stdout);
+        return 0;
+    } catch (const CLI::ParseError &e) {
+        return usageError(e.what());
+    }
+
+    const auto options = karvela::cli::fitOptionsOf(fitArguments);
+    if (!options)
+        return usageError(options.error());
+    return karvela::cli::runFit(fitArguments, *options, stdout, stderr);
+}
