@@ -248,10 +248,7 @@ void TCalibrationWindow::buildControls(const QStringList &pageNames) {
             return;
         refreshRow(item->row());
         // The points changed: a curve shown would no longer be theirs.
-        m_curve.reset();
-        m_pValue.reset();
-        showCurve();
-        showPoints();
+        forgetCurve();
     });
     connect(FixedBackgroundBox, &QCheckBox::toggled, BackgroundEdit, &QLineEdit::setEnabled);
     connect(ImportButton, &QPushButton::clicked, this, &TCalibrationWindow::ImportClick);
@@ -506,6 +503,24 @@ void TCalibrationWindow::RemoveRowClick() {
     PointsTable->removeRow(row);
     if (PointsTable->rowCount() == 0)
         AddRowClick();
+    forgetCurve();
+}
+
+std::optional<std::pair<QString, std::string>>
+TCalibrationWindow::chooseAndRead(const FileDialogSetup &dialog) {
+    const auto fileName = platform().chooseFile(this, dialog);
+    if (!fileName)
+        return std::nullopt;
+    auto text = readRegularFile(*fileName, LargestInputFile);
+    if (!text) {
+        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
+                             QString::fromUtf8(messages::CannotReadFile) + *fileName);
+        return std::nullopt;
+    }
+    return std::pair{*fileName, std::move(*text)};
+}
+
+void TCalibrationWindow::forgetCurve() {
     m_curve.reset();
     m_pValue.reset();
     showCurve();
@@ -513,26 +528,18 @@ void TCalibrationWindow::RemoveRowClick() {
 }
 
 void TCalibrationWindow::ImportClick() {
-    const auto fileName = platform().chooseFile(this, ImportDialog);
-    if (!fileName)
+    const auto file = chooseAndRead(ImportDialog);
+    if (!file)
         return;
-    const auto text = readRegularFile(*fileName, LargestInputFile);
-    if (!text) {
-        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
-                             QString::fromUtf8(messages::CannotReadFile) + *fileName);
-        return;
-    }
-    const auto table = readCountsCsv(*text, fileName->toStdString());
+    const auto &[fileName, text] = *file;
+    const auto table = readCountsCsv(text, fileName.toStdString());
     if (!table) {
         platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
                              QString::fromStdString(table.error().text()));
         return;
     }
     fillTable(table->points);
-    m_curve.reset();
-    m_pValue.reset();
-    showCurve();
-    showPoints();
+    forgetCurve();
 }
 
 void TCalibrationWindow::FitClick() {
@@ -580,16 +587,11 @@ void TCalibrationWindow::FitClick() {
 }
 
 void TCalibrationWindow::OpenCurveClick() {
-    const auto fileName = platform().chooseFile(this, OpenCurveDialog);
-    if (!fileName)
+    const auto file = chooseAndRead(OpenCurveDialog);
+    if (!file)
         return;
-    const auto text = readRegularFile(*fileName, LargestInputFile);
-    if (!text) {
-        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
-                             QString::fromUtf8(messages::CannotReadFile) + *fileName);
-        return;
-    }
-    auto curve = readCurveJson(*text, fileName->toStdString());
+    const auto &[fileName, text] = *file;
+    auto curve = readCurveJson(text, fileName.toStdString());
     if (!curve) {
         platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
                              QString::fromStdString(curve.error().text()));

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -97,6 +98,11 @@ private:
     void showCurve();
     void showPoints();
     void warn(const QString &text);
+    // Asks for a file and reads it whole; tells the user when it cannot be read.
+    std::optional<std::pair<QString, std::string>>
+    chooseAndRead(const karvela::FileDialogSetup &dialog);
+    // The points changed: a curve shown would no longer be theirs.
+    void forgetCurve();
 
     std::optional<karvela::CalibrationCurve> m_curve;
     std::optional<double> m_pValue;
