@@ -239,6 +239,6 @@ void TForm1::useCoefficients(int page, double background, double alpha, double b
                                QString::fromUtf8(messages::CoefficientTooLong));
         return;
     }
-    const QWidget *sheets[] = {TabSheet3, TabSheet1, TabSheet2};
-    TabControl1->setCurrentWidget(const_cast<QWidget *>(sheets[page]));
+    QWidget *const sheets[] = {TabSheet3, TabSheet1, TabSheet2};
+    TabControl1->setCurrentWidget(sheets[page]);
 }

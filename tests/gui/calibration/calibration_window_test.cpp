@@ -280,3 +280,22 @@ TEST_P(CalibrationWindow, FitsTypedTotals) {
     EXPECT_EQ(window().curve()->points.size(), 6u);
     EXPECT_DOUBLE_EQ(window().curve()->points[1].dose, 0.5);
 }
+
+// A curve typed by hand loads with its coefficients alone; one too large for
+// the page's ten characters changes no field of that page.
+TEST_P(CalibrationWindow, ACoefficientTooLargeForThePageChangesNothing) {
+    desktop().fileAnswers.push_back(write(QStringLiteral("typed.kvcurve"),
+                                          "{\"format\": \"karvela-curve\", \"version\": 1,\n"
+                                          " \"coefficients\": {\"C\": 0.001, \"alpha\": 1e11, "
+                                          "\"beta\": 0.05}}\n"));
+    window().OpenCurveClick();
+    ASSERT_TRUE(window().curve().has_value());
+    EXPECT_FALSE(window().ResultsText->toPlainText().isEmpty());
+    const QString alphaBefore = dicentricPage().Edit4dic->text();
+    const QString backgroundBefore = dicentricPage().Edit5dic->text();
+    window().TargetPageBox->setCurrentIndex(0);
+    window().UseClick();
+    EXPECT_EQ(desktop().texts(), QStringList({QString::fromUtf8(messages::CoefficientTooLong)}));
+    EXPECT_EQ(dicentricPage().Edit4dic->text(), alphaBefore);
+    EXPECT_EQ(dicentricPage().Edit5dic->text(), backgroundBefore);
+}
