@@ -129,12 +129,17 @@ Expected<ExposureCurve, CurveProblem> curveOf(const CurveArguments &arguments) {
     } else if (arguments.time0 != "2") {
         return usage("--time0 goes with --time");
     }
-    auto exposure = exposureCurve(curve, protraction);
+    // The curve's own faults belong to its file (or to the typed coefficients);
+    // the time's to the command line.
+    auto exposure = exposureCurve(curve, std::nullopt);
     if (!exposure) {
-        // A typed curve or time is the command line's; a file's curve is the file's.
-        const bool fromFile = file && exposure.error().find("time") == std::string::npos;
-        return CurveProblem{
-            fromFile ? arguments.curveFile + ": " + exposure.error() : exposure.error(), !fromFile};
+        return file ? CurveProblem{arguments.curveFile + ": " + exposure.error()}
+                    : usage(exposure.error());
+    }
+    if (protraction) {
+        exposure = exposureCurve(curve, protraction);
+        if (!exposure)
+            return usage(exposure.error());
     }
     return *exposure;
 }

@@ -401,7 +401,14 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
             writeFailed = !file.write(text);
     };
 
-    write(plan->csv ? csvHeader(plan->partial) : "{\"cases\": [");
+    // The opening goes out with the first case or at the end, so that a file
+    // refused at its header leaves nothing on the standard output either.
+    bool opened = false;
+    const auto open = [&] {
+        if (!opened)
+            write(plan->csv ? csvHeader(plan->partial) : "{\"cases\": [");
+        opened = true;
+    };
     CasesReader reader(arguments.cases);
     bool rowFailed = false;
     bool first = true;
@@ -416,6 +423,7 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
             continue;
         }
         const CaseResult estimated = estimateCase(*plan, **result);
+        open();
         write(plan->csv ? csvCase(estimated, plan->partial) : jsonCase(estimated, first));
         if (plan->csv && estimated.partial && !*estimated.partial)
             std::fputs((FileError{arguments.cases, (*result)->line, 0,
@@ -434,6 +442,7 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
         return failed(empty->text());
     if (reader.failed())
         return 1; // the header's error is out; an output of no case would replace nothing
+    open();
     write(plan->csv ? "" : (first ? "]}\n" : "\n]}\n"));
 
     if (arguments.output.empty()) {

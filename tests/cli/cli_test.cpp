@@ -510,6 +510,19 @@ TEST_F(CommandLine, NormalMethodPrintsTheDicentricPageDoses) {
     EXPECT_TRUE(json["cases"][0]["partial_body"].is_null());
 }
 
+// A limit the curve is too uncertain for is null, with the reason beside it.
+TEST_F(CommandLine, UndefinedLimitIsNullWithANote) {
+    write("cases.csv", "N,X\n361,100\n");
+    const Outcome r = run({"estimate", "--coefficients", "0.001,0.02,0.06", "--covariance",
+                           "0,0,0,0,0,1", "cases.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto estimate = nlohmann::json::parse(r.out)["cases"][0]["estimates"][0];
+    EXPECT_TRUE(estimate["dose"][2].is_null());
+    EXPECT_GT(estimate["dose"][1].get<double>(), 0.0);
+    EXPECT_EQ(estimate["note"], "the curve's lower confidence band never reaches the upper yield "
+                                "limit: the curve is too uncertain for an upper dose limit");
+}
+
 // A bad row is named with its line; the others are estimated and written;
 // the status says that not all was well. Values that are not defined are
 // empty in CSV, and a quoted ID stays one field.
@@ -556,6 +569,18 @@ TEST_F(CommandLine, BadCasesHeaderLeavesTheOutputAlone) {
                      "optional ID, then N and X, or C0, C1, ... Ck\n");
     EXPECT_EQ(contentOf(path("out.json")), "old\n");
     EXPECT_EQ(filesBut({"cases.csv", "out.json"}), std::vector<std::string>{});
+    const Outcome toStandardOutput =
+        run({"estimate", "--coefficients", "0.001,0.02,0.06", "cases.csv"});
+    EXPECT_EQ(toStandardOutput.status, 1);
+    EXPECT_EQ(toStandardOutput.out, "");
+
+    // A curve file that no dose can be read off is the file's fault.
+    write("flat.kvcurve", "{\"format\": \"karvela-curve\", \"version\": 1, \"coefficients\": "
+                          "{\"C\": 0.001, \"alpha\": 0, \"beta\": 0}}\n");
+    const Outcome flat = run({"estimate", "--curve", "flat.kvcurve", "cases.csv"});
+    EXPECT_EQ(flat.status, 1);
+    EXPECT_EQ(flat.err, "flat.kvcurve: the curve's alpha and beta are both 0: it does not rise "
+                        "with the dose, so no dose can be read off it\n");
 
     const Outcome missing = run({"estimate", "--curve", "none.kvcurve", "cases.csv"});
     EXPECT_EQ(missing.status, 1);
