@@ -53,8 +53,13 @@ dolphin(const ExposureCurve &curve, const DosePoint &counts, const GenomeScale &
         boost::math::tools::eps_tolerance<long double>(62), iterations);
     const long double lambda = lo + (hi - lo) / 2;
     const long double f = x / (lambda * n);
-    if (!(lambda > 0) || !(f > 0) || f > 1)
+    if (!(lambda > 0) || !(f > 0))
         return tooExtreme();
+    // Fewer cells without aberrations than a uniform exposure would leave: no
+    // shielded part can explain that.
+    if (f > 1)
+        return std::string("the partial-body estimate is not defined: fewer cells are free of "
+                           "aberrations than even a whole-body exposure would leave (f above 1)");
 
     const long double eLambda = std::exp(lambda);
     const long double a = f + (1 - f) * eLambda;

@@ -25,6 +25,7 @@ TEST(Dolphin, NotDefinedWithoutACellOfTwoAberrationsOrWithoutTheDistribution) {
         {pointFromDistribution(0, {400, 100, 0, 0}), "no cell carries two or more"},
         {pointFromDistribution(0, {500}), "no cell carries two or more"},
         {pointFromTotals(0, 500, 100), "C0, C1"},
+        {pointFromDistribution(0, {10, 80, 10}), "f above 1"},
     };
     for (const auto &row : rows) {
         const auto e = estimateDolphin(typedCurve(), row.counts);
