@@ -44,6 +44,7 @@ bench: build
 	    QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/karvela_ui_bench; \
 	else echo "bench: no karvela_ui_bench (bench/ui has no benchmark yet), skipped"; fi
 	bash bench/startup_bench.sh $(BUILD_DIR)
+	bash bench/estimate_stream_bench.sh $(BUILD_DIR)
 
 # libFuzzer runs of the core's conversions, validation, key filter, .kvc parser, and the
 # calibration counts and curve readers (with the fit); not part of `test`. FUZZ_SECONDS per

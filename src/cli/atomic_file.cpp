@@ -54,29 +54,72 @@ bool writeAll(int fd, std::string_view content) {
 } // namespace
 
 std::optional<std::string> writeFileAtomically(const std::string &path, std::string_view content) {
-    const std::string folder = folderOf(path);
-    std::string temporary = folder + "/." + nameOf(path) + ".XXXXXX";
+    AtomicFile file;
+    if (auto problem = file.open(path))
+        return problem;
+    file.write(content);
+    return file.commit();
+}
+
+AtomicFile::~AtomicFile() {
+    discard();
+}
+
+void AtomicFile::discard() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+    m_temporary.clear();
+}
+
+std::optional<std::string> AtomicFile::open(const std::string &path) {
+    discard();
+    m_path = path;
+    m_error = 0;
+    std::string temporary = folderOf(path) + "/." + nameOf(path) + ".XXXXXX";
     std::vector<char> name(temporary.begin(), temporary.end());
     name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0)
+    m_fd = ::mkstemp(name.data());
+    if (m_fd < 0)
         return reason(errno);
-    temporary = name.data();
+    m_temporary = name.data();
+    if (::fchmod(m_fd, permissionsFor(path)) != 0) {
+        const int error = errno;
+        discard();
+        return reason(error);
+    }
+    return std::nullopt;
+}
 
-    const auto fail = [&](int error, bool open) -> std::optional<std::string> {
-        if (open)
-            ::close(fd);
-        ::unlink(temporary.c_str());
+bool AtomicFile::write(std::string_view content) {
+    if (m_error == 0 && m_fd >= 0 && !writeAll(m_fd, content))
+        m_error = errno;
+    return m_error == 0;
+}
+
+std::optional<std::string> AtomicFile::commit() {
+    if (m_fd < 0)
+        return reason(EBADF);
+    const auto fail = [&](int error) -> std::optional<std::string> {
+        discard();
         return reason(error);
     };
-    if (::fchmod(fd, permissionsFor(path)) != 0 || !writeAll(fd, content) || ::fsync(fd) != 0)
-        return fail(errno, true);
+    if (m_error != 0)
+        return fail(m_error);
+    if (::fsync(m_fd) != 0)
+        return fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
     if (::close(fd) != 0)
-        return fail(errno, false);
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
-        return fail(errno, false);
+        return fail(errno);
+    if (::rename(m_temporary.c_str(), m_path.c_str()) != 0)
+        return fail(errno);
+    m_temporary.clear();
     // The rename itself is on the disk only once the folder is.
-    if (const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); folderFd >= 0) {
+    if (const int folderFd = ::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY);
+        folderFd >= 0) {
         ::fsync(folderFd);
         ::close(folderFd);
     }

@@ -2,6 +2,7 @@
 #include "cli/fit_command.h"
 
 #include "cli/atomic_file.h"
+#include "cli/read_file.h"
 #include "core/calibration/counts_csv.h"
 #include "core/calibration/curve_file.h"
 
@@ -59,27 +60,6 @@ std::string integerText(long long value) {
 bool writeText(std::FILE *file, const std::string &text) {
     return std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
            std::fflush(file) == 0 && !std::ferror(file);
-}
-
-struct ReadFailure {
-    std::string reason;
-};
-
-// The whole file, or why it could not be read.
-Expected<std::string, ReadFailure> readFile(const std::string &path) {
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return ReadFailure{std::strerror(errno)};
-    std::string content;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        content.append(buffer, got);
-    const int error = std::ferror(file) ? errno : 0;
-    std::fclose(file);
-    if (error != 0)
-        return ReadFailure{std::strerror(error)};
-    return content;
 }
 
 // What a person reads after a fit written with -o.

@@ -4,7 +4,9 @@
 // machines without a display. Parsing and output live here; every number
 // comes from the core, exactly as the window gets it.
 
+#include "cli/estimate_command.h"
 #include "cli/fit_command.h"
+#include "cli/limits_command.h"
 
 #include <CLI/App.hpp>
 #include <CLI/Config.hpp>
@@ -20,15 +22,21 @@
 
 namespace {
 
-int usageError(std::string message) {
+// The synopsis and help hint of a usage error: the command's own, when the
+// command is known.
+int usageError(std::string message, const std::string &command = "fit") {
     // The parser's own messages start with a capital, ours do not; a name in
     // capitals ("COUNTS.csv is required") stays as it is.
     if (message.size() > 1 && message[0] >= 'A' && message[0] <= 'Z' &&
         !(message[1] >= 'A' && message[1] <= 'Z'))
         message[0] = static_cast<char>(message[0] - 'A' + 'a');
     std::fputs(("karvela-cli: " + message + "\n").c_str(), stderr);
-    std::fputs(karvela::cli::FitUsage, stderr);
-    std::fputs("Try 'karvela-cli fit --help' for more information.\n", stderr);
+    const char *usage = command == "estimate" ? karvela::cli::EstimateUsage
+                        : command == "limits" ? karvela::cli::LimitsUsage
+                                              : karvela::cli::FitUsage;
+    std::fputs(usage, stderr);
+    std::fputs(("Try 'karvela-cli " + command + " --help' for more information.\n").c_str(),
+               stderr);
     return 2;
 }
 
@@ -39,21 +47,31 @@ int main(int argc, char **argv) {
     // write cleans up after, instead of killing the program half-way.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    CLI::App app("Karvela on the command line: calibration curves for biological dosimetry.",
+    CLI::App app("Karvela on the command line: calibration curves, dose estimates and screening\n"
+                 "limits for biological dosimetry.",
                  "karvela-cli");
     app.set_version_flag("--version", "karvela-cli " KARVELA_VERSION, "print the version and exit");
     app.set_help_flag("-h,--help", "print this help and exit");
     app.require_subcommand(1, 1);
-    app.footer("Run 'karvela-cli fit --help' for the options of fit.");
+    app.footer("Run 'karvela-cli COMMAND --help' for the options of fit, estimate and limits.");
 
     karvela::cli::FitArguments fitArguments;
     CLI::App *fit = karvela::cli::addFitCommand(app, fitArguments);
     fit->set_help_flag("-h,--help", "print this help and exit");
+    karvela::cli::EstimateArguments estimateArguments;
+    CLI::App *estimate = karvela::cli::addEstimateCommand(app, estimateArguments);
+    estimate->set_help_flag("-h,--help", "print this help and exit");
+    karvela::cli::LimitsArguments limitsArguments;
+    CLI::App *limits = karvela::cli::addLimitsCommand(app, limitsArguments);
+    limits->set_help_flag("-h,--help", "print this help and exit");
 
     // Anything but an option in the command's place is a command we do not
     // have; the parser would only say that one is required.
-    if (argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "fit")
-        return usageError("unknown command \"" + std::string(argv[1]) + "\"; the command is fit");
+    const std::string command = argc > 1 ? argv[1] : "";
+    const bool known = command == "fit" || command == "estimate" || command == "limits";
+    if (argc > 1 && argv[1][0] != '-' && !known)
+        return usageError("unknown command \"" + command +
+                          "\"; the commands are fit, estimate and limits");
 
     try {
         app.parse(argc, argv);
@@ -67,7 +85,17 @@ int main(int argc, char **argv) {
         std::fputs((std::string(e.what()) + "\n").c_str(), stdout);
         return 0;
     } catch (const CLI::ParseError &e) {
-        return usageError(e.what());
+        return usageError(e.what(), known ? command : "fit");
+    }
+
+    std::string usage;
+    if (estimate->parsed()) {
+        const int status = karvela::cli::runEstimate(estimateArguments, stdout, stderr, usage);
+        return status == 2 ? usageError(usage, "estimate") : status;
+    }
+    if (limits->parsed()) {
+        const int status = karvela::cli::runLimits(limitsArguments, stdout, stderr, usage);
+        return status == 2 ? usageError(usage, "limits") : status;
     }
 
     const auto options = karvela::cli::fitOptionsOf(fitArguments);

@@ -2,6 +2,10 @@
 # The command line: the core and CLI11, nothing of Qt.
 set(karvela_cli_sources
   src/cli/atomic_file.cpp
+  src/cli/curve_options.cpp
+  src/cli/estimate_command.cpp
   src/cli/fit_command.cpp
+  src/cli/limits_command.cpp
   src/cli/main.cpp
+  src/cli/read_file.cpp
 )

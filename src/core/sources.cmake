@@ -4,8 +4,16 @@ set(karvela_core_sources
   src/core/actions/dicentric_action.cpp
   src/core/actions/fish_action.cpp
   src/core/actions/page_action.cpp
+  src/core/assessment/case_summary.cpp
+  src/core/assessment/cases_csv.cpp
+  src/core/assessment/exposure_curve.cpp
+  src/core/assessment/partial_body.cpp
+  src/core/assessment/screening.cpp
+  src/core/assessment/translocation_scale.cpp
+  src/core/assessment/whole_body.cpp
   src/core/calibration/calibration_curve.cpp
   src/core/calibration/counts_csv.cpp
+  src/core/calibration/csv_fields.cpp
   src/core/calibration/curve_file.cpp
   src/core/calibration/curve_fit.cpp
   src/core/calibration/dose_point.cpp

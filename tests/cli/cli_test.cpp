@@ -3,11 +3,17 @@
 // karvela-cli as a user runs it: the real executable in a scratch folder, its
 // exit status, standard output and standard error, and the files it leaves.
 
+#include "core/actions/dicentric_action.h"
+#include "core/assessment/partial_body.h"
+#include "core/assessment/screening.h"
+#include "core/assessment/translocation_scale.h"
+#include "core/assessment/whole_body.h"
 #include "core/calibration/counts_csv.h"
 #include "core/calibration/curve_file.h"
 #include "core/calibration/curve_fit.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -339,7 +345,9 @@ void PrintTo(const UsageCase &c, std::ostream *os) {
 
 const UsageCase kUsageCases[] = {
     {"nothing", {}, "a subcommand is required"},
-    {"unknown_command", {"plot", "x.csv"}, "unknown command \"plot\"; the command is fit"},
+    {"unknown_command",
+     {"plot", "x.csv"},
+     "unknown command \"plot\"; the commands are fit, estimate and limits"},
     {"no_counts_file", {"fit"}, "COUNTS.csv is required"},
     {"two_counts_files",
      {"fit", "a.csv", "b.csv"},
@@ -399,6 +407,334 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
                                  "--family automatic takes quasi-poisson", "Exit status: 0"})
             EXPECT_NE(r.out.find(text), std::string::npos) << text << " in\n" << r.out;
     }
+}
+
+// --- estimate and limits ---------------------------------------------------------------
+
+const std::string EstimateUsage =
+    "usage: karvela-cli estimate (--curve CURVE | --coefficients C,ALPHA,BETA [--covariance V])\n"
+    "                            [--method LIST] [--partial] [--d0 GY]\n"
+    "                            [--time HOURS [--time0 HOURS]]\n"
+    "                            [--assay dicentric|translocation]\n"
+    "                            [--fg VALUE | --paint GROUPS --sex male|female]\n"
+    "                            [--background-count XC | --age YEARS [--smoker]\n"
+    "                             [--ethnicity E] [--region R]]\n"
+    "                            [--format json|csv] [-o FILE] CASES.csv\n"
+    "Try 'karvela-cli estimate --help' for more information.\n";
+
+const std::string LimitsUsage =
+    "usage: karvela-cli limits (--curve CURVE | --coefficients C,ALPHA,BETA [--covariance V])\n"
+    "                          --cells N1 (--background-rate MU0 | --control Y0/N0)\n"
+    "                          [--time HOURS [--time0 HOURS]]\n"
+    "Try 'karvela-cli limits --help' for more information.\n";
+
+ExposureCurve barquineroExposure() {
+    const auto table = readCountsCsv(contentOf(Barquinero), "barquinero.csv");
+    const auto fit = fitCurve(table->points, FitOptions{});
+    return *exposureCurve(fit->curve, std::nullopt);
+}
+
+std::vector<double> numbersOf(const nlohmann::json &triple) {
+    std::vector<double> out;
+    for (const auto &v : triple)
+        out.push_back(v.get<double>());
+    return out;
+}
+
+std::vector<double> numbersOf(const Bounds &b) {
+    return {*b.lower, *b.value, *b.upper};
+}
+
+class Estimate : public CommandLine {
+protected:
+    void SetUp() override {
+        CommandLine::SetUp();
+        ASSERT_EQ(run({"fit", "-o", "curve.kvcurve", Barquinero.string()}).status, 0);
+    }
+};
+
+// The reference case by the command the manual's example asks for: the very
+// doubles of the core, printed so that they read back the same.
+TEST_F(Estimate, ReferenceCaseGivesTheCoreNumbers) {
+    write("cases.csv", "ID,C0,C1,C2,C3,C4,C5\nexample 1,302,28,22,8,1,0\n");
+    const Outcome r = run({"estimate", "--curve", "curve.kvcurve", "--method", "merkle-83,delta",
+                           "--partial", "cases.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto json = nlohmann::json::parse(r.out);
+    ASSERT_EQ(json["cases"].size(), 1u);
+    const auto &c = json["cases"][0];
+    EXPECT_EQ(c["id"], "example 1");
+    EXPECT_EQ(c["cells"], 361);
+    EXPECT_EQ(c["aberrations"], 100);
+
+    const ExposureCurve curve = barquineroExposure();
+    const DosePoint counts = pointFromDistribution(0, {302, 28, 22, 8, 1, 0});
+    const CaseSummary summary = summarizeCase(counts);
+    EXPECT_EQ(c["yield"].get<double>(), summary.yield);
+    EXPECT_EQ(c["dispersion_index"].get<double>(), *summary.dispersionIndex);
+    EXPECT_EQ(c["u"].get<double>(), *summary.u);
+    const Method methods[] = {Method::Merkle83, Method::Delta};
+    ASSERT_EQ(c["estimates"].size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const DoseEstimate e = estimateWholeBody(curve, counts, summary, {}, methods[i]);
+        EXPECT_EQ(c["estimates"][i]["method"], std::string(nameOf(methods[i])));
+        EXPECT_EQ(numbersOf(c["estimates"][i]["yield"]), numbersOf(e.yield));
+        EXPECT_EQ(numbersOf(c["estimates"][i]["dose"]), numbersOf(e.dose));
+    }
+    const auto dolphin = estimateDolphin(curve, counts);
+    const auto &p = c["partial_body"];
+    EXPECT_EQ(p["method"], "dolphin");
+    EXPECT_EQ(p["fraction_of_cells"].get<double>(), dolphin->fractionOfCells);
+    EXPECT_EQ(numbersOf(p["yield"]), numbersOf(dolphin->yield));
+    EXPECT_EQ(numbersOf(p["dose"]), numbersOf(dolphin->dose));
+    EXPECT_EQ(numbersOf(p["fraction_irradiated"]), numbersOf(dolphin->fractionIrradiated));
+    // And the published values, rounded.
+    const auto dose = numbersOf(c["estimates"][0]["dose"]);
+    EXPECT_NEAR(dose[0], 1.7117, 5e-5);
+    EXPECT_NEAR(dose[2], 2.1867, 5e-5);
+}
+
+// The dicentric page's defaults, 20 dicentrics in 100 cells: its three doses.
+TEST_F(CommandLine, NormalMethodPrintsTheDicentricPageDoses) {
+    write("cases.csv", "N,X\n100,20\n");
+    const Outcome r = run({"estimate", "--coefficients", "0.000476,0.01645,0.04925", "--method",
+                           "normal", "cases.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const PageFields fields{"20", "100", "0.04925", "0.01645", "0.000476", "", "2"};
+    const Triple page = decideDicentricCalculate(fields, {}, '.').state.dose;
+    const auto json = nlohmann::json::parse(r.out);
+    EXPECT_EQ(numbersOf(json["cases"][0]["estimates"][0]["dose"]),
+              (std::vector<double>{page.lower, page.value, page.upper}));
+    EXPECT_TRUE(json["cases"][0]["dispersion_index"].is_null());
+    EXPECT_TRUE(json["cases"][0]["partial_body"].is_null());
+}
+
+// A limit the curve is too uncertain for is null, with the reason beside it.
+TEST_F(CommandLine, UndefinedLimitIsNullWithANote) {
+    write("cases.csv", "N,X\n361,100\n");
+    const Outcome r = run({"estimate", "--coefficients", "0.001,0.02,0.06", "--covariance",
+                           "0,0,0,0,0,1", "cases.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto estimate = nlohmann::json::parse(r.out)["cases"][0]["estimates"][0];
+    EXPECT_TRUE(estimate["dose"][2].is_null());
+    EXPECT_GT(estimate["dose"][1].get<double>(), 0.0);
+    EXPECT_EQ(estimate["note"], "the curve's lower confidence band never reaches the upper yield "
+                                "limit: the curve is too uncertain for an upper dose limit");
+}
+
+// A bad row is named with its line; the others are estimated and written;
+// the status says that not all was well. Values that are not defined are
+// empty in CSV, and a quoted ID stays one field.
+TEST_F(CommandLine, CsvKeepsTheGoodRowsOfAFileWithABadOne) {
+    write("cases.csv", "ID;C0;C1;C2\n\"a,1\";90;10;0\nb;0;0;0\nc;0;0;0\nd;5;0;0\n");
+    write("out.csv", "old\n");
+    const Outcome r = run({"estimate", "--coefficients", "0.001,0.02,0.06", "--method", "delta",
+                           "--partial", "--format", "csv", "-o", "out.csv", "cases.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "cases.csv:2: note: the partial-body estimate is not defined: no cell "
+                     "carries two or more aberrations\n"
+                     "cases.csv:3:3: no cells were scored (C0, C1, ... are all 0)\n"
+                     "cases.csv:4:3: no cells were scored (C0, C1, ... are all 0)\n"
+                     "cases.csv:5: note: the partial-body estimate is not defined: no cell "
+                     "carries two or more aberrations\n");
+    EXPECT_EQ(r.out, "");
+    const std::string text = contentOf(path("out.csv"));
+    const std::string header =
+        "id,cells,aberrations,yield,dispersion_index,u,method,yield_lower,yield,yield_upper,"
+        "dose_lower,dose,dose_upper,fraction_of_cells,fraction_irradiated_lower,"
+        "fraction_irradiated,fraction_irradiated_upper\n";
+    ASSERT_EQ(text.substr(0, header.size()), header);
+    std::istringstream lines(text.substr(header.size()));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(line);
+    ASSERT_EQ(rows.size(), 4u) << text;
+    const std::string first = "\"a,1\",100,10,0.1,0.90909090";
+    EXPECT_EQ(rows[0].substr(0, first.size()), first);
+    EXPECT_EQ(rows[1].substr(rows[1].find(",dolphin,")), ",dolphin,,,,,,,,,,");
+    EXPECT_EQ(rows[2], "d,5,0,0,,,delta,0,0,0,0,0,0,,,,");
+    EXPECT_EQ(rows[3], "d,5,0,0,,,dolphin,,,,,,,,,,");
+    EXPECT_EQ(filesBut({"cases.csv", "out.csv"}), std::vector<std::string>{});
+}
+
+// A file the program cannot read as cases replaces nothing.
+TEST_F(CommandLine, BadCasesHeaderLeavesTheOutputAlone) {
+    write("cases.csv", "D,N,X\n1,100,2\n");
+    write("out.json", "old\n");
+    const Outcome r =
+        run({"estimate", "--coefficients", "0.001,0.02,0.06", "-o", "out.json", "cases.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "cases.csv:1:1: unknown column \"D\"; the first line names the columns: an "
+                     "optional ID, then N and X, or C0, C1, ... Ck\n");
+    EXPECT_EQ(contentOf(path("out.json")), "old\n");
+    EXPECT_EQ(filesBut({"cases.csv", "out.json"}), std::vector<std::string>{});
+    const Outcome toStandardOutput =
+        run({"estimate", "--coefficients", "0.001,0.02,0.06", "cases.csv"});
+    EXPECT_EQ(toStandardOutput.status, 1);
+    EXPECT_EQ(toStandardOutput.out, "");
+
+    // A curve file that no dose can be read off is the file's fault.
+    write("flat.kvcurve", "{\"format\": \"karvela-curve\", \"version\": 1, \"coefficients\": "
+                          "{\"C\": 0.001, \"alpha\": 0, \"beta\": 0}}\n");
+    const Outcome flat = run({"estimate", "--curve", "flat.kvcurve", "cases.csv"});
+    EXPECT_EQ(flat.status, 1);
+    EXPECT_EQ(flat.err, "flat.kvcurve: the curve's alpha and beta are both 0: it does not rise "
+                        "with the dose, so no dose can be read off it\n");
+
+    const Outcome missing = run({"estimate", "--curve", "none.kvcurve", "cases.csv"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "none.kvcurve: cannot read: No such file or directory\n");
+}
+
+// Painted chromosomes and Sigurdson's background from the options: the
+// genome-equivalent yield of the core, with the pages' K.
+TEST_F(CommandLine, TranslocationsUseThePaintingAndTheBackground) {
+    write("cases.csv", "N,X\n1000,30\n");
+    const Outcome r = run({"estimate", "--coefficients", "0.001,0.02,0.06", "--method", "delta",
+                           "--assay", "translocation", "--paint", "1,2,4/3,5,6", "--sex", "female",
+                           "--age", "45", "--smoker", "--region", "asia", "cases.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const double k = *paintingK("1,2,4/3,5,6", Sex::Female);
+    const double xc =
+        sigurdsonBackgroundCount(1000, k, {45, Sex::Female, true, Ethnicity::White, Region::Asia});
+    const auto json = nlohmann::json::parse(r.out);
+    EXPECT_EQ(json["cases"][0]["yield"].get<double>(),
+              summarizeCase(pointFromTotals(0, 1000, 30), {k, xc}).yield);
+}
+
+TEST_F(CommandLine, LimitsPrintsTheScreeningLimits) {
+    const Outcome r = run({"limits", "--coefficients", "0.001,0.02,0.06", "--cells", "1000",
+                           "--background-rate", "0.001"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    CalibrationCurve typed;
+    typed.coefficients = {0.001, 0.02, 0.06};
+    const auto limits = screeningLimits(*exposureCurve(typed, std::nullopt), 1000, 0.001);
+    const auto json = nlohmann::json::parse(r.out);
+    EXPECT_EQ(json["cells"], 1000);
+    EXPECT_EQ(json["decision_threshold"], 3);
+    EXPECT_EQ(json["detection_limit"].get<double>(), limits->detectionLimit);
+    EXPECT_EQ(json["dose_at_decision_threshold"].get<double>(), limits->doseAtDecisionThreshold);
+    EXPECT_EQ(json["dose_at_detection_limit"].get<double>(), limits->doseAtDetectionLimit);
+
+    const Outcome control = run({"limits", "--coefficients", "0.001,0.02,0.06", "--cells", "1000",
+                                 "--control", "1/1000", "--time", "4"});
+    ASSERT_EQ(control.status, 0) << control.err;
+    EXPECT_EQ(nlohmann::json::parse(control.out)["decision_threshold"], 7);
+}
+
+struct AssessmentUsageCase {
+    const char *name;
+    std::vector<std::string> arguments;
+    const char *message;
+};
+
+void PrintTo(const AssessmentUsageCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+const AssessmentUsageCase kAssessmentUsageCases[] = {
+    {"no_curve",
+     {"estimate", "c.csv"},
+     "give the curve with either --curve CURVE or --coefficients C,ALPHA,BETA"},
+    {"two_curves",
+     {"estimate", "--curve", "a", "--coefficients", "0,1,1", "c.csv"},
+     "give the curve with either --curve CURVE or --coefficients C,ALPHA,BETA"},
+    {"coefficients_short",
+     {"estimate", "--coefficients", "0.1", "c.csv"},
+     "--coefficients: \"0.1\" is not C,ALPHA,BETA (or C,ALPHA for a linear curve)"},
+    {"coefficient_comma",
+     {"estimate", "--coefficients", "0,001;0,02;0,06", "c.csv"},
+     "--coefficients: \"0,001;0,02;0,06\" is not C,ALPHA,BETA (or C,ALPHA for a linear curve)"},
+    {"negative_alpha",
+     {"estimate", "--coefficients", "0.001,-0.02,0.06", "c.csv"},
+     "the curve's alpha is negative; a dose is read off a curve that rises with the dose"},
+    {"covariance_five",
+     {"estimate", "--coefficients", "0,1,1", "--covariance", "1,0,0,1,0", "c.csv"},
+     "--covariance: \"1,0,0,1,0\" is not the six values C-C,C-ALPHA,C-BETA,ALPHA-ALPHA,"
+     "ALPHA-BETA,BETA-BETA"},
+    {"unknown_method",
+     {"estimate", "--coefficients", "0,1,1", "--method", "merkle,delta", "c.csv"},
+     "--method: \"merkle\" is none of normal, exact-poisson, merkle-83, merkle-95, delta"},
+    {"empty_method",
+     {"estimate", "--coefficients", "0,1,1", "--method", "delta,", "c.csv"},
+     "--method: \"\" is none of normal, exact-poisson, merkle-83, merkle-95, delta"},
+    {"time_zero",
+     {"estimate", "--coefficients", "0,1,1", "--time", "0", "c.csv"},
+     "the exposure time must be a positive number of hours"},
+    {"time0_alone",
+     {"estimate", "--coefficients", "0,1,1", "--time0", "3", "c.csv"},
+     "--time0 goes with --time"},
+    {"d0_without_partial",
+     {"estimate", "--coefficients", "0,1,1", "--d0", "3", "c.csv"},
+     "--d0 goes with --partial"},
+    {"fg_for_dicentrics",
+     {"estimate", "--coefficients", "0,1,1", "--fg", "0.3", "c.csv"},
+     "--fg goes with --assay translocation"},
+    {"translocation_without_fg",
+     {"estimate", "--coefficients", "0,1,1", "--assay", "translocation", "c.csv"},
+     "--assay translocation needs either --fg VALUE or --paint GROUPS with --sex"},
+    {"fg_above_one",
+     {"estimate", "--coefficients", "0,1,1", "--assay", "translocation", "--fg", "1.5", "c.csv"},
+     "--fg: \"1.5\" is not a fraction of the genome above 0 and up to 1"},
+    {"paint_without_sex",
+     {"estimate", "--coefficients", "0,1,1", "--assay", "translocation", "--paint", "1", "c.csv"},
+     "--paint needs --sex male or --sex female"},
+    {"paint_y_female",
+     {"estimate", "--coefficients", "0,1,1", "--assay", "translocation", "--paint", "1,y", "--sex",
+      "female", "c.csv"},
+     "--paint: a woman has no chromosome y to paint"},
+    {"two_backgrounds",
+     {"estimate", "--coefficients", "0,1,1", "--assay", "translocation", "--fg", "0.3",
+      "--background-count", "2", "--age", "30", "c.csv"},
+     "--background-count and --age (with --smoker, --ethnicity, --region) are two ways to give "
+     "the background; give one"},
+    {"unknown_region",
+     {"estimate", "--coefficients", "0,1,1", "--assay", "translocation", "--fg", "0.3", "--sex",
+      "male", "--age", "30", "--region", "europe", "c.csv"},
+     "--region: \"europe\" is none of north-america or western-europe or "
+     "central-eastern-europe or asia"},
+    {"unknown_format",
+     {"estimate", "--coefficients", "0,1,1", "--format", "xml", "c.csv"},
+     "--format: \"xml\" is none of json or csv"},
+    {"no_cases_file", {"estimate", "--coefficients", "0,1,1"}, "CASES.csv is required"},
+};
+
+class AssessmentUsage : public CommandLine,
+                        public ::testing::WithParamInterface<AssessmentUsageCase> {};
+
+TEST_P(AssessmentUsage, ExitsTwoWithOneLineAndTheUsage) {
+    const AssessmentUsageCase &c = GetParam();
+    write("c.csv", "N,X\n100,2\n");
+    const Outcome r = run(c.arguments);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "karvela-cli: " + std::string(c.message) + "\n" + EstimateUsage);
+    EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AssessmentUsage, ::testing::ValuesIn(kAssessmentUsageCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CommandLine, LimitsUsageErrors) {
+    const std::pair<std::vector<std::string>, const char *> cases[] = {
+        {{"limits", "--coefficients", "0,1,1", "--cells", "1000"},
+         "give the background with either --background-rate MU0 or --control Y0/N0"},
+        {{"limits", "--coefficients", "0,1,1", "--cells", "-3", "--background-rate", "0"},
+         "--cells: \"-3\" is not a whole number from 0 to 9007199254740992"},
+        {{"limits", "--coefficients", "0,1,1", "--cells", "100", "--control", "3"},
+         "--control: \"3\" is not Y0/N0, as 3/2000"},
+        {{"limits", "--coefficients", "0,1,1", "--background-rate", "0"}, "--cells is required"},
+    };
+    for (const auto &[arguments, message] : cases) {
+        const Outcome r = run(arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "karvela-cli: " + std::string(message) + "\n" + LimitsUsage);
+    }
+    const Outcome undefined =
+        run({"limits", "--coefficients", "0,1,1", "--cells", "0", "--background-rate", "0.001"});
+    EXPECT_EQ(undefined.status, 1);
+    EXPECT_EQ(undefined.err,
+              "karvela-cli: the number of cells must be a whole number from 1 to 2^53\n");
 }
 
 } // namespace

@@ -12,113 +12,14 @@ namespace karvela {
 
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string integerText(std::int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-// A field's text as a message quotes it: at most 40 characters.
-std::string quoted(std::string_view text) {
-    constexpr std::size_t Longest = 40;
-    if (text.size() <= Longest)
-        return '"' + std::string(text) + '"';
-    std::size_t cut = Longest;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return '"' + std::string(text.substr(0, cut)) + "...\"";
-}
-
-struct Field {
-    std::string text; // without the blanks around it and without its quotes
-    int column = 0;   // of its first character that is not a blank
-};
-
-// One line of the file, as it is split into fields.
-class Line {
-public:
-    Line(std::string_view text, int number) : m_text(text), m_number(number) {}
-
-    int number() const { return m_number; }
-
-    // Characters, not bytes, as an editor counts them.
-    int columnAt(std::size_t byte) const {
-        int column = 1;
-        for (std::size_t i = 0; i < byte && i < m_text.size(); ++i) {
-            if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80)
-                ++column;
-        }
-        return column;
-    }
-
-    int endColumn() const { return columnAt(m_text.size()); }
-
-    // RFC 4180 fields within the line: a field may be enclosed in double
-    // quotes, inside which the separator is an ordinary character and ""
-    // stands for one quote.
-    Expected<std::vector<Field>, FileError> fields(char separator) const {
-        std::vector<Field> fields;
-        std::size_t pos = 0;
-        for (;;) {
-            while (pos < m_text.size() && isBlank(m_text[pos]))
-                ++pos;
-            Field field;
-            field.column = columnAt(pos);
-            if (pos < m_text.size() && m_text[pos] == '"') {
-                const std::size_t open = pos++;
-                for (;;) {
-                    if (pos >= m_text.size())
-                        return error(open, "the quote opened here is not closed on this line");
-                    if (m_text[pos] == '"') {
-                        if (pos + 1 < m_text.size() && m_text[pos + 1] == '"') {
-                            field.text += '"';
-                            pos += 2;
-                            continue;
-                        }
-                        ++pos;
-                        break;
-                    }
-                    field.text += m_text[pos++];
-                }
-                while (pos < m_text.size() && isBlank(m_text[pos]))
-                    ++pos;
-                if (pos < m_text.size() && m_text[pos] != separator)
-                    return error(pos, "text after the closing quote of a field");
-                field.text = std::string(trimmed(field.text));
-            } else {
-                const std::size_t end = std::min(m_text.find(separator, pos), m_text.size());
-                field.text = std::string(trimmed(m_text.substr(pos, end - pos)));
-                pos = end;
-            }
-            fields.push_back(std::move(field));
-            if (pos >= m_text.size())
-                return fields;
-            ++pos; // the separator
-        }
-    }
-
-    FileError error(std::size_t byte, std::string message) const {
-        return FileError{{}, m_number, columnAt(byte), std::move(message)};
-    }
-
-private:
-    std::string_view m_text;
-    int m_number;
-};
+using csv::countValue;
+using csv::Field;
+using csv::integerText;
+using csv::Line;
+using csv::lowered;
+using csv::quoted;
+using csv::trimmed;
+using csv::withoutTrailingEmpty;
 
 // Where the counts are: N and X, or C0..Ck.
 struct Columns {
@@ -128,24 +29,6 @@ struct Columns {
     std::optional<std::size_t> aberrations;
     std::vector<std::size_t> distribution; // column of C0, C1, ...
 };
-
-// Empty fields at the end of a line: spreadsheets write them for cells that
-// were once used. The header's own trailing empty names count the same way.
-std::size_t withoutTrailingEmpty(const std::vector<Field> &fields) {
-    std::size_t n = fields.size();
-    while (n > 0 && fields[n - 1].text.empty())
-        --n;
-    return n;
-}
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char &c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 constexpr std::string_view ColumnRule =
     "the first line names the columns: D, then N and X, or C0, C1, ... Ck";
@@ -250,39 +133,6 @@ Expected<double, std::string> doseValue(const std::string &text, CsvDialect dial
     return value == 0 ? 0.0 : value; // no negative zero
 }
 
-Expected<std::int64_t, std::string> countValue(const std::string &text, std::string_view name,
-                                               CsvDialect dialect) {
-    const std::string what = "the count " + std::string(name);
-    if (text.empty())
-        return what + " is missing";
-    std::int64_t value = 0;
-    const char *end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ptr == end && ec == std::errc() && value < 0)
-        return what + " is negative: " + quoted(text);
-    const bool digitsOnly =
-        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (digitsOnly) {
-        if (ec == std::errc::result_out_of_range || value > MaxCount)
-            return what + " is too large: " + quoted(text);
-        return value;
-    }
-    // Something numeric that is not a whole number: say so rather than "not a
-    // number", which would puzzle whoever wrote 2.5 or 1e3.
-    std::string number = text;
-    if (dialect == CsvDialect::Semicolon)
-        std::replace(number.begin(), number.end(), ',', '.');
-    double real = 0;
-    const char *realEnd = number.data() + number.size();
-    const auto [realPtr, realEc] = std::from_chars(number.data(), realEnd, real);
-    if (realEc == std::errc() && realPtr == realEnd) {
-        if (real < 0)
-            return what + " is negative: " + quoted(text);
-        return what + " must be a whole number written with digits only, not " + quoted(text);
-    }
-    return what + " is not a number: " + quoted(text);
-}
-
 std::string countName(const Columns &columns, std::size_t column) {
     if (columns.cells && column == *columns.cells)
         return "N";
@@ -309,8 +159,7 @@ Expected<CountsTable, FileError> readCountsCsv(std::string_view text, std::strin
         e.file = std::string(fileName);
         return e;
     };
-    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
-        text.remove_prefix(ByteOrderMark.size());
+    text = csv::withoutByteOrderMark(text);
 
     CountsTable table;
     std::optional<Columns> columns;
@@ -320,19 +169,16 @@ Expected<CountsTable, FileError> readCountsCsv(std::string_view text, std::strin
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
             end = text.size();
-        std::string_view content = text.substr(start, end - start);
+        const std::string_view content =
+            csv::withoutCarriageReturn(text.substr(start, end - start));
         start = end + 1;
-        if (!content.empty() && content.back() == '\r')
-            content.remove_suffix(1);
         if (trimmed(content).empty())
             continue;
         const Line line(content, number);
 
         if (!columns) {
-            if (content.find(';') != std::string_view::npos) {
-                table.dialect = CsvDialect::Semicolon;
-                separator = ';';
-            }
+            table.dialect = csv::dialectOfHeader(content);
+            separator = csv::separatorOf(table.dialect);
             auto names = line.fields(separator);
             if (!names)
                 return failed(names.error());

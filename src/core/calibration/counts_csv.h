@@ -15,6 +15,7 @@
 // Errors name the line and the column (in characters, from 1) where the
 // trouble starts, and the whole file is refused: no table is half read.
 
+#include "core/calibration/csv_fields.h"
 #include "core/calibration/dose_point.h"
 #include "core/calibration/expected.h"
 #include "core/calibration/file_error.h"
@@ -25,11 +26,6 @@
 #include <vector>
 
 namespace karvela {
-
-enum class CsvDialect {
-    Comma,     // "0.5,2000,55"
-    Semicolon, // "0,5;2000;55"
-};
 
 struct CountsTable {
     std::vector<DosePoint> points;

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One case by each method, on the reference curve with its covariance: the
+// case summary and the estimate, as the command line runs them per row. The
+// count moves on every call so that nothing is hoisted out of the loop.
+
+#include "core/assessment/partial_body.h"
+#include "core/assessment/whole_body.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+namespace {
+
+const karvela::ExposureCurve &curve() {
+    static const karvela::ExposureCurve c = [] {
+        karvela::CalibrationCurve typed;
+        typed.coefficients = {1.28033e-3, 2.10387e-2, 6.30326e-2};
+        typed.covariance = karvela::Covariance{{{2.2222e-7, -1.5e-6, 6.0e-7},
+                                                {-1.5e-6, 2.6601e-5, -1.6e-5},
+                                                {6.0e-7, -1.6e-5, 1.6059e-5}}};
+        return *karvela::exposureCurve(typed, std::nullopt);
+    }();
+    return c;
+}
+
+// Example 1 with its one-dicentric count moving between 20 and 40.
+karvela::DosePoint nextCase(std::int64_t &ones) {
+    ones = ones < 40 ? ones + 1 : 20;
+    return karvela::pointFromDistribution(0, {302, ones, 22, 8, 1, 0});
+}
+
+void BM_WholeBody(benchmark::State &state, karvela::Method method) {
+    std::int64_t ones = 28;
+    for (auto _ : state) {
+        const karvela::DosePoint counts = nextCase(ones);
+        const karvela::CaseSummary summary = karvela::summarizeCase(counts);
+        karvela::DoseEstimate e = karvela::estimateWholeBody(curve(), counts, summary, {}, method);
+        benchmark::DoNotOptimize(e);
+    }
+}
+BENCHMARK_CAPTURE(BM_WholeBody, normal, karvela::Method::Normal);
+BENCHMARK_CAPTURE(BM_WholeBody, exact_poisson, karvela::Method::ExactPoisson);
+BENCHMARK_CAPTURE(BM_WholeBody, merkle_83, karvela::Method::Merkle83);
+BENCHMARK_CAPTURE(BM_WholeBody, merkle_95, karvela::Method::Merkle95);
+BENCHMARK_CAPTURE(BM_WholeBody, delta, karvela::Method::Delta);
+
+void BM_Dolphin(benchmark::State &state) {
+    std::int64_t ones = 28;
+    for (auto _ : state) {
+        const karvela::DosePoint counts = nextCase(ones);
+        auto e = karvela::estimateDolphin(curve(), counts);
+        benchmark::DoNotOptimize(e);
+    }
+}
+BENCHMARK(BM_Dolphin);
+
+} // namespace

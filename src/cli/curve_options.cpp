@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/curve_options.h"
+
+#include "cli/read_file.h"
+#include "core/calibration/curve_file.h"
+#include "core/calibration/dose_point.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace karvela::cli {
+
+namespace {
+
+std::vector<std::string> splitCommas(const std::string &text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(',', start);
+        parts.push_back(text.substr(start, at == std::string::npos ? at : at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+} // namespace
+
+void addCurveOptions(CLI::App &command, CurveArguments &arguments) {
+    command.add_option("--curve", arguments.curveFile, "the curve file (from fit or typed)")
+        ->type_name("CURVE");
+    command
+        .add_option("--coefficients", arguments.coefficients,
+                    "typed coefficients C,ALPHA,BETA (C,ALPHA for a linear curve)")
+        ->type_name("C,ALPHA,BETA");
+    command
+        .add_option("--covariance", arguments.covariance,
+                    "with --coefficients: the covariance as C-C,C-ALPHA,C-BETA,ALPHA-ALPHA,"
+                    "ALPHA-BETA,BETA-BETA")
+        ->type_name("V");
+    command.add_option("--time", arguments.time, "a protracted exposure of HOURS")
+        ->type_name("HOURS");
+    command.add_option("--time0", arguments.time0, "t0 of the protraction factor, 2 by default")
+        ->type_name("HOURS");
+}
+
+Expected<double, std::string> numberOption(std::string_view option, const std::string &text) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::string(option) + ": \"" + text +
+               "\" is not a number (write it with a decimal point, as 0.0005)";
+    return value == 0 ? 0.0 : value;
+}
+
+Expected<std::int64_t, std::string> countOption(std::string_view option, const std::string &text) {
+    std::int64_t value = 0;
+    const bool digits = !text.empty() && std::all_of(text.begin(), text.end(),
+                                                     [](char c) { return c >= '0' && c <= '9'; });
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (!digits || ec != std::errc() || end != text.data() + text.size() || value > MaxCount)
+        return std::string(option) + ": \"" + text +
+               "\" is not a whole number from 0 to 9007199254740992";
+    return value;
+}
+
+Expected<ExposureCurve, CurveProblem> curveOf(const CurveArguments &arguments) {
+    const auto usage = [](std::string message) { return CurveProblem{std::move(message), true}; };
+    const bool file = !arguments.curveFile.empty();
+    const bool typed = !arguments.coefficients.empty();
+    if (file == typed)
+        return usage("give the curve with either --curve CURVE or --coefficients C,ALPHA,BETA");
+    if (file && !arguments.covariance.empty())
+        return usage("--covariance goes with --coefficients; a curve file holds its own");
+
+    CalibrationCurve curve;
+    if (file) {
+        const auto text = readFile(arguments.curveFile);
+        if (!text)
+            return CurveProblem{arguments.curveFile + ": cannot read: " + text.error().reason};
+        auto read = readCurveJson(*text, arguments.curveFile);
+        if (!read)
+            return CurveProblem{read.error().text()};
+        curve = std::move(*read);
+    } else {
+        const std::vector<std::string> parts = splitCommas(arguments.coefficients);
+        if (parts.size() != 2 && parts.size() != 3)
+            return usage("--coefficients: \"" + arguments.coefficients +
+                         "\" is not C,ALPHA,BETA (or C,ALPHA for a linear curve)");
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const auto value = numberOption("--coefficients", parts[i]);
+            if (!value)
+                return usage(value.error());
+            curve.coefficients[i] = *value;
+        }
+        if (parts.size() == 2)
+            curve.model = Model::Linear;
+        if (!arguments.covariance.empty()) {
+            const std::vector<std::string> v = splitCommas(arguments.covariance);
+            if (v.size() != 6)
+                return usage("--covariance: \"" + arguments.covariance +
+                             "\" is not the six values C-C,C-ALPHA,C-BETA,ALPHA-ALPHA,"
+                             "ALPHA-BETA,BETA-BETA");
+            Covariance covariance{};
+            const int rows[6] = {0, 0, 0, 1, 1, 2};
+            const int columns[6] = {0, 1, 2, 1, 2, 2};
+            for (int i = 0; i < 6; ++i) {
+                const auto value = numberOption("--covariance", v[static_cast<std::size_t>(i)]);
+                if (!value)
+                    return usage(value.error());
+                covariance[rows[i]][columns[i]] = *value;
+                covariance[columns[i]][rows[i]] = *value;
+            }
+            curve.covariance = covariance;
+        }
+    }
+
+    std::optional<Protraction> protraction;
+    if (!arguments.time.empty()) {
+        const auto t = numberOption("--time", arguments.time);
+        if (!t)
+            return usage(t.error());
+        const auto t0 = numberOption("--time0", arguments.time0);
+        if (!t0)
+            return usage(t0.error());
+        protraction = Protraction{*t, *t0};
+    } else if (arguments.time0 != "2") {
+        return usage("--time0 goes with --time");
+    }
+    // The curve's own faults belong to its file (or to the typed coefficients);
+    // the time's to the command line.
+    auto exposure = exposureCurve(curve, std::nullopt);
+    if (!exposure) {
+        return file ? CurveProblem{arguments.curveFile + ": " + exposure.error()}
+                    : usage(exposure.error());
+    }
+    if (protraction) {
+        exposure = exposureCurve(curve, protraction);
+        if (!exposure)
+            return usage(exposure.error());
+    }
+    return *exposure;
+}
+
+std::string shortestText(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string integerText(std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string jsonString(std::string_view text) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += static_cast<char>(c);
+            } else if (c < 0x20) {
+                out += "\\u00";
+                out += Hex[c >> 4];
+                out += Hex[c & 15];
+            } else {
+                out += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        // A well-formed UTF-8 sequence passes as it is.
+        const std::size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        bool valid = length != 0 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k)
+            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (valid && length == 3) {
+            const auto c1 = static_cast<unsigned char>(text[i + 1]);
+            valid = !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 >= 0xA0);
+        }
+        if (valid && length == 4) {
+            const auto c1 = static_cast<unsigned char>(text[i + 1]);
+            valid = !(c == 0xF0 && c1 < 0x90) && !(c == 0xF4 && c1 >= 0x90);
+        }
+        if (valid) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out += "\\ufffd";
+            ++i;
+        }
+    }
+    return out + '"';
+}
+
+} // namespace karvela::cli

@@ -1,0 +1,458 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/estimate_command.h"
+
+#include "cli/atomic_file.h"
+#include "core/assessment/cases_csv.h"
+#include "core/assessment/partial_body.h"
+#include "core/assessment/translocation_scale.h"
+#include "core/assessment/whole_body.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace karvela::cli {
+
+const char *const EstimateUsage =
+    "usage: karvela-cli estimate (--curve CURVE | --coefficients C,ALPHA,BETA [--covariance V])\n"
+    "                            [--method LIST] [--partial] [--d0 GY]\n"
+    "                            [--time HOURS [--time0 HOURS]]\n"
+    "                            [--assay dicentric|translocation]\n"
+    "                            [--fg VALUE | --paint GROUPS --sex male|female]\n"
+    "                            [--background-count XC | --age YEARS [--smoker]\n"
+    "                             [--ethnicity E] [--region R]]\n"
+    "                            [--format json|csv] [-o FILE] CASES.csv\n";
+
+namespace {
+
+constexpr const char *EstimateFooter =
+    "Estimates the whole-body dose of every case with 95% limits by each method of\n"
+    "--method (comma-separated; merkle-83 by default):\n"
+    "  normal         n/N -/+ 1.96 sqrt(n)/N read off the curve, as the pages do\n"
+    "  exact-poisson  Garwood's exact Poisson limits read off the curve\n"
+    "  merkle-83      Garwood's 83% limits against the curve's 83% band\n"
+    "  merkle-95      the same at 95%\n"
+    "  delta          D -/+ 1.96 sd, with the curve's covariance and the cells'\n"
+    "                 dispersion\n"
+    "--partial adds Dolphin's partial-body estimate (it needs C0..Ck columns) with\n"
+    "the fraction of the body irradiated for the lymphocytes' D0 (2.7 Gy).\n"
+    "\n"
+    "CASES.csv has a header row naming an optional ID, then N and X (cells,\n"
+    "aberrations) or C0, C1, ... Ck; comma-separated, or semicolon-separated.\n"
+    "\n"
+    "For translocations the painted count is made genome-equivalent with fg (typed,\n"
+    "or from the painted chromosomes: 1,2,4 for one colour, 1,2,4/3,5,6 for colour\n"
+    "groups, x and y for the sex chromosomes) less the background count XC, typed\n"
+    "or from the age with --smoker, --ethnicity white|asian|black|other and\n"
+    "--region north-america|western-europe|central-eastern-europe|asia.\n"
+    "\n"
+    "Output: JSON (one object per case) or CSV (one row per case and method);\n"
+    "a value that is not defined is null in JSON and empty in CSV.\n"
+    "\n"
+    "Exit status: 0 when every case was estimated; 1 when a row could not be read\n"
+    "(the others are still estimated and written; FILE:LINE:COLUMN: message on\n"
+    "standard error), or the curve or a file failed; 2 for a mistake on the\n"
+    "command line.";
+
+struct Plan {
+    ExposureCurve curve;
+    std::vector<Method> methods;
+    bool partial = false;
+    double d0 = DefaultD0;
+    bool csv = false;
+    double k = 1;
+    std::optional<double> backgroundCount;
+    std::optional<BackgroundFactors> sigurdson;
+};
+
+template <typename T>
+Expected<T, std::string> choice(const std::string &option, const std::string &text,
+                                std::initializer_list<std::pair<const char *, T>> choices) {
+    std::string names;
+    for (const auto &[name, value] : choices) {
+        if (text == name)
+            return value;
+        names += names.empty() ? name : std::string(" or ") + name;
+    }
+    return option + ": \"" + text + "\" is none of " + names;
+}
+
+// Options that make sense only for translocations.
+std::optional<std::string> dicentricRefuses(const EstimateArguments &a) {
+    const std::pair<bool, const char *> given[] = {
+        {!a.fg.empty(), "--fg"},
+        {!a.paint.empty(), "--paint"},
+        {!a.sex.empty(), "--sex"},
+        {!a.backgroundCount.empty(), "--background-count"},
+        {!a.age.empty(), "--age"},
+        {a.smoker, "--smoker"},
+        {!a.ethnicity.empty(), "--ethnicity"},
+        {!a.region.empty(), "--region"}};
+    for (const auto &[is, name] : given) {
+        if (is)
+            return std::string(name) + " goes with --assay translocation";
+    }
+    return std::nullopt;
+}
+
+Expected<Plan, std::string> translocationPlan(const EstimateArguments &a, Plan plan) {
+    if (!a.fg.empty() == !a.paint.empty())
+        return std::string("--assay translocation needs either --fg VALUE or --paint GROUPS "
+                           "with --sex");
+    std::optional<Sex> sex;
+    if (!a.sex.empty()) {
+        const auto s = choice<Sex>("--sex", a.sex, {{"male", Sex::Male}, {"female", Sex::Female}});
+        if (!s)
+            return s.error();
+        sex = *s;
+    }
+    if (!a.fg.empty()) {
+        const auto fg = numberOption("--fg", a.fg);
+        if (!fg)
+            return fg.error();
+        if (!(*fg > 0 && *fg <= 1))
+            return "--fg: \"" + a.fg + "\" is not a fraction of the genome above 0 and up to 1";
+        plan.k = 1 / *fg;
+    } else {
+        if (!sex)
+            return std::string("--paint needs --sex male or --sex female");
+        const auto k = paintingK(a.paint, *sex);
+        if (!k)
+            return "--paint: " + k.error();
+        plan.k = *k;
+    }
+    const bool factors = a.smoker || !a.ethnicity.empty() || !a.region.empty();
+    if (!a.backgroundCount.empty()) {
+        if (!a.age.empty() || factors)
+            return std::string("--background-count and --age (with --smoker, --ethnicity, "
+                               "--region) are two ways to give the background; give one");
+        const auto xc = numberOption("--background-count", a.backgroundCount);
+        if (!xc)
+            return xc.error();
+        if (*xc < 0)
+            return "--background-count: \"" + a.backgroundCount + "\" is negative";
+        plan.backgroundCount = *xc;
+    } else if (!a.age.empty()) {
+        const auto age = countOption("--age", a.age);
+        if (!age || *age > 150)
+            return "--age: \"" + a.age + "\" is not an age in whole years";
+        BackgroundFactors f;
+        f.age = static_cast<int>(*age);
+        if (!sex)
+            return std::string("--age needs --sex male or --sex female");
+        f.sex = *sex;
+        f.smoker = a.smoker;
+        if (!a.ethnicity.empty()) {
+            const auto e = ethnicityNamed(a.ethnicity);
+            if (!e)
+                return "--ethnicity: \"" + a.ethnicity +
+                       "\" is none of white or asian or black or other";
+            f.ethnicity = *e;
+        }
+        if (!a.region.empty()) {
+            const auto r = regionNamed(a.region);
+            if (!r)
+                return "--region: \"" + a.region +
+                       "\" is none of north-america or western-europe or "
+                       "central-eastern-europe or asia";
+            f.region = *r;
+        }
+        plan.sigurdson = f;
+    } else if (factors) {
+        return std::string("--smoker, --ethnicity and --region go with --age");
+    }
+    return plan;
+}
+
+// Usage errors carry usage = true.
+Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
+    const auto usage = [](std::string message) { return CurveProblem{std::move(message), true}; };
+    Plan plan;
+    std::string list = a.methods;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = list.find(',', start);
+        const std::string name = list.substr(start, at == std::string::npos ? at : at - start);
+        const auto method = methodNamed(name);
+        if (!method)
+            return usage("--method: \"" + name +
+                         "\" is none of normal, exact-poisson, merkle-83, merkle-95, delta");
+        plan.methods.push_back(*method);
+        if (at == std::string::npos)
+            break;
+        start = at + 1;
+    }
+    plan.partial = a.partial;
+    if (!a.d0.empty()) {
+        if (!a.partial)
+            return usage("--d0 goes with --partial");
+        const auto d0 = numberOption("--d0", a.d0);
+        if (!d0)
+            return usage(d0.error());
+        if (!(*d0 > 0))
+            return usage("--d0: \"" + a.d0 + "\" is not a positive dose");
+        plan.d0 = *d0;
+    }
+    const auto format = choice<bool>("--format", a.format, {{"json", false}, {"csv", true}});
+    if (!format)
+        return usage(format.error());
+    plan.csv = *format;
+    const auto assay =
+        choice<Assay>("--assay", a.assay,
+                      {{"dicentric", Assay::Dicentric}, {"translocation", Assay::Translocation}});
+    if (!assay)
+        return usage(assay.error());
+    if (*assay == Assay::Dicentric) {
+        if (auto refused = dicentricRefuses(a))
+            return usage(*refused);
+    } else {
+        auto translocation = translocationPlan(a, std::move(plan));
+        if (!translocation)
+            return usage(translocation.error());
+        plan = std::move(*translocation);
+    }
+    auto curve = curveOf(a.curve);
+    if (!curve)
+        return curve.error();
+    plan.curve = *curve;
+    return plan;
+}
+
+std::string optionalNumber(const std::optional<double> &value, bool csv) {
+    if (!value)
+        return csv ? "" : "null";
+    return shortestText(*value);
+}
+
+std::string triple(const Bounds &b) {
+    return "[" + optionalNumber(b.lower, false) + ", " + optionalNumber(b.value, false) + ", " +
+           optionalNumber(b.upper, false) + "]";
+}
+
+std::string csvField(const std::string &text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string out = "\"";
+    for (const char c : text) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + '"';
+}
+
+struct CaseResult {
+    const CaseRow *row;
+    CaseSummary summary;
+    std::vector<DoseEstimate> estimates;
+    std::optional<Expected<PartialBodyEstimate, std::string>> partial;
+};
+
+CaseResult estimateCase(const Plan &plan, const CaseRow &row) {
+    GenomeScale scale{plan.k, 0};
+    if (plan.backgroundCount)
+        scale.backgroundCount = *plan.backgroundCount;
+    if (plan.sigurdson)
+        scale.backgroundCount = sigurdsonBackgroundCount(row.counts.cells, plan.k, *plan.sigurdson);
+    CaseResult result{&row, summarizeCase(row.counts, scale), {}, std::nullopt};
+    for (const Method method : plan.methods)
+        result.estimates.push_back(
+            estimateWholeBody(plan.curve, row.counts, result.summary, scale, method));
+    if (plan.partial)
+        result.partial = estimateDolphin(plan.curve, row.counts, scale, plan.d0);
+    return result;
+}
+
+std::string jsonCase(const CaseResult &r, bool first) {
+    const CaseSummary &s = r.summary;
+    std::string out = first ? "\n  " : ",\n  ";
+    out += "{\"id\": " + (r.row->id ? jsonString(*r.row->id) : std::string("null"));
+    out += ", \"cells\": " + integerText(s.cells) +
+           ", \"aberrations\": " + integerText(s.aberrations) +
+           ", \"yield\": " + shortestText(s.yield) +
+           ", \"dispersion_index\": " + optionalNumber(s.dispersionIndex, false) +
+           ", \"u\": " + optionalNumber(s.u, false) + ",\n   \"estimates\": [";
+    for (std::size_t i = 0; i < r.estimates.size(); ++i) {
+        const DoseEstimate &e = r.estimates[i];
+        out += (i == 0 ? "\n    " : ",\n    ");
+        out += "{\"method\": \"" + std::string(nameOf(e.method)) +
+               "\", \"yield\": " + triple(e.yield) + ", \"dose\": " + triple(e.dose);
+        if (e.note)
+            out += ", \"note\": " + jsonString(*e.note);
+        out += "}";
+    }
+    out += "],\n   \"partial_body\": ";
+    if (!r.partial) {
+        out += "null";
+    } else if (!*r.partial) {
+        out += "{\"error\": " + jsonString(r.partial->error()) + "}";
+    } else {
+        const PartialBodyEstimate &p = **r.partial;
+        out +=
+            "{\"method\": \"dolphin\", \"fraction_of_cells\": " + shortestText(p.fractionOfCells) +
+            ", \"yield\": " + triple(p.yield) + ", \"dose\": " + triple(p.dose) +
+            ", \"fraction_irradiated\": " + triple(p.fractionIrradiated) + "}";
+    }
+    return out + "}";
+}
+
+std::string csvHeader(bool partial) {
+    std::string out = "id,cells,aberrations,yield,dispersion_index,u,method,yield_lower,yield,"
+                      "yield_upper,dose_lower,dose,dose_upper";
+    if (partial)
+        out += ",fraction_of_cells,fraction_irradiated_lower,fraction_irradiated,"
+               "fraction_irradiated_upper";
+    return out + "\n";
+}
+
+std::string csvCase(const CaseResult &r, bool partial) {
+    const CaseSummary &s = r.summary;
+    const std::string lead = csvField(r.row->id.value_or("")) + "," + integerText(s.cells) + "," +
+                             integerText(s.aberrations) + "," + shortestText(s.yield) + "," +
+                             optionalNumber(s.dispersionIndex, true) + "," +
+                             optionalNumber(s.u, true) + ",";
+    const auto bounds = [](const Bounds &b) {
+        return optionalNumber(b.lower, true) + "," + optionalNumber(b.value, true) + "," +
+               optionalNumber(b.upper, true);
+    };
+    std::string out;
+    for (const DoseEstimate &e : r.estimates) {
+        out += lead + std::string(nameOf(e.method)) + "," + bounds(e.yield) + "," + bounds(e.dose) +
+               (partial ? ",,,,\n" : "\n");
+    }
+    if (r.partial) {
+        out += lead + "dolphin,";
+        if (*r.partial) {
+            const PartialBodyEstimate &p = **r.partial;
+            out += bounds(p.yield) + "," + bounds(p.dose) + "," + shortestText(p.fractionOfCells) +
+                   "," + bounds(p.fractionIrradiated) + "\n";
+        } else {
+            out += ",,,,,,,,,\n";
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+CLI::App *addEstimateCommand(CLI::App &app, EstimateArguments &a) {
+    CLI::App *c = app.add_subcommand("estimate", "estimate the doses of the cases in a file");
+    c->footer(EstimateFooter);
+    addCurveOptions(*c, a.curve);
+    c->add_option("--method", a.methods, "methods, comma-separated (merkle-83 by default)")
+        ->type_name("LIST");
+    c->add_flag("--partial", a.partial, "add Dolphin's partial-body estimate");
+    c->add_option("--d0", a.d0, "the lymphocytes' D0 for the irradiated fraction, 2.7 Gy")
+        ->type_name("GY");
+    c->add_option("--assay", a.assay, "dicentric (the default) or translocation")
+        ->type_name("ASSAY");
+    c->add_option("--fg", a.fg, "the painted fraction of the genome, fg = 1/K")->type_name("VALUE");
+    c->add_option("--paint", a.paint, "painted chromosomes, colour groups split by /")
+        ->type_name("GROUPS");
+    c->add_option("--sex", a.sex, "male or female")->type_name("SEX");
+    c->add_option("--background-count", a.backgroundCount, "expected background count")
+        ->type_name("XC");
+    c->add_option("--age", a.age, "age for the expected background count")->type_name("YEARS");
+    c->add_flag("--smoker", a.smoker, "a smoker's background");
+    c->add_option("--ethnicity", a.ethnicity, "white, asian, black or other")->type_name("E");
+    c->add_option("--region", a.region,
+                  "north-america, western-europe, central-eastern-europe or asia")
+        ->type_name("R");
+    c->add_option("--format", a.format, "json (the default) or csv")->type_name("FORMAT");
+    c->add_option("-o,--output", a.output, "write to FILE instead of standard output")
+        ->type_name("FILE");
+    c->add_option("CASES.csv", a.cases, "the cases file")->type_name("")->required();
+    return c;
+}
+
+int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *err,
+                std::string &usage) {
+    const auto failed = [&](const std::string &message) {
+        std::fputs((message + "\n").c_str(), err);
+        return 1;
+    };
+    const auto plan = planOf(arguments);
+    if (!plan) {
+        if (plan.error().usage) {
+            usage = plan.error().message;
+            return 2;
+        }
+        return failed(plan.error().message);
+    }
+
+    std::ifstream input(arguments.cases, std::ios::binary);
+    if (!input)
+        return failed(arguments.cases + ": cannot read: " + std::strerror(errno));
+
+    AtomicFile file;
+    if (!arguments.output.empty()) {
+        if (auto problem = file.open(arguments.output))
+            return failed(arguments.output + ": cannot write: " + *problem);
+    }
+    bool writeFailed = false;
+    const auto write = [&](const std::string &text) {
+        if (arguments.output.empty())
+            writeFailed =
+                writeFailed || std::fwrite(text.data(), 1, text.size(), out) != text.size();
+        else
+            writeFailed = !file.write(text);
+    };
+
+    // The opening goes out with the first case or at the end, so that a file
+    // refused at its header leaves nothing on the standard output either.
+    bool opened = false;
+    const auto open = [&] {
+        if (!opened)
+            write(plan->csv ? csvHeader(plan->partial) : "{\"cases\": [");
+        opened = true;
+    };
+    CasesReader reader(arguments.cases);
+    bool rowFailed = false;
+    bool first = true;
+    std::string line;
+    while (!reader.failed() && std::getline(input, line)) {
+        auto result = reader.read(line);
+        if (!result)
+            continue;
+        if (!*result) {
+            rowFailed = true;
+            std::fputs((result->error().text() + "\n").c_str(), err);
+            continue;
+        }
+        const CaseResult estimated = estimateCase(*plan, **result);
+        open();
+        write(plan->csv ? csvCase(estimated, plan->partial) : jsonCase(estimated, first));
+        if (plan->csv && estimated.partial && !*estimated.partial)
+            std::fputs((FileError{arguments.cases, (*result)->line, 0,
+                                  "note: " + estimated.partial->error()}
+                            .text() +
+                        "\n")
+                           .c_str(),
+                       err);
+        first = false;
+        if (writeFailed)
+            break;
+    }
+    if (input.bad())
+        return failed(arguments.cases + ": cannot read: " + std::strerror(errno));
+    if (auto empty = reader.finish())
+        return failed(empty->text());
+    if (reader.failed())
+        return 1; // the header's error is out; an output of no case would replace nothing
+    open();
+    write(plan->csv ? "" : (first ? "]}\n" : "\n]}\n"));
+
+    if (arguments.output.empty()) {
+        if (writeFailed || std::fflush(out) != 0)
+            return failed("karvela-cli: cannot write to standard output: " +
+                          std::string(std::strerror(errno)));
+    } else if (auto problem = file.commit()) {
+        return failed(arguments.output + ": cannot write: " + *problem);
+    }
+    return rowFailed ? 1 : 0;
+}
+
+} // namespace karvela::cli

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// karvela-cli estimate: a cases file in, doses with limits out, one case at a
+// time so that a file of any length runs in the memory of one case.
+
+#include <CLI/App.hpp>
+
+#include "cli/curve_options.h"
+
+#include <cstdio>
+#include <string>
+
+namespace karvela::cli {
+
+struct EstimateArguments {
+    CurveArguments curve;
+    std::string methods = "merkle-83";
+    bool partial = false;
+    std::string d0;
+    std::string assay = "dicentric";
+    std::string fg;
+    std::string paint;
+    std::string sex;
+    std::string backgroundCount;
+    std::string age;
+    bool smoker = false;
+    std::string ethnicity;
+    std::string region;
+    std::string format = "json";
+    std::string output; // empty: standard output
+    std::string cases;
+};
+
+extern const char *const EstimateUsage;
+
+CLI::App *addEstimateCommand(CLI::App &app, EstimateArguments &arguments);
+
+// Checks the options, reads, estimates and writes. The exit status: 0; 1 when
+// a row, the curve or a file failed (FILE:LINE:COLUMN: message on err); 2 for
+// a mistake on the command line (the message returned through usage).
+int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *err,
+                std::string &usage);
+
+} // namespace karvela::cli

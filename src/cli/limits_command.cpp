@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/limits_command.h"
+
+#include "core/assessment/screening.h"
+
+namespace karvela::cli {
+
+const char *const LimitsUsage =
+    "usage: karvela-cli limits (--curve CURVE | --coefficients C,ALPHA,BETA [--covariance V])\n"
+    "                          --cells N1 (--background-rate MU0 | --control Y0/N0)\n"
+    "                          [--time HOURS [--time0 HOURS]]\n";
+
+namespace {
+
+constexpr const char *LimitsFooter =
+    "For N1 cells to be scored against a background of MU0 aberrations per cell,\n"
+    "or of Y0 aberrations seen in N0 control cells, prints as JSON the decision\n"
+    "threshold (a count above it shows an exposure, two-sided 5%), the detection\n"
+    "limit (an exposure giving this count on average is missed in 10% of\n"
+    "samples) and the doses of the yields (threshold + 1)/N1 and limit/N1.\n"
+    "\n"
+    "Exit status: 0, 1 when the curve file failed or the limits are not defined,\n"
+    "2 for a mistake on the command line.";
+
+} // namespace
+
+CLI::App *addLimitsCommand(CLI::App &app, LimitsArguments &a) {
+    CLI::App *c = app.add_subcommand("limits", "screening: decision threshold, detection limit");
+    c->footer(LimitsFooter);
+    addCurveOptions(*c, a.curve);
+    c->add_option("--cells", a.cells, "the cells to be scored")->type_name("N1")->required();
+    c->add_option("--background-rate", a.backgroundRate, "aberrations per cell without exposure")
+        ->type_name("MU0");
+    c->add_option("--control", a.control, "Y0 aberrations in N0 control cells")->type_name("Y0/N0");
+    return c;
+}
+
+int runLimits(const LimitsArguments &a, std::FILE *out, std::FILE *err, std::string &usage) {
+    const auto refuse = [&](std::string message) {
+        usage = std::move(message);
+        return 2;
+    };
+    const auto cells = countOption("--cells", a.cells);
+    if (!cells)
+        return refuse(cells.error());
+    if (a.backgroundRate.empty() == a.control.empty())
+        return refuse("give the background with either --background-rate MU0 or --control Y0/N0");
+    std::optional<double> rate;
+    std::optional<ControlSample> control;
+    if (!a.backgroundRate.empty()) {
+        const auto value = numberOption("--background-rate", a.backgroundRate);
+        if (!value)
+            return refuse(value.error());
+        rate = *value;
+    } else {
+        const std::size_t slash = a.control.find('/');
+        if (slash == std::string::npos)
+            return refuse("--control: \"" + a.control + "\" is not Y0/N0, as 3/2000");
+        const auto y0 = countOption("--control", a.control.substr(0, slash));
+        const auto n0 = countOption("--control", a.control.substr(slash + 1));
+        if (!y0 || !n0)
+            return refuse("--control: \"" + a.control + "\" is not Y0/N0, as 3/2000");
+        control = ControlSample{*y0, *n0};
+    }
+    const auto curve = curveOf(a.curve);
+    if (!curve) {
+        if (curve.error().usage)
+            return refuse(curve.error().message);
+        std::fputs((curve.error().message + "\n").c_str(), err);
+        return 1;
+    }
+    const auto limits =
+        rate ? screeningLimits(*curve, *cells, *rate) : screeningLimits(*curve, *cells, *control);
+    if (!limits) {
+        std::fputs(("karvela-cli: " + limits.error() + "\n").c_str(), err);
+        return 1;
+    }
+    const std::string text =
+        "{\"cells\": " + integerText(limits->cells) +
+        ", \"decision_threshold\": " + integerText(limits->decisionThreshold) +
+        ", \"detection_limit\": " + shortestText(limits->detectionLimit) +
+        ", \"dose_at_decision_threshold\": " + shortestText(limits->doseAtDecisionThreshold) +
+        ", \"dose_at_detection_limit\": " + shortestText(limits->doseAtDetectionLimit) + "}\n";
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
+        std::fputs("karvela-cli: cannot write to standard output\n", err);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace karvela::cli

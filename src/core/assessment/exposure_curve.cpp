@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/assessment/exposure_curve.h"
+
+#include "core/dose/dose_curve.h"
+
+#include <cmath>
+#include <utility>
+
+namespace karvela {
+
+double ExposureCurve::yieldAt(double dose) const {
+    const long double d = dose;
+    return static_cast<double>(c + alpha * d + static_cast<long double>(beta) * g * d * d);
+}
+
+double ExposureCurve::yieldVarianceAt(double dose) const {
+    const long double d = dose;
+    const long double grad[3] = {1.0L, d, static_cast<long double>(g) * d * d};
+    long double v = 0;
+    for (int i = 0; i < CoefficientCount; ++i)
+        for (int j = 0; j < CoefficientCount; ++j)
+            v += grad[i] * covariance[i][j] * grad[j];
+    return v > 0 ? static_cast<double>(v) : 0.0;
+}
+
+double ExposureCurve::doseAt(double yield) const {
+    if (beta > 0)
+        return DoseFromYield(alpha, beta, c, g, yield);
+    if (!(yield > c))
+        return 0.0;
+    return static_cast<double>((static_cast<long double>(yield) - c) / alpha);
+}
+
+std::array<double, 4> ExposureCurve::doseGradient(double yield) const {
+    if (!(yield > c))
+        return {0, 0, 0, 0};
+    const long double net = static_cast<long double>(yield) - c;
+    if (beta > 0) {
+        const long double a = alpha;
+        const long double bg = static_cast<long double>(beta) * g;
+        const long double q = std::sqrt(a * a + 4.0L * bg * net);
+        const long double d = doseAt(yield);
+        return {static_cast<double>(-1.0L / q), static_cast<double>((a / q - 1.0L) / (2.0L * bg)),
+                static_cast<double>(net / (beta * q) - d / beta), static_cast<double>(1.0L / q)};
+    }
+    const long double a = alpha;
+    return {static_cast<double>(-1.0L / a), static_cast<double>(-net / (a * a)), 0.0,
+            static_cast<double>(1.0L / a)};
+}
+
+Expected<ExposureCurve, std::string> exposureCurve(const CalibrationCurve &curve,
+                                                   std::optional<Protraction> protraction) {
+    ExposureCurve out;
+    out.c = curve.coefficients[CoefficientC];
+    out.alpha = curve.coefficients[CoefficientAlpha];
+    out.beta = curve.model == Model::Linear ? 0.0 : curve.coefficients[CoefficientBeta];
+    for (const auto &[value, name] :
+         {std::pair{out.c, "C"}, std::pair{out.alpha, "alpha"}, std::pair{out.beta, "beta"}}) {
+        if (!std::isfinite(value))
+            return std::string("the curve's ") + name + " is not a finite number";
+        if (value < 0)
+            return std::string("the curve's ") + name + " is negative; a dose is read off a " +
+                   "curve that rises with the dose";
+    }
+    if (out.alpha == 0 && out.beta == 0)
+        return std::string("the curve's alpha and beta are both 0: it does not rise with the "
+                           "dose, so no dose can be read off it");
+    if (curve.covariance) {
+        for (int i = 0; i < CoefficientCount; ++i) {
+            for (int j = 0; j < CoefficientCount; ++j) {
+                const double v = (*curve.covariance)[i][j];
+                if (!std::isfinite(v))
+                    return std::string("the curve's covariance holds a value that is not finite");
+                const bool used = !(curve.model == Model::Linear &&
+                                    (i == CoefficientBeta || j == CoefficientBeta));
+                out.covariance[i][j] = used ? v : 0.0;
+            }
+            if (out.covariance[i][i] < 0)
+                return std::string("the curve's covariance has a negative variance");
+        }
+        for (int i = 0; i < CoefficientCount; ++i) {
+            const bool used = !(curve.model == Model::Linear && i == CoefficientBeta);
+            if (used && curve.fitted[i])
+                ++out.fittedCount;
+        }
+    }
+    if (protraction) {
+        const double t = protraction->time;
+        const double t0 = protraction->time0;
+        if (!std::isfinite(t) || !(t > 0))
+            return std::string("the exposure time must be a positive number of hours");
+        if (!std::isfinite(t0) || !(t0 > 0))
+            return std::string("the time t0 must be a positive number of hours");
+        out.g = ProtractionFactor(t, t0);
+        if (!std::isfinite(out.g) || !(out.g > 0))
+            return std::string("the exposure time is too long against t0 for a protraction "
+                               "factor to be computed");
+    }
+    return out;
+}
+
+} // namespace karvela

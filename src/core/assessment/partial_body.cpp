@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/assessment/partial_body.h"
+
+#include <boost/math/tools/roots.hpp>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+
+namespace karvela {
+
+namespace {
+
+constexpr long double Z95 = 1.96L;
+
+double clampedAtZero(long double v) {
+    return v > 0 ? static_cast<double>(v) : 0.0;
+}
+
+// lambda / (1 - e^-lambda), which tends to 1 as lambda tends to 0.
+long double meanOfThoseHit(long double lambda) {
+    return lambda == 0 ? 1.0L : lambda / -std::expm1(-lambda);
+}
+
+std::string tooExtreme() {
+    return "the partial-body estimate is not defined: the counts are too extreme for the "
+           "model to be computed";
+}
+
+Expected<PartialBodyEstimate, std::string>
+dolphin(const ExposureCurve &curve, const DosePoint &counts, const GenomeScale &scale, double d0) {
+    if (!std::isfinite(d0) || !(d0 > 0))
+        return std::string("D0 must be a positive dose in Gy");
+    if (counts.distribution.empty())
+        return std::string("the partial-body estimate needs the cells with 0, 1, 2, ... "
+                           "aberrations (columns C0, C1, ...), not the totals alone");
+    std::int64_t multiple = 0;
+    for (std::size_t k = 2; k < counts.distribution.size(); ++k)
+        multiple += counts.distribution[k];
+    if (multiple == 0)
+        return std::string("the partial-body estimate is not defined: no cell carries two or "
+                           "more aberrations");
+
+    const long double n = static_cast<long double>(counts.cells);
+    const long double x = static_cast<long double>(counts.aberrations);
+    const long double ratio = x / (n - static_cast<long double>(counts.distribution[0]));
+    const auto gap = [&](long double lambda) { return meanOfThoseHit(lambda) - ratio; };
+    // lambda < lambda/(1 - e^-lambda) <= lambda + 1 brackets the root.
+    std::uintmax_t iterations = 200;
+    const auto [lo, hi] = boost::math::tools::toms748_solve(
+        gap, std::max(ratio - 1.0L, 0.0L), ratio,
+        boost::math::tools::eps_tolerance<long double>(62), iterations);
+    const long double lambda = lo + (hi - lo) / 2;
+    const long double f = x / (lambda * n);
+    if (!(lambda > 0) || !(f > 0))
+        return tooExtreme();
+    // Fewer cells without aberrations than a uniform exposure would leave: no
+    // shielded part can explain that.
+    if (f > 1)
+        return std::string("the partial-body estimate is not defined: fewer cells are free of "
+                           "aberrations than even a whole-body exposure would leave (f above 1)");
+
+    const long double eLambda = std::exp(lambda);
+    const long double a = f + (1 - f) * eLambda;
+    const long double i11 = n * f * ((f - 1) / a + 1 / lambda);
+    const long double i12 = n / a;
+    const long double i22 = n * (eLambda - 1) / (f * a);
+    const long double det = i11 * i22 - i12 * i12;
+    if (!std::isfinite(det) || !(det > 0))
+        return tooExtreme();
+    // Cov(lambda, f), lambda scaled to the genome.
+    const long double k = scale.k;
+    const long double varLambda = i22 / det * k * k;
+    const long double covLambdaF = -i12 / det * k;
+    const long double varF = i11 / det;
+
+    PartialBodyEstimate e;
+    e.fractionOfCells = static_cast<double>(f);
+    const long double background = static_cast<long double>(scale.backgroundCount) * k / n;
+    const long double genomeLambda = std::max(lambda * k - background, 0.0L);
+    const long double sdLambda = std::sqrt(varLambda);
+    e.yield = {clampedAtZero(genomeLambda - Z95 * sdLambda), static_cast<double>(genomeLambda),
+               clampedAtZero(genomeLambda + Z95 * sdLambda)};
+
+    const double dose = curve.doseAt(static_cast<double>(genomeLambda));
+    const std::array<double, 4> h = curve.doseGradient(static_cast<double>(genomeLambda));
+    long double varDose = static_cast<long double>(h[3]) * h[3] * varLambda;
+    for (int i = 0; i < CoefficientCount; ++i)
+        for (int j = 0; j < CoefficientCount; ++j)
+            varDose += static_cast<long double>(h[i]) * curve.covariance[i][j] * h[j];
+    const long double sdDose = varDose > 0 ? std::sqrt(varDose) : 0.0L;
+    if (dose == 0)
+        e.dose = {0.0, 0.0, 0.0};
+    else
+        e.dose = {clampedAtZero(dose - Z95 * sdDose), dose, clampedAtZero(dose + Z95 * sdDose)};
+
+    // F over (C, alpha, beta, lambda, f): D carries the first four.
+    const long double survive = std::exp(-static_cast<long double>(dose) / d0);
+    const long double den = f + (1 - f) * survive;
+    const long double fraction = f / den;
+    const long double dFdD = f * (1 - f) * survive / (d0 * den * den);
+    const long double dFdf = survive / (den * den);
+    long double varFraction = dFdD * dFdD * varDose + dFdf * dFdf * varF +
+                              2 * dFdD * static_cast<long double>(h[3]) * dFdf * covLambdaF;
+    const long double sdFraction = varFraction > 0 ? std::sqrt(varFraction) : 0.0L;
+    const auto unit = [](long double v) { return static_cast<double>(std::clamp(v, 0.0L, 1.0L)); };
+    e.fractionIrradiated = {unit(fraction - Z95 * sdFraction), unit(fraction),
+                            unit(fraction + Z95 * sdFraction)};
+
+    for (const Bounds *b : {&e.yield, &e.dose, &e.fractionIrradiated}) {
+        for (const std::optional<double> &part : {b->lower, b->value, b->upper}) {
+            if (part && !std::isfinite(*part))
+                return tooExtreme();
+        }
+    }
+    return e;
+}
+
+} // namespace
+
+Expected<PartialBodyEstimate, std::string> estimateDolphin(const ExposureCurve &curve,
+                                                           const DosePoint &counts,
+                                                           const GenomeScale &scale, double d0) {
+    try {
+        return dolphin(curve, counts, scale, d0);
+    } catch (const std::exception &) {
+        return tooExtreme();
+    }
+}
+
+} // namespace karvela

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/assessment/screening.h"
+
+#include "core/calibration/dose_point.h"
+
+#include <boost/math/distributions/binomial.hpp>
+#include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/poisson.hpp>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace karvela {
+
+namespace {
+
+constexpr double Alpha = 0.05;
+constexpr double Beta = 0.1;
+
+// The smallest count above the background whose two-sided p-value (twice the
+// upper tail) is below alpha; the upper tail falls as the count rises, so a
+// doubling search and a bisection find it.
+template <typename UpperTail>
+std::int64_t firstSignificant(std::int64_t above, UpperTail upperTail) {
+    const auto significant = [&](std::int64_t y) { return 2 * upperTail(y) < Alpha; };
+    std::int64_t lo = above; // the last count known not to be significant, or the start
+    std::int64_t step = 1;
+    std::int64_t hi = above + 1;
+    while (!significant(hi)) {
+        lo = hi;
+        if (hi > MaxCount)
+            throw std::overflow_error("no significant count");
+        step *= 2;
+        hi = above + step;
+    }
+    while (hi - lo > 1) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        (significant(mid) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+Expected<ScreeningLimits, std::string> finish(const ExposureCurve &curve, std::int64_t cells,
+                                              std::int64_t first) {
+    ScreeningLimits limits;
+    limits.cells = cells;
+    limits.decisionThreshold = first - 1;
+    const boost::math::chi_squared_distribution<double> chi2(2.0 * static_cast<double>(first));
+    limits.detectionLimit = boost::math::quantile(chi2, 1 - Beta) / 2;
+    const long double n = static_cast<long double>(cells);
+    limits.doseAtDecisionThreshold = curve.doseAt(static_cast<double>(first / n));
+    limits.doseAtDetectionLimit = curve.doseAt(static_cast<double>(limits.detectionLimit / n));
+    if (!std::isfinite(limits.detectionLimit) || !std::isfinite(limits.doseAtDetectionLimit))
+        return std::string("the screening limits are beyond what can be computed");
+    return limits;
+}
+
+std::string tooLarge() {
+    return "the screening limits are not defined: the counts are too large to be tested";
+}
+
+} // namespace
+
+Expected<ScreeningLimits, std::string> screeningLimits(const ExposureCurve &curve,
+                                                       std::int64_t cells, double backgroundRate) {
+    if (cells < 1 || cells > MaxCount)
+        return std::string("the number of cells must be a whole number from 1 to 2^53");
+    if (!std::isfinite(backgroundRate) || backgroundRate < 0)
+        return std::string("the background rate must be a number of aberrations per cell, 0 or "
+                           "more");
+    try {
+        const double mean = backgroundRate * static_cast<double>(cells);
+        if (mean == 0)
+            return finish(curve, cells, 1);
+        const boost::math::poisson_distribution<double> poisson(mean);
+        const auto upperTail = [&](std::int64_t y) {
+            return boost::math::cdf(boost::math::complement(poisson, static_cast<double>(y - 1)));
+        };
+        return finish(curve, cells,
+                      firstSignificant(static_cast<std::int64_t>(std::floor(mean)), upperTail));
+    } catch (const std::exception &) {
+        return tooLarge();
+    }
+}
+
+Expected<ScreeningLimits, std::string>
+screeningLimits(const ExposureCurve &curve, std::int64_t cells, const ControlSample &control) {
+    if (cells < 1 || cells > MaxCount)
+        return std::string("the number of cells must be a whole number from 1 to 2^53");
+    if (control.cells < 1 || control.cells > MaxCount)
+        return std::string("the control must have 1 to 2^53 scored cells");
+    if (control.aberrations < 0 || control.aberrations > MaxCount)
+        return std::string("the control's aberrations must be a whole number, 0 or more");
+    try {
+        const long double n1 = static_cast<long double>(cells);
+        const long double n0 = static_cast<long double>(control.cells);
+        const double p = static_cast<double>(n1 / (n1 + n0));
+        // Above the background: y/n1 > y0/n0.
+        const auto above = static_cast<std::int64_t>(std::floor(control.aberrations * n1 / n0));
+        const auto upperTail = [&](std::int64_t y) {
+            const double trials = static_cast<double>(y + control.aberrations);
+            const boost::math::binomial_distribution<double> binomial(trials, p);
+            return boost::math::cdf(boost::math::complement(binomial, static_cast<double>(y - 1)));
+        };
+        return finish(curve, cells, firstSignificant(above, upperTail));
+    } catch (const std::exception &) {
+        return tooLarge();
+    }
+}
+
+} // namespace karvela

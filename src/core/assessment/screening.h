@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Screening limits for n1 scored cells against a background: a known rate mu0
+// per cell (one-sample exact Poisson test) or a control sample of y0
+// aberrations in n0 cells (the conditional binomial test, p = n1/(n1 + n0)).
+// A count above the decision threshold shows an exposure at the 5% level
+// (two-sided); the detection limit is the count whose exposure would be
+// missed in only 10% of samples.
+
+#include "core/assessment/exposure_curve.h"
+#include "core/calibration/expected.h"
+
+#include <cstdint>
+#include <string>
+
+namespace karvela {
+
+struct ScreeningLimits {
+    std::int64_t cells = 0;
+    std::int64_t decisionThreshold = 0; // y_d
+    double detectionLimit = 0;          // y_z, a count
+    double doseAtDecisionThreshold = 0; // D((y_d + 1) / n1)
+    double doseAtDetectionLimit = 0;    // D(y_z / n1)
+};
+
+struct ControlSample {
+    std::int64_t aberrations = 0; // y0
+    std::int64_t cells = 0;       // n0
+};
+
+// Why there are no limits: no cells, a rate that is negative or not finite, a
+// control without cells, or counts too large to be tested.
+Expected<ScreeningLimits, std::string> screeningLimits(const ExposureCurve &curve,
+                                                       std::int64_t cells, double backgroundRate);
+Expected<ScreeningLimits, std::string>
+screeningLimits(const ExposureCurve &curve, std::int64_t cells, const ControlSample &control);
+
+} // namespace karvela

@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/assessment/whole_body.h"
+
+#include "core/dose/yield_limits.h"
+
+#include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/tools/roots.hpp>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+namespace karvela {
+
+namespace {
+
+constexpr double Z95 = 1.96;
+
+double clampedAtZero(long double v) {
+    return v > 0 ? static_cast<double>(v) : 0.0;
+}
+
+// A count's limit as a genome-equivalent yield.
+double countYield(double count, const DosePoint &counts, const GenomeScale &scale) {
+    return clampedAtZero((static_cast<long double>(count) - scale.backgroundCount) * scale.k /
+                         static_cast<long double>(counts.cells));
+}
+
+// The smallest root of a function that is below 0 at lo and not below 0 at hi.
+double rootBetween(auto f, double lo, double hi) {
+    std::uintmax_t iterations = 200;
+    const auto [a, b] = boost::math::tools::toms748_solve(
+        f, lo, hi, boost::math::tools::eps_tolerance<double>(52), iterations);
+    return a + (b - a) / 2;
+}
+
+void markUndefined(Bounds &bounds, std::optional<std::string> &note) {
+    for (std::optional<double> *part : {&bounds.lower, &bounds.value, &bounds.upper}) {
+        if (*part && !std::isfinite(**part)) {
+            part->reset();
+            if (!note)
+                note = "the counts or the curve are beyond what this method can compute";
+        }
+    }
+}
+
+DoseEstimate normalEstimate(const ExposureCurve &curve, const DosePoint &counts,
+                            const GenomeScale &scale) {
+    DoseEstimate e;
+    constexpr std::int64_t Largest = std::numeric_limits<std::int32_t>::max();
+    if (counts.cells > Largest || counts.aberrations > Largest) {
+        e.note = "the normal method takes at most 2147483647 cells and aberrations, as the "
+                 "pages do";
+        return e;
+    }
+    Triple y = YieldLimits(static_cast<std::int32_t>(counts.aberrations),
+                           static_cast<std::int32_t>(counts.cells));
+    if (scale.k != 1 || scale.backgroundCount != 0) {
+        y = GenomeLimits(scale.k, y.value, y.lower, y.upper);
+        const long double background = static_cast<long double>(scale.backgroundCount) * scale.k /
+                                       static_cast<long double>(counts.cells);
+        y = {clampedAtZero(y.value - background), clampedAtZero(y.lower - background),
+             clampedAtZero(y.upper - background)};
+    }
+    e.yield = {y.lower, y.value, y.upper};
+    e.dose = {curve.doseAt(y.lower), curve.doseAt(y.value), curve.doseAt(y.upper)};
+    return e;
+}
+
+DoseEstimate exactPoissonEstimate(const ExposureCurve &curve, const DosePoint &counts,
+                                  const CaseSummary &summary, const GenomeScale &scale) {
+    DoseEstimate e;
+    const CountLimits limits = garwoodLimits(static_cast<double>(counts.aberrations), 0.05);
+    e.yield = {countYield(limits.lower, counts, scale), summary.yield,
+               countYield(limits.upper, counts, scale)};
+    e.dose = {curve.doseAt(*e.yield.lower), curve.doseAt(summary.yield),
+              curve.doseAt(*e.yield.upper)};
+    return e;
+}
+
+DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
+                            const CaseSummary &summary, const GenomeScale &scale, double level) {
+    DoseEstimate e;
+    const CountLimits limits = garwoodLimits(static_cast<double>(counts.aberrations), 1 - level);
+    const double yLower = countYield(limits.lower, counts, scale);
+    const double yUpper = countYield(limits.upper, counts, scale);
+    e.yield = {yLower, summary.yield, yUpper};
+    const double estimate = curve.doseAt(summary.yield);
+
+    double r = 0;
+    if (curve.fittedCount > 0) {
+        const boost::math::chi_squared_distribution<double> chi2(curve.fittedCount);
+        r = std::sqrt(boost::math::quantile(chi2, level));
+    }
+    const auto band = [&](double dose, double sign) {
+        return curve.yieldAt(dose) + sign * r * std::sqrt(curve.yieldVarianceAt(dose));
+    };
+
+    // The lower dose: where the upper band reaches the lower yield limit. At
+    // the estimate the band is at or above the yield, hence above the limit.
+    double lower = 0;
+    const auto upperBandGap = [&](double dose) { return band(dose, 1) - yLower; };
+    if (upperBandGap(0) < 0)
+        lower = upperBandGap(estimate) >= 0 ? rootBetween(upperBandGap, 0, estimate) : estimate;
+
+    // The upper dose: where the lower band reaches the upper yield limit, above
+    // the estimate. A band that widens faster than the curve rises never does.
+    std::optional<double> upper = 0.0;
+    const auto lowerBandGap = [&](double dose) { return band(dose, -1) - yUpper; };
+    if (lowerBandGap(0) < 0) {
+        upper.reset();
+        double lo = estimate;
+        double hi = std::max(2 * estimate, 1.0);
+        for (int i = 0; i < 2100 && std::isfinite(hi); ++i) {
+            const double gap = lowerBandGap(hi);
+            if (!std::isfinite(gap))
+                break;
+            if (gap >= 0) {
+                upper = rootBetween(lowerBandGap, lo, hi);
+                break;
+            }
+            lo = hi;
+            hi *= 2;
+        }
+        if (!upper)
+            e.note = "the curve's lower confidence band never reaches the upper yield limit: "
+                     "the curve is too uncertain for an upper dose limit";
+    }
+    e.dose = {lower, estimate, upper};
+    return e;
+}
+
+DoseEstimate deltaEstimate(const ExposureCurve &curve, const CaseSummary &summary,
+                           const GenomeScale &scale) {
+    DoseEstimate e;
+    const long double y = summary.yield;
+    const long double sdY = yieldStandardError(summary, scale);
+    e.yield = {clampedAtZero(y - Z95 * sdY), summary.yield, clampedAtZero(y + Z95 * sdY)};
+    const std::array<double, 4> h = curve.doseGradient(summary.yield);
+    long double variance = static_cast<long double>(h[3]) * h[3] * sdY * sdY;
+    for (int i = 0; i < CoefficientCount; ++i)
+        for (int j = 0; j < CoefficientCount; ++j)
+            variance += static_cast<long double>(h[i]) * curve.covariance[i][j] * h[j];
+    const long double d = curve.doseAt(summary.yield);
+    const long double sdD = variance > 0 ? std::sqrt(variance) : 0.0L;
+    if (d == 0)
+        e.dose = {0.0, 0.0, 0.0};
+    else
+        e.dose = {clampedAtZero(d - Z95 * sdD), static_cast<double>(d),
+                  clampedAtZero(d + Z95 * sdD)};
+    return e;
+}
+
+DoseEstimate estimateOf(const ExposureCurve &curve, const DosePoint &counts,
+                        const CaseSummary &summary, const GenomeScale &scale, Method method) {
+    switch (method) {
+    case Method::Normal:
+        return normalEstimate(curve, counts, scale);
+    case Method::ExactPoisson:
+        return exactPoissonEstimate(curve, counts, summary, scale);
+    case Method::Merkle83:
+        return merkleEstimate(curve, counts, summary, scale, 0.83);
+    case Method::Merkle95:
+        return merkleEstimate(curve, counts, summary, scale, 0.95);
+    case Method::Delta:
+        return deltaEstimate(curve, summary, scale);
+    }
+    return {};
+}
+
+} // namespace
+
+std::string_view nameOf(Method method) {
+    switch (method) {
+    case Method::Normal:
+        return "normal";
+    case Method::ExactPoisson:
+        return "exact-poisson";
+    case Method::Merkle83:
+        return "merkle-83";
+    case Method::Merkle95:
+        return "merkle-95";
+    case Method::Delta:
+        return "delta";
+    }
+    return "normal";
+}
+
+std::optional<Method> methodNamed(std::string_view name) {
+    for (const Method m : {Method::Normal, Method::ExactPoisson, Method::Merkle83, Method::Merkle95,
+                           Method::Delta}) {
+        if (nameOf(m) == name)
+            return m;
+    }
+    return std::nullopt;
+}
+
+CountLimits garwoodLimits(double count, double a) {
+    namespace bm = boost::math;
+    CountLimits limits{0, 0};
+    if (count > 0)
+        limits.lower = bm::quantile(bm::chi_squared_distribution<double>(2 * count), a / 2) / 2;
+    limits.upper =
+        bm::quantile(bm::complement(bm::chi_squared_distribution<double>(2 * count + 2), a / 2)) /
+        2;
+    return limits;
+}
+
+DoseEstimate estimateWholeBody(const ExposureCurve &curve, const DosePoint &counts,
+                               const CaseSummary &summary, const GenomeScale &scale,
+                               Method method) {
+    DoseEstimate e;
+    try {
+        e = estimateOf(curve, counts, summary, scale, method);
+    } catch (const std::exception &) {
+        // Boost refuses quantiles and roots it cannot represent; such a case
+        // has no result by this method rather than a wrong one.
+        e = DoseEstimate{};
+        e.note = "the counts or the curve are beyond what this method can compute";
+    }
+    e.method = method;
+    markUndefined(e.yield, e.note);
+    markUndefined(e.dose, e.note);
+    return e;
+}
+
+} // namespace karvela

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Whole-body dose of a case with two-sided 95% limits, by one of five methods:
+//   normal        the pages' own: n/N -/+ 1.96·sqrt(n)/N, each read off the curve;
+//   exact-poisson Garwood's exact 95% limits of X, read off the curve;
+//   merkle-83     Garwood's 83% limits of X against the curve's 83% band;
+//   merkle-95     the same with 95% for both;
+//   delta         D -/+ 1.96·sd_D, sd_D from the curve's covariance and Var(y).
+
+#include "core/assessment/case_summary.h"
+#include "core/assessment/exposure_curve.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace karvela {
+
+enum class Method { Normal, ExactPoisson, Merkle83, Merkle95, Delta };
+
+// "normal", "exact-poisson", "merkle-83", "merkle-95", "delta".
+std::string_view nameOf(Method method);
+std::optional<Method> methodNamed(std::string_view name);
+
+// A value with its limits; a part that is not defined is absent.
+struct Bounds {
+    std::optional<double> lower;
+    std::optional<double> value;
+    std::optional<double> upper;
+
+    bool operator==(const Bounds &) const = default;
+};
+
+struct DoseEstimate {
+    Method method = Method::Normal;
+    Bounds yield;
+    Bounds dose;
+    // Why a part is absent, when one is.
+    std::optional<std::string> note;
+};
+
+// Garwood's exact Poisson limits of a count at the two-sided level 1 - a:
+// chi2_inv(a/2; 2X)/2 (0 for X = 0) and chi2_inv(1 - a/2; 2X + 2)/2.
+struct CountLimits {
+    double lower;
+    double upper;
+};
+CountLimits garwoodLimits(double count, double a);
+
+// Requires summary and scale to belong to counts (summarizeCase(counts, scale)).
+DoseEstimate estimateWholeBody(const ExposureCurve &curve, const DosePoint &counts,
+                               const CaseSummary &summary, const GenomeScale &scale, Method method);
+
+} // namespace karvela

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/calibration/csv_fields.h"
+
+#include "core/calibration/dose_point.h"
+
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
+namespace karvela::csv {
+
+namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+} // namespace
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string integerText(std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string quoted(std::string_view text) {
+    constexpr std::size_t Longest = 40;
+    if (text.size() <= Longest)
+        return '"' + std::string(text) + '"';
+    std::size_t cut = Longest;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return '"' + std::string(text.substr(0, cut)) + "...\"";
+}
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+        text.remove_prefix(ByteOrderMark.size());
+    return text;
+}
+
+std::string_view withoutCarriageReturn(std::string_view line) {
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+CsvDialect dialectOfHeader(std::string_view header) {
+    return header.find(';') != std::string_view::npos ? CsvDialect::Semicolon : CsvDialect::Comma;
+}
+
+char separatorOf(CsvDialect dialect) {
+    return dialect == CsvDialect::Semicolon ? ';' : ',';
+}
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char &c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+int Line::columnAt(std::size_t byte) const {
+    int column = 1;
+    for (std::size_t i = 0; i < byte && i < m_text.size(); ++i) {
+        if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80)
+            ++column;
+    }
+    return column;
+}
+
+Expected<std::vector<Field>, FileError> Line::fields(char separator) const {
+    std::vector<Field> fields;
+    std::size_t pos = 0;
+    for (;;) {
+        while (pos < m_text.size() && isBlank(m_text[pos]))
+            ++pos;
+        Field field;
+        field.column = columnAt(pos);
+        if (pos < m_text.size() && m_text[pos] == '"') {
+            const std::size_t open = pos++;
+            for (;;) {
+                if (pos >= m_text.size())
+                    return error(open, "the quote opened here is not closed on this line");
+                if (m_text[pos] == '"') {
+                    if (pos + 1 < m_text.size() && m_text[pos + 1] == '"') {
+                        field.text += '"';
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    break;
+                }
+                field.text += m_text[pos++];
+            }
+            while (pos < m_text.size() && isBlank(m_text[pos]))
+                ++pos;
+            if (pos < m_text.size() && m_text[pos] != separator)
+                return error(pos, "text after the closing quote of a field");
+            field.text = std::string(trimmed(field.text));
+        } else {
+            const std::size_t end = std::min(m_text.find(separator, pos), m_text.size());
+            field.text = std::string(trimmed(m_text.substr(pos, end - pos)));
+            pos = end;
+        }
+        fields.push_back(std::move(field));
+        if (pos >= m_text.size())
+            return fields;
+        ++pos; // the separator
+    }
+}
+
+FileError Line::error(std::size_t byte, std::string message) const {
+    return FileError{{}, m_number, columnAt(byte), std::move(message)};
+}
+
+std::size_t withoutTrailingEmpty(const std::vector<Field> &fields) {
+    std::size_t n = fields.size();
+    while (n > 0 && fields[n - 1].text.empty())
+        --n;
+    return n;
+}
+
+Expected<std::int64_t, std::string> countValue(const std::string &text, std::string_view name,
+                                               CsvDialect dialect) {
+    const std::string what = "the count " + std::string(name);
+    if (text.empty())
+        return what + " is missing";
+    std::int64_t value = 0;
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ptr == end && ec == std::errc() && value < 0)
+        return what + " is negative: " + quoted(text);
+    const bool digitsOnly =
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digitsOnly) {
+        if (ec == std::errc::result_out_of_range || value > MaxCount)
+            return what + " is too large: " + quoted(text);
+        return value;
+    }
+    // Something numeric that is not a whole number: say so rather than "not a
+    // number", which would puzzle whoever wrote 2.5 or 1e3.
+    std::string number = text;
+    if (dialect == CsvDialect::Semicolon)
+        std::replace(number.begin(), number.end(), ',', '.');
+    double real = 0;
+    const char *realEnd = number.data() + number.size();
+    const auto [realPtr, realEc] = std::from_chars(number.data(), realEnd, real);
+    if (realEc == std::errc() && realPtr == realEnd) {
+        if (real < 0)
+            return what + " is negative: " + quoted(text);
+        return what + " must be a whole number written with digits only, not " + quoted(text);
+    }
+    return what + " is not a number: " + quoted(text);
+}
+
+} // namespace karvela::csv

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The lexical rules the program's CSV readers share: lines with CR LF or LF
+// ends and a possible UTF-8 byte order mark before the first, fields split by
+// a comma or a semicolon (RFC 4180 quotes included, blanks around fields
+// dropped), empty fields after the last column ignored, column names in any
+// letter case, and counts written as whole numbers with digits only. Errors
+// name the line and the column in characters, as an editor counts them.
+
+#include "core/calibration/expected.h"
+#include "core/calibration/file_error.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace karvela {
+
+enum class CsvDialect {
+    Comma,     // "0.5,2000,55"
+    Semicolon, // "0,5;2000;55"
+};
+
+namespace csv {
+
+// A UTF-8 byte order mark at the start of the text is no part of it.
+std::string_view withoutByteOrderMark(std::string_view text);
+
+// A line as it is split into fields: its CR (of a CR LF end) taken off.
+std::string_view withoutCarriageReturn(std::string_view line);
+
+std::string_view trimmed(std::string_view text);
+
+// A ';' in the header line selects the semicolon dialect.
+CsvDialect dialectOfHeader(std::string_view header);
+char separatorOf(CsvDialect dialect);
+
+std::string integerText(std::int64_t value);
+
+// A field's text as a message quotes it: at most 40 characters.
+std::string quoted(std::string_view text);
+
+// ASCII letters in lower case.
+std::string lowered(std::string_view text);
+
+struct Field {
+    std::string text; // without the blanks around it and without its quotes
+    int column = 0;   // of its first character that is not a blank
+};
+
+// One line of the file, as it is split into fields.
+class Line {
+public:
+    Line(std::string_view text, int number) : m_text(text), m_number(number) {}
+
+    int number() const { return m_number; }
+
+    // Characters, not bytes, as an editor counts them.
+    int columnAt(std::size_t byte) const;
+    int endColumn() const { return columnAt(m_text.size()); }
+
+    // RFC 4180 fields within the line: a field may be enclosed in double
+    // quotes, inside which the separator is an ordinary character and ""
+    // stands for one quote.
+    Expected<std::vector<Field>, FileError> fields(char separator) const;
+
+    FileError error(std::size_t byte, std::string message) const;
+
+private:
+    std::string_view m_text;
+    int m_number;
+};
+
+// The number of fields without the empty ones at the end of a line:
+// spreadsheets write them for cells that were once used.
+std::size_t withoutTrailingEmpty(const std::vector<Field> &fields);
+
+// A count written with digits only, at most 2^53; the message says what is
+// wrong with any other text and names the count as given.
+Expected<std::int64_t, std::string> countValue(const std::string &text, std::string_view name,
+                                               CsvDialect dialect);
+
+} // namespace csv
+} // namespace karvela
