@@ -22,6 +22,8 @@
 //   config/    the .kvc parameter file
 //   calibration/  dose points, the fit of a calibration curve with its
 //              uncertainty, the counts CSV and the curve file
+//   assessment/   a case's dose by the textbook methods, partial-body
+//              exposure, translocation scale, screening limits, cases CSV
 //   messages/  every text a message box shows, and its captions
 //   help/, dialogs/  the help command line and the file dialogs' filters
 // This header includes them all, for a program that wants the whole core.
@@ -29,6 +31,13 @@
 #include "core/actions/dicentric_action.h"
 #include "core/actions/fish_action.h"
 #include "core/actions/page_action.h"
+#include "core/assessment/case_summary.h"
+#include "core/assessment/cases_csv.h"
+#include "core/assessment/exposure_curve.h"
+#include "core/assessment/partial_body.h"
+#include "core/assessment/screening.h"
+#include "core/assessment/translocation_scale.h"
+#include "core/assessment/whole_body.h"
 #include "core/calibration/calibration_curve.h"
 #include "core/calibration/counts_csv.h"
 #include "core/calibration/curve_file.h"
