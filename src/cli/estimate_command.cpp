@@ -2,6 +2,7 @@
 #include "cli/estimate_command.h"
 
 #include "cli/atomic_file.h"
+#include "cli/choice.h"
 #include "core/assessment/cases_csv.h"
 #include "core/assessment/partial_body.h"
 #include "core/assessment/translocation_scale.h"
@@ -67,18 +68,6 @@ struct Plan {
     std::optional<double> backgroundCount;
     std::optional<BackgroundFactors> sigurdson;
 };
-
-template <typename T>
-Expected<T, std::string> choice(const std::string &option, const std::string &text,
-                                std::initializer_list<std::pair<const char *, T>> choices) {
-    std::string names;
-    for (const auto &[name, value] : choices) {
-        if (text == name)
-            return value;
-        names += names.empty() ? name : std::string(" or ") + name;
-    }
-    return option + ": \"" + text + "\" is none of " + names;
-}
 
 // Options that make sense only for translocations.
 std::optional<std::string> dicentricRefuses(const EstimateArguments &a) {

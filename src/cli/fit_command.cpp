@@ -2,6 +2,7 @@
 #include "cli/fit_command.h"
 
 #include "cli/atomic_file.h"
+#include "cli/choice.h"
 #include "cli/read_file.h"
 #include "core/calibration/counts_csv.h"
 #include "core/calibration/curve_file.h"
@@ -90,18 +91,6 @@ std::string summaryOf(const FitResult &fit, const std::string &output) {
     if (!flagged.empty())
         out += "dispersion test |u| > 1.96 at " + flagged + "\n";
     return out;
-}
-
-template <typename T>
-Expected<T, std::string> choice(const std::string &option, const std::string &text,
-                                std::initializer_list<std::pair<const char *, T>> choices) {
-    std::string names;
-    for (const auto &[name, value] : choices) {
-        if (text == name)
-            return value;
-        names += names.empty() ? name : std::string(" or ") + name;
-    }
-    return option + ": \"" + text + "\" is none of " + names;
 }
 
 } // namespace

@@ -52,12 +52,9 @@ Expected<Columns, FileError> headerColumns(const Line &line, const std::vector<F
             slot = &columns.cells;
         } else if (name == "x") {
             slot = &columns.aberrations;
-        } else if (name[0] == 'c' && name.size() > 1 &&
-                   std::all_of(name.begin() + 1, name.end(),
-                               [](char c) { return c >= '0' && c <= '9'; })) {
-            std::size_t k = 0;
-            const auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), k);
-            if (ec != std::errc() || k >= fields.size())
+        } else if (const auto count = csv::countColumnIndex(name)) {
+            const std::size_t k = *count;
+            if (k >= fields.size())
                 return at(i, "column " + quoted(fields[i].text) +
                                  " needs the columns C0, C1, ... before it, and this header has "
                                  "too few columns for them");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <system_error>
 
 namespace karvela::csv {
@@ -164,6 +165,19 @@ Expected<std::int64_t, std::string> countValue(const std::string &text, std::str
         return what + " must be a whole number written with digits only, not " + quoted(text);
     }
     return what + " is not a number: " + quoted(text);
+}
+
+std::optional<std::size_t> countColumnIndex(std::string_view loweredName) {
+    if (loweredName.size() < 2 || loweredName[0] != 'c' ||
+        !std::all_of(loweredName.begin() + 1, loweredName.end(),
+                     [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    std::size_t k = 0;
+    const auto [end, ec] =
+        std::from_chars(loweredName.data() + 1, loweredName.data() + loweredName.size(), k);
+    if (ec != std::errc())
+        return std::numeric_limits<std::size_t>::max();
+    return k;
 }
 
 } // namespace karvela::csv

@@ -12,6 +12,7 @@
 #include "core/calibration/file_error.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,11 @@ std::string quoted(std::string_view text);
 
 // ASCII letters in lower case.
 std::string lowered(std::string_view text);
+
+// k for a column named "c" and digits (a lowered name, as "c12"): the column
+// of the cells with k aberrations. A k too large to count gives the largest
+// std::size_t, which no header has room for. Nothing for any other name.
+std::optional<std::size_t> countColumnIndex(std::string_view loweredName);
 
 struct Field {
     std::string text; // without the blanks around it and without its quotes
