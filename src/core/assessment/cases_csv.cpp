@@ -58,26 +58,11 @@ Expected<CasesReader::Columns, FileError> CasesReader::header(const csv::Line &l
     const auto missing = [&](std::string message) {
         return FileError{{}, line.number(), 1, std::move(message)};
     };
-    const bool totals = columns.cells || columns.aberrations;
-    if (totals && !distribution.empty())
-        return missing("the columns name both the totals N and X and the cells C0, C1, ...; "
-                       "give one or the other");
-    if (totals && !columns.aberrations)
-        return missing("column N has no column X (aberrations) beside it");
-    if (totals && !columns.cells)
-        return missing("column X has no column N (cells) beside it");
-    if (!totals) {
-        if (distribution.empty())
-            return missing("no counts: " + std::string(ColumnRule));
-        for (std::size_t k = 0; k < distribution.size(); ++k) {
-            if (!distribution[k])
-                return missing(
-                    "column C" + csv::integerText(static_cast<std::int64_t>(k)) +
-                    " is missing between C0 and C" +
-                    csv::integerText(static_cast<std::int64_t>(distribution.size() - 1)));
-            columns.distribution.push_back(*distribution[k]);
-        }
-    }
+    auto counts = csv::countColumns(columns.cells.has_value(), columns.aberrations.has_value(),
+                                    distribution, "no counts: " + std::string(ColumnRule));
+    if (!counts)
+        return missing(counts.error());
+    columns.distribution = std::move(*counts);
     return columns;
 }
 

@@ -78,25 +78,12 @@ Expected<Columns, FileError> headerColumns(const Line &line, const std::vector<F
     if (!dose)
         return missing("no column D (dose in Gy); " + std::string(ColumnRule));
     columns.dose = *dose;
-    const bool totals = columns.cells || columns.aberrations;
-    if (totals && !distribution.empty())
-        return missing("the columns name both the totals N and X and the cells C0, C1, ...; "
-                       "give one or the other");
-    if (totals && !columns.aberrations)
-        return missing("column N has no column X (aberrations) beside it");
-    if (totals && !columns.cells)
-        return missing("column X has no column N (cells) beside it");
-    if (!totals) {
-        if (distribution.empty())
-            return missing("no counts: after D come either N and X, or C0, C1, ... Ck");
-        for (std::size_t k = 0; k < distribution.size(); ++k) {
-            if (!distribution[k])
-                return missing("column C" + integerText(static_cast<std::int64_t>(k)) +
-                               " is missing between C0 and C" +
-                               integerText(static_cast<std::int64_t>(distribution.size() - 1)));
-            columns.distribution.push_back(*distribution[k]);
-        }
-    }
+    auto counts =
+        csv::countColumns(columns.cells.has_value(), columns.aberrations.has_value(), distribution,
+                          "no counts: after D come either N and X, or C0, C1, ... Ck");
+    if (!counts)
+        return missing(counts.error());
+    columns.distribution = std::move(*counts);
     return columns;
 }
 

@@ -180,4 +180,31 @@ std::optional<std::size_t> countColumnIndex(std::string_view loweredName) {
     return k;
 }
 
+Expected<std::vector<std::size_t>, std::string>
+countColumns(bool hasCells, bool hasAberrations,
+             const std::vector<std::optional<std::size_t>> &distribution,
+             std::string_view noCounts) {
+    const bool totals = hasCells || hasAberrations;
+    if (totals && !distribution.empty())
+        return std::string("the columns name both the totals N and X and the cells C0, C1, ...; "
+                           "give one or the other");
+    if (totals && !hasAberrations)
+        return std::string("column N has no column X (aberrations) beside it");
+    if (totals && !hasCells)
+        return std::string("column X has no column N (cells) beside it");
+    std::vector<std::size_t> columns;
+    if (!totals) {
+        if (distribution.empty())
+            return std::string(noCounts);
+        for (std::size_t k = 0; k < distribution.size(); ++k) {
+            if (!distribution[k])
+                return "column C" + integerText(static_cast<std::int64_t>(k)) +
+                       " is missing between C0 and C" +
+                       integerText(static_cast<std::int64_t>(distribution.size() - 1));
+            columns.push_back(*distribution[k]);
+        }
+    }
+    return columns;
+}
+
 } // namespace karvela::csv

@@ -51,6 +51,14 @@ std::string lowered(std::string_view text);
 // std::size_t, which no header has room for. Nothing for any other name.
 std::optional<std::size_t> countColumnIndex(std::string_view loweredName);
 
+// The columns of a header's counts: either N and X, or C0 ... Ck, each with no
+// gap. On success, the columns of C0 ... Ck in order (empty for N and X); else
+// what is wrong, with noCounts as the message when the header names neither.
+Expected<std::vector<std::size_t>, std::string>
+countColumns(bool hasCells, bool hasAberrations,
+             const std::vector<std::optional<std::size_t>> &distribution,
+             std::string_view noCounts);
+
 struct Field {
     std::string text; // without the blanks around it and without its quotes
     int column = 0;   // of its first character that is not a blank
