@@ -144,18 +144,6 @@ Expected<ExposureCurve, CurveProblem> curveOf(const CurveArguments &arguments) {
     return *exposure;
 }
 
-std::string shortestText(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-std::string integerText(std::int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 std::string jsonString(std::string_view text) {
     static constexpr char Hex[] = "0123456789abcdef";
     std::string out = "\"";

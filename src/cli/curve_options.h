@@ -7,6 +7,7 @@
 
 #include "core/assessment/exposure_curve.h"
 #include "core/calibration/expected.h"
+#include "core/text/number_text.h"
 
 #include <CLI/App.hpp>
 
@@ -38,9 +39,6 @@ Expected<double, std::string> numberOption(std::string_view option, const std::s
 // A whole number written with digits only, up to 2^53.
 Expected<std::int64_t, std::string> countOption(std::string_view option, const std::string &text);
 
-// The fewest digits that read back to the same double, as the curve file writes.
-std::string shortestText(double value);
-std::string integerText(std::int64_t value);
 // A JSON string literal; bytes that are not UTF-8 become U+FFFD.
 std::string jsonString(std::string_view text);
 

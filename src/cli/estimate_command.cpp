@@ -3,7 +3,9 @@
 
 #include "cli/atomic_file.h"
 #include "cli/choice.h"
+#include "core/assessment/case_assessment.h"
 #include "core/assessment/cases_csv.h"
+#include "core/assessment/results_csv.h"
 #include "core/assessment/partial_body.h"
 #include "core/assessment/translocation_scale.h"
 #include "core/assessment/whole_body.h"
@@ -58,15 +60,8 @@ constexpr const char *EstimateFooter =
     "standard error), or the curve or a file failed; 2 for a mistake on the\n"
     "command line.";
 
-struct Plan {
-    ExposureCurve curve;
-    std::vector<Method> methods;
-    bool partial = false;
-    double d0 = DefaultD0;
+struct Plan : AssessmentPlan {
     bool csv = false;
-    double k = 1;
-    std::optional<double> backgroundCount;
-    std::optional<BackgroundFactors> sigurdson;
 };
 
 // Options that make sense only for translocations.
@@ -160,6 +155,7 @@ Expected<Plan, std::string> translocationPlan(const EstimateArguments &a, Plan p
 Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
     const auto usage = [](std::string message) { return CurveProblem{std::move(message), true}; };
     Plan plan;
+    plan.methods.clear();
     std::string list = a.methods;
     std::size_t start = 0;
     for (;;) {
@@ -210,62 +206,31 @@ Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
     return plan;
 }
 
-std::string optionalNumber(const std::optional<double> &value, bool csv) {
-    if (!value)
-        return csv ? "" : "null";
-    return shortestText(*value);
+std::string optionalNumber(const std::optional<double> &value) {
+    return value ? shortestText(*value) : "null";
 }
 
 std::string triple(const Bounds &b) {
-    return "[" + optionalNumber(b.lower, false) + ", " + optionalNumber(b.value, false) + ", " +
-           optionalNumber(b.upper, false) + "]";
-}
-
-std::string csvField(const std::string &text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string out = "\"";
-    for (const char c : text) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + '"';
+    return "[" + optionalNumber(b.lower) + ", " + optionalNumber(b.value) + ", " +
+           optionalNumber(b.upper) + "]";
 }
 
 struct CaseResult {
     const CaseRow *row;
-    CaseSummary summary;
-    std::vector<DoseEstimate> estimates;
-    std::optional<Expected<PartialBodyEstimate, std::string>> partial;
+    CaseAssessment assessment;
 };
 
-CaseResult estimateCase(const Plan &plan, const CaseRow &row) {
-    GenomeScale scale{plan.k, 0};
-    if (plan.backgroundCount)
-        scale.backgroundCount = *plan.backgroundCount;
-    if (plan.sigurdson)
-        scale.backgroundCount = sigurdsonBackgroundCount(row.counts.cells, plan.k, *plan.sigurdson);
-    CaseResult result{&row, summarizeCase(row.counts, scale), {}, std::nullopt};
-    for (const Method method : plan.methods)
-        result.estimates.push_back(
-            estimateWholeBody(plan.curve, row.counts, result.summary, scale, method));
-    if (plan.partial)
-        result.partial = estimateDolphin(plan.curve, row.counts, scale, plan.d0);
-    return result;
-}
-
 std::string jsonCase(const CaseResult &r, bool first) {
-    const CaseSummary &s = r.summary;
+    const CaseSummary &s = r.assessment.summary;
     std::string out = first ? "\n  " : ",\n  ";
     out += "{\"id\": " + (r.row->id ? jsonString(*r.row->id) : std::string("null"));
     out += ", \"cells\": " + integerText(s.cells) +
            ", \"aberrations\": " + integerText(s.aberrations) +
            ", \"yield\": " + shortestText(s.yield) +
-           ", \"dispersion_index\": " + optionalNumber(s.dispersionIndex, false) +
-           ", \"u\": " + optionalNumber(s.u, false) + ",\n   \"estimates\": [";
-    for (std::size_t i = 0; i < r.estimates.size(); ++i) {
-        const DoseEstimate &e = r.estimates[i];
+           ", \"dispersion_index\": " + optionalNumber(s.dispersionIndex) +
+           ", \"u\": " + optionalNumber(s.u) + ",\n   \"estimates\": [";
+    for (std::size_t i = 0; i < r.assessment.estimates.size(); ++i) {
+        const DoseEstimate &e = r.assessment.estimates[i];
         out += (i == 0 ? "\n    " : ",\n    ");
         out += "{\"method\": \"" + std::string(nameOf(e.method)) +
                "\", \"yield\": " + triple(e.yield) + ", \"dose\": " + triple(e.dose);
@@ -274,55 +239,18 @@ std::string jsonCase(const CaseResult &r, bool first) {
         out += "}";
     }
     out += "],\n   \"partial_body\": ";
-    if (!r.partial) {
+    if (!r.assessment.partial) {
         out += "null";
-    } else if (!*r.partial) {
-        out += "{\"error\": " + jsonString(r.partial->error()) + "}";
+    } else if (!*r.assessment.partial) {
+        out += "{\"error\": " + jsonString(r.assessment.partial->error()) + "}";
     } else {
-        const PartialBodyEstimate &p = **r.partial;
+        const PartialBodyEstimate &p = **r.assessment.partial;
         out +=
             "{\"method\": \"dolphin\", \"fraction_of_cells\": " + shortestText(p.fractionOfCells) +
             ", \"yield\": " + triple(p.yield) + ", \"dose\": " + triple(p.dose) +
             ", \"fraction_irradiated\": " + triple(p.fractionIrradiated) + "}";
     }
     return out + "}";
-}
-
-std::string csvHeader(bool partial) {
-    std::string out = "id,cells,aberrations,yield,dispersion_index,u,method,yield_lower,yield,"
-                      "yield_upper,dose_lower,dose,dose_upper";
-    if (partial)
-        out += ",fraction_of_cells,fraction_irradiated_lower,fraction_irradiated,"
-               "fraction_irradiated_upper";
-    return out + "\n";
-}
-
-std::string csvCase(const CaseResult &r, bool partial) {
-    const CaseSummary &s = r.summary;
-    const std::string lead = csvField(r.row->id.value_or("")) + "," + integerText(s.cells) + "," +
-                             integerText(s.aberrations) + "," + shortestText(s.yield) + "," +
-                             optionalNumber(s.dispersionIndex, true) + "," +
-                             optionalNumber(s.u, true) + ",";
-    const auto bounds = [](const Bounds &b) {
-        return optionalNumber(b.lower, true) + "," + optionalNumber(b.value, true) + "," +
-               optionalNumber(b.upper, true);
-    };
-    std::string out;
-    for (const DoseEstimate &e : r.estimates) {
-        out += lead + std::string(nameOf(e.method)) + "," + bounds(e.yield) + "," + bounds(e.dose) +
-               (partial ? ",,,,\n" : "\n");
-    }
-    if (r.partial) {
-        out += lead + "dolphin,";
-        if (*r.partial) {
-            const PartialBodyEstimate &p = **r.partial;
-            out += bounds(p.yield) + "," + bounds(p.dose) + "," + shortestText(p.fractionOfCells) +
-                   "," + bounds(p.fractionIrradiated) + "\n";
-        } else {
-            out += ",,,,,,,,,\n";
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -395,7 +323,7 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
     bool opened = false;
     const auto open = [&] {
         if (!opened)
-            write(plan->csv ? csvHeader(plan->partial) : "{\"cases\": [");
+            write(plan->csv ? resultsCsvHeader(plan->partial) : "{\"cases\": [");
         opened = true;
     };
     CasesReader reader(arguments.cases);
@@ -411,12 +339,13 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
             std::fputs((result->error().text() + "\n").c_str(), err);
             continue;
         }
-        const CaseResult estimated = estimateCase(*plan, **result);
+        const CaseResult estimated{&**result, assessCase(*plan, (*result)->counts)};
         open();
-        write(plan->csv ? csvCase(estimated, plan->partial) : jsonCase(estimated, first));
-        if (plan->csv && estimated.partial && !*estimated.partial)
+        write(plan->csv ? resultsCsvRows(estimated.row->id, estimated.assessment, plan->partial)
+                        : jsonCase(estimated, first));
+        if (plan->csv && estimated.assessment.partial && !*estimated.assessment.partial)
             std::fputs((FileError{arguments.cases, (*result)->line, 0,
-                                  "note: " + estimated.partial->error()}
+                                  "note: " + estimated.assessment.partial->error()}
                             .text() +
                         "\n")
                            .c_str(),

@@ -4,10 +4,12 @@ set(karvela_core_sources
   src/core/actions/dicentric_action.cpp
   src/core/actions/fish_action.cpp
   src/core/actions/page_action.cpp
+  src/core/assessment/case_assessment.cpp
   src/core/assessment/case_summary.cpp
   src/core/assessment/cases_csv.cpp
   src/core/assessment/exposure_curve.cpp
   src/core/assessment/partial_body.cpp
+  src/core/assessment/results_csv.cpp
   src/core/assessment/screening.cpp
   src/core/assessment/translocation_scale.cpp
   src/core/assessment/whole_body.cpp
@@ -30,4 +32,5 @@ set(karvela_core_sources
   src/core/painting/colour_groups.cpp
   src/core/plot/plot_geometry.cpp
   src/core/text/decimal_text.cpp
+  src/core/text/number_text.cpp
 )

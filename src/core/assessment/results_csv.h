@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The results as CSV: one row per case and method, and with the partial-body
+// estimate one more "dolphin" row per case. A value that is not defined is an
+// empty field. The command line writes this and the window exports it, so a
+// laboratory's scripts read both alike.
+
+#include "core/assessment/case_assessment.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace karvela {
+
+std::string resultsCsvHeader(bool partial);
+// The rows of one case; partial says whether the header has the partial-body
+// columns.
+std::string resultsCsvRows(const std::optional<std::string> &id, const CaseAssessment &result,
+                           bool partial);
+// A field quoted when it holds a comma, a quote or a line break.
+std::string csvField(std::string_view text);
+
+} // namespace karvela
