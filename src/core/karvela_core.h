@@ -19,6 +19,8 @@
 //   actions/   what "Calculate" and "Plotting..." do on each page
 //   painting/  chromosome fractions, fp and K, colour groups, age background
 //   plot/      the dose-response plot as a list of marks
+//   chart/     charts as data (axes, lines, bands, markers) for the windows
+//              and reports: the curve with a case on it, the triage chart
 //   config/    the .kvc parameter file
 //   calibration/  dose points, the fit of a calibration curve with its
 //              uncertainty, the counts CSV and the curve file
@@ -45,6 +47,8 @@
 #include "core/calibration/curve_file.h"
 #include "core/calibration/curve_fit.h"
 #include "core/calibration/dose_point.h"
+#include "core/chart/case_charts.h"
+#include "core/chart/chart.h"
 #include "core/config/kvc_format.h"
 #include "core/dialogs/dialog_filter.h"
 #include "core/dose/dose_curve.h"

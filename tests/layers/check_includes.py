@@ -18,6 +18,7 @@ import sys
 GUI_RANKS = {
     "platform": 0,
     "widgets": 1,
+    "chart": 1,
     "entry": 1,
     "config": 1,
     "plot": 2,

@@ -17,7 +17,8 @@ CaseAssessment assessCase(const AssessmentPlan &plan, const DosePoint &counts) {
     CaseAssessment result{summarizeCase(counts, scale), {}, std::nullopt};
     result.estimates.reserve(plan.methods.size());
     for (const Method method : plan.methods)
-        result.estimates.push_back(estimateWholeBody(plan.curve, counts, result.summary, scale, method));
+        result.estimates.push_back(
+            estimateWholeBody(plan.curve, counts, result.summary, scale, method));
     if (plan.partial)
         result.partial = estimateDolphin(plan.curve, counts, scale, plan.d0);
     return result;

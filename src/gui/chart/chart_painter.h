@@ -13,7 +13,7 @@ class QPainter;
 namespace karvela {
 
 // The title above, the axes with ticks and titles, the items clipped to the
-// plot area, the legend in the top-left corner of the plot area. Sizes are in
+// plot area, the legend in a row at the bottom. Sizes are in
 // points of the painter's device, so a chart reads alike on a screen and on
 // paper.
 void paintChart(QPainter &painter, const QRectF &area, const Chart &chart);

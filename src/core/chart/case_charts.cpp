@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/chart/case_charts.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace karvela {
+
+namespace {
+
+constexpr PlotColour CurveColour{200, 0, 0};
+constexpr PlotColour BandColour{248, 200, 200};
+constexpr PlotColour CaseColour{0, 70, 200};
+constexpr PlotColour GuideColour{150, 150, 150};
+constexpr PlotColour LowColour{0, 140, 60};
+constexpr PlotColour MiddleColour{230, 140, 0};
+constexpr PlotColour HighColour{200, 0, 0};
+constexpr int CurveSamples = 200;
+constexpr double BandZ = 1.959963984540054; // two-sided 95%
+
+std::string doseText(double value, char separator) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    std::replace(text.begin(), text.end(), '.', separator);
+    return text;
+}
+
+PlotColour colourOf(DoseBand band) {
+    switch (band) {
+    case DoseBand::Low:
+        return LowColour;
+    case DoseBand::Middle:
+        return MiddleColour;
+    case DoseBand::High:
+        break;
+    }
+    return HighColour;
+}
+
+double finiteOr(const std::optional<double> &value, double fallback) {
+    return value && std::isfinite(*value) ? *value : fallback;
+}
+
+} // namespace
+
+Chart curveChart(const ExposureCurve &curve, const std::optional<CaseMarks> &marks,
+                 const std::string &yieldTitle, char separator) {
+    Chart chart;
+    chart.title = "Calibration curve";
+    double doseEnd = 5;
+    if (marks) {
+        const double highest = finiteOr(marks->dose.upper, finiteOr(marks->dose.value, 0));
+        if (highest > 0)
+            doseEnd = std::max(1.0, highest * 1.25);
+    }
+    chart.x = niceAxis("Dose (Gy)", 0, doseEnd, separator);
+    doseEnd = chart.x.max;
+
+    const bool band = curve.fittedCount > 0;
+    std::vector<ChartPoint> line;
+    std::vector<ChartPoint> upper;
+    std::vector<ChartPoint> lower;
+    double highestYield = 0;
+    for (int i = 0; i <= CurveSamples; ++i) {
+        const double dose = doseEnd * i / CurveSamples;
+        const double yield = curve.yieldAt(dose);
+        line.push_back({dose, yield});
+        highestYield = std::max(highestYield, yield);
+        if (band) {
+            const double half = BandZ * std::sqrt(curve.yieldVarianceAt(dose));
+            upper.push_back({dose, yield + half});
+            lower.push_back({dose, std::max(0.0, yield - half)});
+            highestYield = std::max(highestYield, yield + half);
+        }
+    }
+    if (marks)
+        highestYield =
+            std::max(highestYield, finiteOr(marks->yield.upper, finiteOr(marks->yield.value, 0)));
+    chart.y = niceAxis(yieldTitle, 0, highestYield > 0 ? highestYield : 1, separator);
+
+    if (band) {
+        ChartArea area{upper, BandColour};
+        area.outline.insert(area.outline.end(), lower.rbegin(), lower.rend());
+        chart.items.push_back(std::move(area));
+    }
+    chart.items.push_back(ChartLine{std::move(line), CurveColour, 1.5, ChartStroke::Solid});
+    chart.legend.push_back({"Calibration curve", CurveColour});
+    if (band)
+        chart.legend.push_back({"95% confidence band", BandColour});
+
+    if (marks && marks->dose.value && marks->yield.value) {
+        const double dose = *marks->dose.value;
+        const double yield = *marks->yield.value;
+        const auto guide = [&](ChartPoint a, ChartPoint b, ChartStroke stroke) {
+            chart.items.push_back(ChartLine{{a, b}, CaseColour, 1, stroke});
+        };
+        guide({0, yield}, {dose, yield}, ChartStroke::Dashed);
+        guide({dose, 0}, {dose, yield}, ChartStroke::Dashed);
+        for (const auto &limit : {marks->yield.lower, marks->yield.upper}) {
+            if (limit && std::isfinite(*limit))
+                guide({0, *limit}, {doseEnd, *limit}, ChartStroke::Dotted);
+        }
+        for (const auto &limit : {marks->dose.lower, marks->dose.upper}) {
+            if (limit && std::isfinite(*limit))
+                guide({*limit, 0}, {*limit, chart.y.max}, ChartStroke::Dotted);
+        }
+        chart.items.push_back(ChartMarker{{dose, yield}, CaseColour, 6});
+        chart.legend.push_back({"Case, with its limits", CaseColour});
+    }
+    return chart;
+}
+
+DoseBand bandOf(double dose, const DoseBands &bands) {
+    if (dose < bands.low)
+        return DoseBand::Low;
+    if (dose < bands.high)
+        return DoseBand::Middle;
+    return DoseBand::High;
+}
+
+Chart triageChart(const std::vector<TriageRow> &rows, const DoseBands &bands, char separator) {
+    Chart chart;
+    chart.title = "Triage";
+    double doseEnd = bands.high * 1.25;
+    for (const TriageRow &row : rows)
+        doseEnd = std::max(doseEnd, finiteOr(row.dose.upper, finiteOr(row.dose.value, 0)));
+    chart.x = niceAxis("Dose (Gy)", 0, doseEnd, separator);
+
+    const auto n = static_cast<double>(rows.size());
+    chart.y.title = "Case";
+    chart.y.min = -0.5;
+    chart.y.max = std::max(n, 1.0) - 0.5;
+    chart.y.ticks.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        chart.y.ticks.push_back({n - 1 - static_cast<double>(i), rows[i].label});
+
+    for (const double edge : {bands.low, bands.high})
+        chart.items.push_back(ChartLine{
+            {{edge, chart.y.min}, {edge, chart.y.max}}, GuideColour, 1, ChartStroke::Dashed});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Bounds &dose = rows[i].dose;
+        if (!dose.value || !std::isfinite(*dose.value))
+            continue;
+        const double y = n - 1 - static_cast<double>(i);
+        const PlotColour colour = colourOf(bandOf(*dose.value, bands));
+        const double from = finiteOr(dose.lower, *dose.value);
+        const double to = finiteOr(dose.upper, *dose.value);
+        if (to > from)
+            chart.items.push_back(ChartLine{{{from, y}, {to, y}}, colour, 1.5, ChartStroke::Solid});
+        chart.items.push_back(ChartMarker{{*dose.value, y}, colour, 5});
+    }
+    const std::string low = doseText(bands.low, separator);
+    const std::string high = doseText(bands.high, separator);
+    chart.legend = {{"below " + low + " Gy", LowColour},
+                    {low + " to " + high + " Gy", MiddleColour},
+                    {high + " Gy and above", HighColour}};
+    return chart;
+}
+
+} // namespace karvela
