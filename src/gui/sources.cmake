@@ -4,7 +4,6 @@ set(karvela_gui_sources
   src/gui/about/tform2.cpp
   src/gui/calibration/calibration_plot.cpp
   src/gui/calibration/calibration_window.cpp
-  src/gui/chart/chart_painter.cpp
   src/gui/chart/chart_view.cpp
   src/gui/config/config_files.cpp
   src/gui/entry/entry_fields.cpp
