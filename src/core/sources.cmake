@@ -34,6 +34,7 @@ set(karvela_core_sources
   src/core/painting/colour_groups.cpp
   src/core/plot/plot_geometry.cpp
   src/core/report/case_report.cpp
+  src/core/report/page_report.cpp
   src/core/report/report_document.cpp
   src/core/report/report_numbers.cpp
   src/core/text/decimal_text.cpp

@@ -72,4 +72,11 @@ inline constexpr char CannotReadFile[] = "Cannot read the file ";
 // Followed by the file name, ": " and the reason.
 inline constexpr char CannotWriteFile[] = "Cannot write the file ";
 
+// ---- reports of the pages ----------------------------------------------------
+inline constexpr char NoResultsToReport[] =
+    "This page shows no results yet. Press \"Calculate\" first.";
+inline constexpr char ResultsOfOtherInputs[] =
+    "The inputs have changed since the results were calculated. Press \"Calculate\" again, "
+    "so that the report shows the results of these inputs.";
+
 } // namespace karvela::messages

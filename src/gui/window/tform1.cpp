@@ -14,6 +14,7 @@
 #include "gui/plot/page_plot.h"
 #include "gui/results/result_menu.h"
 #include "gui/widgets/page.h"
+#include "gui/window/page_report_command.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -75,6 +76,15 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
         true,
         true};
 
+    SaveReportDialog = {QStringLiteral("SaveReportDialog"),
+                        FileDialogSetup::Kind::Save,
+                        QStringLiteral("Save Report As PDF"),
+                        QStringLiteral("PDF documents (*.pdf)|*.pdf"),
+                        QStringLiteral(".pdf"),
+                        QString(),
+                        true,
+                        true};
+
     // Tab orders are set once the pages sit in the tab control: moving a
     // page into it would rearrange them again.
     for (AnalysisPage *page : pages())
@@ -97,6 +107,8 @@ void TForm1::createMenus() {
     MenuItem4 = item(MenuItem1, QStringLiteral("MenuItem4"), QStringLiteral("Save File Config..."));
     MenuItem6 =
         item(MenuItem1, QStringLiteral("MenuItem6"), QStringLiteral("Save Plot As Picture..."));
+    MenuSaveReport =
+        item(MenuItem1, QStringLiteral("MenuSaveReport"), QStringLiteral("Save Report As PDF..."));
     MenuItem5 = item(MenuItem1, QStringLiteral("MenuItem5"), QStringLiteral("Exit"));
     // The configuration commands exist but stay unavailable for the whole run.
     MenuItem3->setEnabled(false);
@@ -113,6 +125,7 @@ void TForm1::createMenus() {
     connect(MenuItem4, &QAction::triggered, this, &TForm1::MenuItem4Click);
     connect(MenuItem5, &QAction::triggered, this, &TForm1::MenuItem5Click);
     connect(MenuItem6, &QAction::triggered, this, &TForm1::MenuItem6Click);
+    connect(MenuSaveReport, &QAction::triggered, this, &TForm1::MenuSaveReportClick);
     connect(MenuItem7, &QAction::triggered, this, &TForm1::MenuItem7Click);
     connect(MenuItem9, &QAction::triggered, this, &TForm1::MenuItem9Click);
     connect(MenuCalibrationCurve, &QAction::triggered, this, &TForm1::MenuCalibrationCurveClick);
@@ -187,13 +200,21 @@ void TForm1::MenuItem5Click() {
     close();
 }
 
+const AnalysisPage &TForm1::pageInFront() const {
+    const QWidget *sheet = TabControl1->currentWidget();
+    return sheet == TabSheet1   ? static_cast<const AnalysisPage &>(*m_fish)
+           : sheet == TabSheet2 ? static_cast<const AnalysisPage &>(*m_multi)
+                                : *m_dicentric;
+}
+
 void TForm1::MenuItem6Click() {
     SavePictureDialog1.folderMustExist = true;
-    const QWidget *sheet = TabControl1->currentWidget();
-    const AnalysisPage *page = sheet == TabSheet1   ? static_cast<AnalysisPage *>(m_fish)
-                               : sheet == TabSheet2 ? static_cast<AnalysisPage *>(m_multi)
-                                                    : m_dicentric;
-    savePlotAsPicture(this, SavePictureDialog1, *page->plotPicture());
+    savePlotAsPicture(this, SavePictureDialog1, *pageInFront().plotPicture());
+}
+
+void TForm1::MenuSaveReportClick() {
+    savePageReport(this, pageInFront(), TabControl1->tabText(TabControl1->currentIndex()),
+                   SaveReportDialog);
 }
 
 void TForm1::MenuItem7Click() {

@@ -82,6 +82,7 @@ public:
     QAction *MenuItem3 = nullptr;
     QAction *MenuItem4 = nullptr;
     QAction *MenuItem6 = nullptr;
+    QAction *MenuSaveReport = nullptr;
     QAction *MenuItem5 = nullptr;
     QMenu *MenuAnalysis = nullptr;
     QAction *MenuCalibrationCurve = nullptr;
@@ -95,12 +96,15 @@ public:
     karvela::FileDialogSetup OpenDialog1;
     karvela::FileDialogSetup SaveDialog1;
     karvela::FileDialogSetup SavePictureDialog1;
+    karvela::FileDialogSetup SaveReportDialog;
 
 public Q_SLOTS:
     void MenuItem3Click();
     void MenuItem4Click();
     void MenuItem5Click();
     void MenuItem6Click();
+    // "Save Report As PDF...": the page in front as a report.
+    void MenuSaveReportClick();
     void MenuItem7Click();
     void MenuItem8Click();
     void MenuItem9Click();
@@ -112,6 +116,7 @@ public Q_SLOTS:
 private:
     void createMenus();
     std::array<karvela::AnalysisPage *, 3> pages() const;
+    const karvela::AnalysisPage &pageInFront() const;
 
     karvela::ResultMenu *m_resultMenu = nullptr;
     TDicentricPage *m_dicentric = nullptr;
