@@ -223,6 +223,7 @@ TEST_F(WindowTest, MenusCarryTheirCommandsAndTheConfigurationOnesAreDisabled) {
         {form().MenuItem3, "MenuItem3", "Open File Config...", false},
         {form().MenuItem4, "MenuItem4", "Save File Config...", false},
         {form().MenuItem6, "MenuItem6", "Save Plot As Picture...", true},
+        {form().MenuSaveReport, "MenuSaveReport", "Save Report As PDF...", true},
         {form().MenuItem5, "MenuItem5", "Exit", true},
         {form().MenuItem7, "MenuItem7", "View help...", true},
         {form().MenuItem9, "MenuItem9", "About Karvela", true},
@@ -241,8 +242,9 @@ TEST_F(WindowTest, MenusCarryTheirCommandsAndTheConfigurationOnesAreDisabled) {
     EXPECT_EQ(menus[0]->text(), QStringLiteral("File"));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("Analysis"));
     EXPECT_EQ(menus[2]->text(), QStringLiteral("Help"));
-    EXPECT_EQ(form().MenuItem1->actions(), (QList<QAction *>{form().MenuItem3, form().MenuItem4,
-                                                             form().MenuItem6, form().MenuItem5}));
+    EXPECT_EQ(form().MenuItem1->actions(),
+              (QList<QAction *>{form().MenuItem3, form().MenuItem4, form().MenuItem6,
+                                form().MenuSaveReport, form().MenuItem5}));
     EXPECT_EQ(form().MenuItem2->actions(), (QList<QAction *>{form().MenuItem7, form().MenuItem9}));
     EXPECT_EQ(form().MenuAnalysis->actions(), QList<QAction *>{form().MenuCalibrationCurve});
     EXPECT_EQ(form().PopupMenu1->actions(), QList<QAction *>{form().MenuItem8});
