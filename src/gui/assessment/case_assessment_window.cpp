@@ -164,10 +164,8 @@ void TCaseAssessmentWindow::buildControls() {
     inputsLayout->addWidget(buildAssayGroup());
     inputsLayout->addWidget(buildMethodsGroup());
     inputsLayout->addStretch();
-    inputs->setFixedWidth(400);
+    inputs->setFixedWidth(380);
 
-    auto *lower = new QSplitter(Qt::Horizontal);
-    lower->addWidget(buildResultsGroup());
     auto *charts = new QWidget;
     auto *chartsLayout = new QVBoxLayout(charts);
     chartsLayout->setContentsMargins(0, 0, 0, 0);
@@ -184,9 +182,9 @@ void TCaseAssessmentWindow::buildControls() {
     auto *bands = new QHBoxLayout;
     LowBandEdit = edit(QStringLiteral("LowBandEdit"), decimalText("1"));
     HighBandEdit = edit(QStringLiteral("HighBandEdit"), decimalText("2"));
-    LowBandEdit->setMaximumWidth(70);
-    HighBandEdit->setMaximumWidth(70);
-    auto *lowLabel = new QLabel(QStringLiteral("Dose bands (Gy): &low below"));
+    LowBandEdit->setMaximumWidth(60);
+    HighBandEdit->setMaximumWidth(60);
+    auto *lowLabel = new QLabel(QStringLiteral("Bands (Gy): &low below"));
     lowLabel->setBuddy(LowBandEdit);
     auto *highLabel = new QLabel(QStringLiteral("&high from"));
     highLabel->setBuddy(HighBandEdit);
@@ -199,15 +197,18 @@ void TCaseAssessmentWindow::buildControls() {
     ChartTabs->addTab(CurveChart, QStringLiteral("Curve"));
     ChartTabs->addTab(triagePage, QStringLiteral("Triage"));
     chartsLayout->addWidget(ChartTabs);
-    lower->addWidget(charts);
-    lower->setStretchFactor(0, 3);
-    lower->setStretchFactor(1, 2);
+    charts->setMinimumWidth(360);
 
+    // The cases beside their charts, the selected case's results below both,
+    // so that a results table of eight columns shows whole at 1280 by 900.
+    auto *upper = new QSplitter(Qt::Horizontal);
+    upper->addWidget(buildCasesGroup());
+    upper->addWidget(charts);
+    upper->setSizes({430, 430});
     auto *right = new QSplitter(Qt::Vertical);
-    right->addWidget(buildCasesGroup());
-    right->addWidget(lower);
-    right->setStretchFactor(0, 2);
-    right->setStretchFactor(1, 3);
+    right->addWidget(upper);
+    right->addWidget(buildResultsGroup());
+    right->setSizes({500, 360});
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(inputs);
@@ -246,15 +247,22 @@ QWidget *TCaseAssessmentWindow::buildCurveGroup() {
     const QString captions[] = {QStringLiteral("C,C:"),           QStringLiteral("C,\u03b1:"),
                                 QStringLiteral("C,\u03b2:"),      QStringLiteral("\u03b1,\u03b1:"),
                                 QStringLiteral("\u03b1,\u03b2:"), QStringLiteral("\u03b2,\u03b2:")};
+    // Two to a row: a covariance takes many digits.
+    auto *covariance = new QGridLayout;
     for (int i = 0; i < 6; ++i) {
-        CovarianceEdits[static_cast<std::size_t>(i)] = edit(QString::fromLatin1(names[i]));
-        pair(3 + i / 3, 2 * (i % 3), captions[i], CovarianceEdits[static_cast<std::size_t>(i)]);
+        QLineEdit *field = edit(QString::fromLatin1(names[i]));
+        CovarianceEdits[static_cast<std::size_t>(i)] = field;
+        auto *label = new QLabel(captions[i]);
+        label->setBuddy(field);
+        covariance->addWidget(label, i / 2, 2 * (i % 2), Qt::AlignRight);
+        covariance->addWidget(field, i / 2, 2 * (i % 2) + 1);
     }
+    grid->addLayout(covariance, 3, 0, 1, 6);
     CurveLabel = new QLabel;
     CurveLabel->setObjectName(QStringLiteral("CurveLabel"));
     CurveLabel->setWordWrap(true);
     CurveLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    grid->addWidget(CurveLabel, 5, 0, 1, 6);
+    grid->addWidget(CurveLabel, 4, 0, 1, 6);
 
     ExposureBox = choices(QStringLiteral("ExposureBox"),
                           {QStringLiteral("Acute"), QStringLiteral("Protracted")});
@@ -262,8 +270,8 @@ QWidget *TCaseAssessmentWindow::buildCurveGroup() {
     Time0Edit = edit(QStringLiteral("Time0Edit"), decimalText("2"));
     auto *exposureLabel = new QLabel(QStringLiteral("&Exposure:"));
     exposureLabel->setBuddy(ExposureBox);
-    grid->addWidget(exposureLabel, 6, 0);
-    grid->addWidget(ExposureBox, 6, 1, 1, 2);
+    grid->addWidget(exposureLabel, 5, 0);
+    grid->addWidget(ExposureBox, 5, 1, 1, 2);
     auto *times = new QHBoxLayout;
     auto *timeLabel = new QLabel(QStringLiteral("&t (h):"));
     timeLabel->setBuddy(TimeEdit);
@@ -273,7 +281,7 @@ QWidget *TCaseAssessmentWindow::buildCurveGroup() {
     times->addWidget(TimeEdit);
     times->addWidget(time0Label);
     times->addWidget(Time0Edit);
-    grid->addLayout(times, 6, 3, 1, 3);
+    grid->addLayout(times, 5, 3, 1, 3);
     return group;
 }
 
@@ -364,12 +372,12 @@ QWidget *TCaseAssessmentWindow::buildCasesGroup() {
     CasesTable->setObjectName(QStringLiteral("CasesTable"));
     CasesTable->setModel(m_cases);
     CasesTable->verticalHeader()->setDefaultSectionSize(24);
-    CasesTable->horizontalHeader()->setDefaultSectionSize(58);
-    CasesTable->setColumnWidth(CasesModel::IdColumn, 110);
-    CasesTable->setColumnWidth(CasesModel::CellsColumn, 70);
-    CasesTable->setColumnWidth(CasesModel::AberrationsColumn, 70);
-    CasesTable->setColumnWidth(CasesModel::YieldColumn, 70);
-    CasesTable->setColumnWidth(CasesModel::DoseColumn, 80);
+    CasesTable->horizontalHeader()->setDefaultSectionSize(48);
+    CasesTable->setColumnWidth(CasesModel::IdColumn, 90);
+    for (int column : {CasesModel::CellsColumn, CasesModel::AberrationsColumn,
+                       CasesModel::YieldColumn, CasesModel::UColumn})
+        CasesTable->setColumnWidth(column, 58);
+    CasesTable->setColumnWidth(CasesModel::DoseColumn, 72);
     CasesTable->setSelectionBehavior(QAbstractItemView::SelectItems);
     ImportCasesButton =
         button(QStringLiteral("ImportCasesButton"), QStringLiteral("Import Cases..."));
@@ -379,7 +387,7 @@ QWidget *TCaseAssessmentWindow::buildCasesGroup() {
     HighestCountBox->setObjectName(QStringLiteral("HighestCountBox"));
     HighestCountBox->setRange(1, CasesModel::LargestHighestCount);
     HighestCountBox->setValue(m_cases->highestCount());
-    auto *highestLabel = new QLabel(QStringLiteral("Cells with up to k aberrations, &k:"));
+    auto *highestLabel = new QLabel(QStringLiteral("Columns C0 ... C&k, k:"));
     highestLabel->setBuddy(HighestCountBox);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(ImportCasesButton);
@@ -388,9 +396,8 @@ QWidget *TCaseAssessmentWindow::buildCasesGroup() {
     buttons->addStretch();
     buttons->addWidget(highestLabel);
     buttons->addWidget(HighestCountBox);
-    auto *hint = new QLabel(QStringLiteral(
-        "Enter each case with either N and X, or the cells with 0, 1, ... k aberrations. "
-        "|u| > 1.96 is marked in red; the dose is the first method's."));
+    auto *hint = new QLabel(QStringLiteral("Each case with N and X, or C0 ... Ck. |u| > 1.96 in "
+                                           "red; the dose is the first method's."));
     hint->setWordWrap(true);
     auto *layout = new QVBoxLayout(group);
     layout->addWidget(CasesTable);
