@@ -222,11 +222,16 @@ QWidget *TCaseAssessmentWindow::buildCurveGroup() {
                              {QStringLiteral("Typed coefficients"), QStringLiteral("Curve file"),
                               QStringLiteral("The Calibration window's fit")});
     OpenCurveButton = button(QStringLiteral("OpenCurveButton"), QStringLiteral("Open Curve..."));
+    TakeFitButton = button(QStringLiteral("TakeFitButton"), QStringLiteral("Take Current Fit"));
     auto *sourceLabel = new QLabel(QStringLiteral("&Source:"));
     sourceLabel->setBuddy(CurveSourceBox);
     grid->addWidget(sourceLabel, 0, 0);
-    grid->addWidget(CurveSourceBox, 0, 1, 1, 3);
-    grid->addWidget(OpenCurveButton, 0, 4, 1, 2);
+    grid->addWidget(CurveSourceBox, 0, 1, 1, 5);
+    auto *curveButtons = new QHBoxLayout;
+    curveButtons->addWidget(OpenCurveButton);
+    curveButtons->addWidget(TakeFitButton);
+    curveButtons->addStretch();
+    grid->addLayout(curveButtons, 1, 0, 1, 6);
 
     CoefficientCEdit = edit(QStringLiteral("CoefficientCEdit"));
     CoefficientAlphaEdit = edit(QStringLiteral("CoefficientAlphaEdit"));
@@ -237,10 +242,10 @@ QWidget *TCaseAssessmentWindow::buildCurveGroup() {
         grid->addWidget(label, row, column, Qt::AlignRight);
         grid->addWidget(field, row, column + 1);
     };
-    pair(1, 0, QStringLiteral("C:"), CoefficientCEdit);
-    pair(1, 2, QStringLiteral("\u03b1:"), CoefficientAlphaEdit);
-    pair(1, 4, QStringLiteral("\u03b2:"), CoefficientBetaEdit);
-    grid->addWidget(new QLabel(QStringLiteral("Covariance (all six, or none):")), 2, 0, 1, 6);
+    pair(2, 0, QStringLiteral("C:"), CoefficientCEdit);
+    pair(2, 2, QStringLiteral("\u03b1:"), CoefficientAlphaEdit);
+    pair(2, 4, QStringLiteral("\u03b2:"), CoefficientBetaEdit);
+    grid->addWidget(new QLabel(QStringLiteral("Covariance (all six, or none):")), 3, 0, 1, 6);
     const char *names[] = {"CovarianceCCEdit",        "CovarianceCAlphaEdit",
                            "CovarianceCBetaEdit",     "CovarianceAlphaAlphaEdit",
                            "CovarianceAlphaBetaEdit", "CovarianceBetaBetaEdit"};
@@ -257,12 +262,12 @@ QWidget *TCaseAssessmentWindow::buildCurveGroup() {
         covariance->addWidget(label, i / 2, 2 * (i % 2), Qt::AlignRight);
         covariance->addWidget(field, i / 2, 2 * (i % 2) + 1);
     }
-    grid->addLayout(covariance, 3, 0, 1, 6);
+    grid->addLayout(covariance, 4, 0, 1, 6);
     CurveLabel = new QLabel;
     CurveLabel->setObjectName(QStringLiteral("CurveLabel"));
     CurveLabel->setWordWrap(true);
     CurveLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    grid->addWidget(CurveLabel, 4, 0, 1, 6);
+    grid->addWidget(CurveLabel, 5, 0, 1, 6);
 
     ExposureBox = choices(QStringLiteral("ExposureBox"),
                           {QStringLiteral("Acute"), QStringLiteral("Protracted")});
@@ -270,8 +275,8 @@ QWidget *TCaseAssessmentWindow::buildCurveGroup() {
     Time0Edit = edit(QStringLiteral("Time0Edit"), decimalText("2"));
     auto *exposureLabel = new QLabel(QStringLiteral("&Exposure:"));
     exposureLabel->setBuddy(ExposureBox);
-    grid->addWidget(exposureLabel, 5, 0);
-    grid->addWidget(ExposureBox, 5, 1, 1, 2);
+    grid->addWidget(exposureLabel, 6, 0);
+    grid->addWidget(ExposureBox, 6, 1, 1, 2);
     auto *times = new QHBoxLayout;
     auto *timeLabel = new QLabel(QStringLiteral("&t (h):"));
     timeLabel->setBuddy(TimeEdit);
@@ -281,7 +286,7 @@ QWidget *TCaseAssessmentWindow::buildCurveGroup() {
     times->addWidget(TimeEdit);
     times->addWidget(time0Label);
     times->addWidget(Time0Edit);
-    grid->addLayout(times, 5, 3, 1, 3);
+    grid->addLayout(times, 6, 3, 1, 3);
     return group;
 }
 
@@ -472,6 +477,7 @@ void TCaseAssessmentWindow::connectInputs() {
     connect(CurveSourceBox, &QComboBox::currentIndexChanged, this,
             &TCaseAssessmentWindow::curveSourceChosen);
     connect(OpenCurveButton, &QPushButton::clicked, this, &TCaseAssessmentWindow::OpenCurveClick);
+    connect(TakeFitButton, &QPushButton::clicked, this, &TCaseAssessmentWindow::TakeFitClick);
     connect(ImportCasesButton, &QPushButton::clicked, this,
             &TCaseAssessmentWindow::ImportCasesClick);
     connect(AddCaseButton, &QPushButton::clicked, this, &TCaseAssessmentWindow::AddCaseClick);
@@ -515,18 +521,31 @@ void TCaseAssessmentWindow::enableInputs() {
 
 void TCaseAssessmentWindow::curveSourceChosen(int index) {
     if (index == CurveFromCalibration) {
-        std::optional<karvela::CalibrationCurve> fit =
-            m_calibrationFit ? m_calibrationFit() : std::nullopt;
-        if (!fit) {
-            warn(QStringLiteral("The Calibration window has no fitted curve yet. Fit one there "
-                                "(Analysis > Calibration Curve...), then choose it here."));
-            const QSignalBlocker blocker(CurveSourceBox);
-            CurveSourceBox->setCurrentIndex(m_previousSource);
-            return;
-        }
-        m_calibrationCurve = std::move(fit);
+        TakeFitClick();
+        return;
     }
     m_previousSource = index;
+    enableInputs();
+    planChanged();
+}
+
+void TCaseAssessmentWindow::TakeFitClick() {
+    std::optional<karvela::CalibrationCurve> fit =
+        m_calibrationFit ? m_calibrationFit() : std::nullopt;
+    if (!fit) {
+        warn(QStringLiteral("The Calibration window has no fitted curve yet. Fit one there "
+                            "(Analysis > Calibration Curve...), then take it here."));
+        const QSignalBlocker blocker(CurveSourceBox);
+        CurveSourceBox->setCurrentIndex(m_previousSource);
+        return;
+    }
+    // The fit as it is now: a later fit there is taken with this button again.
+    m_calibrationCurve = std::move(fit);
+    {
+        const QSignalBlocker blocker(CurveSourceBox);
+        CurveSourceBox->setCurrentIndex(CurveFromCalibration);
+    }
+    m_previousSource = CurveFromCalibration;
     enableInputs();
     planChanged();
 }
@@ -956,7 +975,6 @@ void TCaseAssessmentWindow::warn(const QString &text) {
 void TCaseAssessmentWindow::AddCaseClick() {
     m_cases->addCase();
     selectCase(m_cases->rowCount() - 1);
-    CasesTable->setCurrentIndex(m_cases->index(m_cases->rowCount() - 1, CasesModel::IdColumn));
 }
 
 void TCaseAssessmentWindow::RemoveCaseClick() {
@@ -1041,11 +1059,23 @@ void TCaseAssessmentWindow::ImportCasesClick() {
     }
     if (const auto empty = reader.finish())
         errors.push_back(empty->text());
+    const auto listed = [&errors](QString message) {
+        for (std::size_t i = 0; i < errors.size() && i < BadRowsNamed; ++i)
+            message += QStringLiteral("\n") + QString::fromStdString(errors[i]);
+        if (errors.size() > BadRowsNamed)
+            message += QStringLiteral("\nand %1 more.").arg(errors.size() - BadRowsNamed);
+        return message;
+    };
     if (reader.failed() || cases.empty()) {
-        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
-                             errors.empty()
-                                 ? QStringLiteral("%1: no case in the file.").arg(*fileName)
-                                 : QString::fromStdString(errors.front()));
+        // Nothing to take: the table stays as it was.
+        QString message;
+        if (reader.failed() || errors.size() == 1)
+            message = QString::fromStdString(errors.front());
+        else if (errors.empty())
+            message = QStringLiteral("%1: no case in the file.").arg(*fileName);
+        else
+            message = listed(QStringLiteral("No row of %1 could be read.\n").arg(*fileName));
+        platform().showError(this, QString::fromUtf8(messages::ErrorCaption), message);
         return;
     }
     m_cases->setCases(cases);
@@ -1055,17 +1085,11 @@ void TCaseAssessmentWindow::ImportCasesClick() {
     }
     selectCase(0);
     planChanged();
-    if (!errors.empty()) {
-        QString message = QStringLiteral("%1 rows could not be read and were left out; the other "
-                                         "%2 cases were imported.\n")
-                              .arg(errors.size())
-                              .arg(cases.size());
-        for (std::size_t i = 0; i < errors.size() && i < BadRowsNamed; ++i)
-            message += QStringLiteral("\n") + QString::fromStdString(errors[i]);
-        if (errors.size() > BadRowsNamed)
-            message += QStringLiteral("\nand %1 more.").arg(errors.size() - BadRowsNamed);
-        warn(message);
-    }
+    if (!errors.empty())
+        warn(listed(QStringLiteral("%1 rows could not be read and were left out; the other "
+                                   "%2 cases were imported.\n")
+                        .arg(errors.size())
+                        .arg(cases.size())));
 }
 
 void TCaseAssessmentWindow::ExportResultsClick() {

@@ -73,6 +73,8 @@ public:
     // The curve.
     QComboBox *CurveSourceBox = nullptr;
     QPushButton *OpenCurveButton = nullptr;
+    // Takes the Calibration window's fit as it is now.
+    QPushButton *TakeFitButton = nullptr;
     QLineEdit *CoefficientCEdit = nullptr;
     QLineEdit *CoefficientAlphaEdit = nullptr;
     QLineEdit *CoefficientBetaEdit = nullptr;
@@ -143,6 +145,7 @@ public Q_SLOTS:
     void AddCaseClick();
     void RemoveCaseClick();
     void OpenCurveClick();
+    void TakeFitClick();
     void ExportResultsClick();
     // Reserved for the report: not connected to anything yet.
     void SaveReportClick();

@@ -334,6 +334,15 @@ TEST_P(AssessmentWindow, RefusesABadHeaderAndListsBadRows) {
     EXPECT_EQ(cases().rowCount(), 1);
     EXPECT_EQ(shown(0, Cases::FirstCountColumn), QStringLiteral("302"));
 
+    // No row to take: the table stays too.
+    desktop().messages.clear();
+    import(write(QStringLiteral("none.csv"), "ID,N,X\na,1x0,3\nb,100,\n"));
+    ASSERT_EQ(desktop().messages.size(), 1u);
+    EXPECT_TRUE(desktop().messages[0].text.startsWith(QStringLiteral("No row of ")))
+        << desktop().messages[0].text.toStdString();
+    EXPECT_EQ(cases().rowCount(), 1);
+    EXPECT_EQ(shown(0, Cases::FirstCountColumn), QStringLiteral("302"));
+
     desktop().messages.clear();
     QByteArray csv = "ID,N,X\ngood 1,100,3\n";
     for (int i = 0; i < 7; ++i)
@@ -563,7 +572,19 @@ TEST_P(AssessmentWindow, TakesTheCurveFromAFileOrTheCalibrationWindow) {
     EXPECT_EQ(cases().result(0)->estimates[0].dose, fitted.estimates[0].dose);
     EXPECT_TRUE(window().CurveLabel->text().contains(QStringLiteral("Calibration window")));
 
-    // The same fit through its curve file.
+    // A new fit there is taken on request only.
+    calibration->ModelBox->setCurrentIndex(1); // linear
+    calibration->FitClick();
+    ASSERT_TRUE(calibration->curve().has_value());
+    EXPECT_EQ(cases().result(0)->estimates[0].dose, fitted.estimates[0].dose);
+    window().TakeFitClick();
+    ASSERT_TRUE(window().waitForResults());
+    plan.curve = *exposureCurve(*calibration->curve(), std::nullopt);
+    const auto linear = assessCase(plan, *cases().reading(0).counts);
+    EXPECT_NE(linear.estimates[0].dose, fitted.estimates[0].dose);
+    EXPECT_EQ(cases().result(0)->estimates[0].dose, linear.estimates[0].dose);
+
+    // The linear fit through its curve file.
     const QString curveFile = m_dir.filePath(QStringLiteral("lab.kvcurve"));
     desktop().fileAnswers.push_back(curveFile);
     calibration->SaveCurveClick();
@@ -571,7 +592,7 @@ TEST_P(AssessmentWindow, TakesTheCurveFromAFileOrTheCalibrationWindow) {
     window().OpenCurveClick();
     ASSERT_TRUE(window().waitForResults());
     EXPECT_EQ(window().CurveSourceBox->currentIndex(), TCaseAssessmentWindow::CurveFromFile);
-    EXPECT_EQ(cases().result(0)->estimates[0].dose, fitted.estimates[0].dose);
+    EXPECT_EQ(cases().result(0)->estimates[0].dose, linear.estimates[0].dose);
     EXPECT_TRUE(window().CurveLabel->text().contains(curveFile));
     EXPECT_TRUE(desktop().messages.empty())
         << desktop().texts().join(QLatin1Char('|')).toStdString();
