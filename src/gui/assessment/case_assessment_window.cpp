@@ -268,6 +268,8 @@ QWidget *TCaseAssessmentWindow::buildCurveGroup() {
     CurveLabel->setWordWrap(true);
     CurveLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     grid->addWidget(CurveLabel, 5, 0, 1, 6);
+    for (int column : {1, 3, 5})
+        grid->setColumnStretch(column, 1);
 
     ExposureBox = choices(QStringLiteral("ExposureBox"),
                           {QStringLiteral("Acute"), QStringLiteral("Protracted")});
