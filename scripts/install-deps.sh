@@ -40,6 +40,9 @@ packages=(
     # the smoke test and the start-up benchmark: a real X server, key presses, screenshots, and a
     # small Xlib client in python3 that closes the window the way a window manager does
     xvfb xauth xdotool imagemagick python3 libx11-6
+    # the report tests read the PDF reports back as text (pdftotext), and their pages are looked
+    # at as pictures (pdftoppm)
+    poppler-utils
 )
 
 mapfile -t missing < <(missing_packages "${packages[@]}")

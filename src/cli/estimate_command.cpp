@@ -3,10 +3,11 @@
 
 #include "cli/atomic_file.h"
 #include "cli/choice.h"
+#include "cli/estimate_report.h"
 #include "core/assessment/case_assessment.h"
 #include "core/assessment/cases_csv.h"
-#include "core/assessment/results_csv.h"
 #include "core/assessment/partial_body.h"
+#include "core/assessment/results_csv.h"
 #include "core/assessment/translocation_scale.h"
 #include "core/assessment/whole_body.h"
 
@@ -27,7 +28,8 @@ const char *const EstimateUsage =
     "                            [--fg VALUE | --paint GROUPS --sex male|female]\n"
     "                            [--background-count XC | --age YEARS [--smoker]\n"
     "                             [--ethnicity E] [--region R]]\n"
-    "                            [--format json|csv] [-o FILE] CASES.csv\n";
+    "                            [--format json|csv] [-o FILE] [--report FILE.pdf]\n"
+    "                            CASES.csv\n";
 
 namespace {
 
@@ -55,10 +57,19 @@ constexpr const char *EstimateFooter =
     "Output: JSON (one object per case) or CSV (one row per case and method);\n"
     "a value that is not defined is null in JSON and empty in CSV.\n"
     "\n"
+    "--report FILE.pdf also writes the case report as a PDF (A4): the curve and\n"
+    "its source, the assay, the methods, the counts, the doses with their limits,\n"
+    "the plot and a signature block, for all cases read. Unlike the output, which\n"
+    "goes out case by case, the report holds every case in memory until the end.\n"
+    "It is dated today, or by SOURCE_DATE_EPOCH (seconds since 1970, UTC) when\n"
+    "that is set. Only the report starts Qt, on its offscreen platform unless\n"
+    "QT_QPA_PLATFORM says otherwise.\n"
+    "\n"
     "Exit status: 0 when every case was estimated; 1 when a row could not be read\n"
     "(the others are still estimated and written; FILE:LINE:COLUMN: message on\n"
-    "standard error), or the curve or a file failed; 2 for a mistake on the\n"
-    "command line.";
+    "standard error), or the curve, a file or the report failed (a report that\n"
+    "cannot be written leaves an old file of that name as it was); 2 for a\n"
+    "mistake on the command line.";
 
 struct Plan : AssessmentPlan {
     bool csv = false;
@@ -281,6 +292,8 @@ CLI::App *addEstimateCommand(CLI::App &app, EstimateArguments &a) {
     c->add_option("--format", a.format, "json (the default) or csv")->type_name("FORMAT");
     c->add_option("-o,--output", a.output, "write to FILE instead of standard output")
         ->type_name("FILE");
+    c->add_option("--report", a.report, "also write the case report of all cases as a PDF")
+        ->type_name("FILE.pdf");
     c->add_option("CASES.csv", a.cases, "the cases file")->type_name("")->required();
     return c;
 }
@@ -299,6 +312,14 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
         }
         return failed(plan.error().message);
     }
+
+    const bool reporting = !arguments.report.empty();
+    std::string date;
+    if (reporting) {
+        if (auto problem = reportDate(date))
+            return failed(*problem);
+    }
+    std::vector<ReportCase> reported;
 
     std::ifstream input(arguments.cases, std::ios::binary);
     if (!input)
@@ -351,6 +372,8 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
                            .c_str(),
                        err);
         first = false;
+        if (reporting)
+            reported.push_back({estimated.row->id, estimated.row->counts, estimated.assessment});
         if (writeFailed)
             break;
     }
@@ -369,6 +392,10 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
                           std::string(std::strerror(errno)));
     } else if (auto problem = file.commit()) {
         return failed(arguments.output + ": cannot write: " + *problem);
+    }
+    if (reporting) {
+        if (auto problem = writeEstimateReport(arguments, *plan, date, std::move(reported)))
+            return failed(*problem);
     }
     return rowFailed ? 1 : 0;
 }

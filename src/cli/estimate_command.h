@@ -2,7 +2,8 @@
 #pragma once
 
 // karvela-cli estimate: a cases file in, doses with limits out, one case at a
-// time so that a file of any length runs in the memory of one case.
+// time so that a file of any length runs in the memory of one case; with
+// --report also a PDF report of all cases, which keeps them all in memory.
 
 #include <CLI/App.hpp>
 
@@ -29,6 +30,7 @@ struct EstimateArguments {
     std::string region;
     std::string format = "json";
     std::string output; // empty: standard output
+    std::string report; // empty: no PDF report
     std::string cases;
 };
 

@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The command line: the core and CLI11, nothing of Qt.
+# The command line: the core and CLI11, and the report library's Qt-free
+# interface for --report.
 set(karvela_cli_sources
   src/cli/atomic_file.cpp
   src/cli/curve_options.cpp
   src/cli/estimate_command.cpp
+  src/cli/estimate_report.cpp
   src/cli/fit_command.cpp
   src/cli/limits_command.cpp
   src/cli/main.cpp

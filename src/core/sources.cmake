@@ -33,6 +33,9 @@ set(karvela_core_sources
   src/core/painting/chromosome_fractions.cpp
   src/core/painting/colour_groups.cpp
   src/core/plot/plot_geometry.cpp
+  src/core/report/case_report.cpp
+  src/core/report/report_document.cpp
+  src/core/report/report_numbers.cpp
   src/core/text/decimal_text.cpp
   src/core/text/number_text.cpp
 )

@@ -8,7 +8,6 @@ set(karvela_gui_sources
   src/gui/assessment/result_text.cpp
   src/gui/calibration/calibration_plot.cpp
   src/gui/calibration/calibration_window.cpp
-  src/gui/chart/chart_painter.cpp
   src/gui/chart/chart_view.cpp
   src/gui/config/config_files.cpp
   src/gui/entry/entry_fields.cpp
@@ -22,6 +21,7 @@ set(karvela_gui_sources
   src/gui/pages/multi_layout.cpp
   src/gui/pages/multi_page.cpp
   src/gui/pages/page_controls.cpp
+  src/gui/pages/page_reports.cpp
   src/gui/platform/browser_lookup.cpp
   src/gui/platform/desktop_platform.cpp
   src/gui/platform/notation.cpp

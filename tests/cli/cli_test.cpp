@@ -419,7 +419,8 @@ const std::string EstimateUsage =
     "                            [--fg VALUE | --paint GROUPS --sex male|female]\n"
     "                            [--background-count XC | --age YEARS [--smoker]\n"
     "                             [--ethnicity E] [--region R]]\n"
-    "                            [--format json|csv] [-o FILE] CASES.csv\n"
+    "                            [--format json|csv] [-o FILE] [--report FILE.pdf]\n"
+    "                            CASES.csv\n"
     "Try 'karvela-cli estimate --help' for more information.\n";
 
 const std::string LimitsUsage =
@@ -493,6 +494,73 @@ TEST_F(Estimate, ReferenceCaseGivesTheCoreNumbers) {
     const auto dose = numbersOf(c["estimates"][0]["dose"]);
     EXPECT_NEAR(dose[0], 1.7117, 5e-5);
     EXPECT_NEAR(dose[2], 2.1867, 5e-5);
+}
+
+// The PDF report as pdftotext reads it; empty when it cannot be read.
+std::string pdfText(const fs::path &pdf) {
+    const std::string command =
+        std::string("'") + KARVELA_PDFTOTEXT + "' -layout '" + pdf.string() + "' - 2>&1";
+    std::FILE *pipe = ::popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr) << command;
+    if (pipe == nullptr)
+        return {};
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, n);
+    EXPECT_EQ(::pclose(pipe), 0) << command << "\n" << text;
+    return text;
+}
+
+// The report of the reference case, dated by SOURCE_DATE_EPOCH, beside the
+// usual output.
+TEST_F(Estimate, ReportHoldsTheReferenceCase) {
+    write("cases.csv", "ID,C0,C1,C2,C3,C4,C5\nexample 1,302,28,22,8,1,0\nsecond,400,10,1,0,0,0\n");
+    const Outcome r = run({"estimate", "--curve", "curve.kvcurve", "--format", "csv", "--report",
+                           "report.pdf", "cases.csv"},
+                          "export SOURCE_DATE_EPOCH=1700000000");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, 3), "id,");
+    const std::string text = pdfText(path("report.pdf"));
+    for (const char *expected :
+         {"curve.kvcurve", "example 1", "second", "merkle-83", "1.7117", "1.9313", "2.1867",
+          "2023-11-14", "Karvela " KARVELA_VERSION, "Page 1 of"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(filesBut({"cases.csv", "curve.kvcurve", "report.pdf"}), std::vector<std::string>{});
+}
+
+// A report that cannot be written is an error that leaves the old one whole;
+// without --report no Qt starts at all, so not even a platform that does not
+// exist stops the estimate.
+TEST_F(Estimate, ReportFailureKeepsTheOldFileAndNoReportNeedsNoQt) {
+    write("cases.csv", "N,X\n361,100\n");
+    write("report.pdf", "the old report");
+    // Room for the CSV on the standard output, not for the report.
+    Outcome r = run({"estimate", "--curve", "curve.kvcurve", "--format", "csv", "--report",
+                     "report.pdf", "cases.csv"},
+                    "ulimit -f 8");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "report.pdf: cannot write: File too large\n");
+    EXPECT_EQ(contentOf(path("report.pdf")), "the old report");
+    EXPECT_EQ(filesBut({"cases.csv", "curve.kvcurve", "report.pdf"}), std::vector<std::string>{});
+
+    r = run(
+        {"estimate", "--curve", "curve.kvcurve", "--report", "missing/report.pdf", "cases.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("missing/report.pdf: cannot write: ", 0), 0u) << r.err;
+
+    r = run({"estimate", "--curve", "curve.kvcurve", "cases.csv"},
+            "export QT_QPA_PLATFORM=no-such-platform");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+
+    r = run({"estimate", "--curve", "curve.kvcurve", "--report", "new.pdf", "cases.csv"},
+            "export SOURCE_DATE_EPOCH=yesterday");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "SOURCE_DATE_EPOCH: \"yesterday\" is not a count of seconds since 1970\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(path("new.pdf")));
 }
 
 // The dicentric page's defaults, 20 dicentrics in 100 cells: its three doses.

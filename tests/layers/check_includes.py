@@ -5,9 +5,11 @@
 Usage: check_includes.py SRC_DIR core|gui|cli
 
 src/core is standard C++ and includes nothing of ours outside src/core, and
-nothing of Qt; src/cli includes the core but nothing of Qt or the window. Each folder of src/gui has a rank; a file may include headers
-of its own folder, of src/core, and of gui folders of a lower rank. Prints
-every include that breaks the order and fails if there is one.
+nothing of Qt; src/cli includes the core and, of src/gui, only the Qt-free
+headers of gui/report (the PDF report), never a Qt header or the window's
+code. Each folder of src/gui has a rank; a file may include headers of its
+own folder, of src/core, and of gui folders of a lower rank. Prints every
+include that breaks the order and fails if there is one.
 """
 import pathlib
 import re
@@ -22,6 +24,7 @@ GUI_RANKS = {
     "entry": 1,
     "config": 1,
     "plot": 2,
+    "report": 2,
     "results": 2,
     "about": 2,
     "pages": 3,
@@ -45,8 +48,15 @@ def problems(src: pathlib.Path, layer_checked: str):
             if layer == "cli":
                 if bracket == "<" and target.startswith("Q"):
                     yield where + " (the command line knows nothing of Qt)"
-                elif bracket == '"' and target.startswith("gui/"):
+                elif (bracket == '"' and target.startswith("gui/")
+                      and not target.startswith("gui/report/")):
                     yield where + " (the command line includes no window code)"
+                elif bracket == '"' and target.startswith("gui/report/"):
+                    header = src / target
+                    included = INCLUDE.findall(header.read_text(encoding="utf-8")) \
+                        if header.is_file() else []
+                    if any(b == "<" and t.startswith("Q") for b, t in included):
+                        yield where + " (a report header the command line includes holds Qt)"
                 continue
             if layer == "core":
                 if bracket == "<" and target.startswith("Q"):

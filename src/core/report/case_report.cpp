@@ -1,0 +1,353 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/report/case_report.h"
+
+#include "core/chart/case_charts.h"
+#include "core/report/report_numbers.h"
+#include "core/text/number_text.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace karvela {
+
+namespace {
+
+// Decimals as the pages show them: four for doses, yields and f, three for
+// the dispersion and the irradiated fraction; six significant digits for the
+// curve, whose coefficients and covariance span orders of magnitude.
+constexpr int DoseDecimals = 4;
+constexpr int YieldDecimals = 4;
+constexpr int DispersionDecimals = 3;
+constexpr int FractionIrradiatedDecimals = 3;
+constexpr int CurveDigits = 6;
+
+// A triage chart of more rows than this would not leave a readable line per
+// case on a page; more cases get more charts.
+constexpr std::size_t TriageRowsPerChart = 40;
+
+const char *const Absent = "\u2013"; // en dash
+
+struct Writer {
+    char separator;
+
+    std::string fixed(double x, int decimals) const { return fixedText(x, decimals, separator); }
+    std::string fixed(const std::optional<double> &x, int decimals) const {
+        return x ? fixed(*x, decimals) : Absent;
+    }
+    std::string significant(double x) const { return significantText(x, CurveDigits, separator); }
+};
+
+std::string caseLabel(const ReportCase &c, std::size_t index) {
+    return c.id ? *c.id : "#" + integerText(static_cast<std::int64_t>(index + 1));
+}
+
+std::string sexInWords(Sex sex) {
+    return sex == Sex::Male ? "male" : "female";
+}
+
+std::string ethnicityInWords(Ethnicity e) {
+    switch (e) {
+    case Ethnicity::White:
+        return "white";
+    case Ethnicity::Asian:
+        return "Asian";
+    case Ethnicity::Black:
+        return "black";
+    case Ethnicity::Other:
+        break;
+    }
+    return "other ethnicity";
+}
+
+std::string regionInWords(Region r) {
+    switch (r) {
+    case Region::NorthAmerica:
+        return "North America";
+    case Region::WesternEurope:
+        return "Western Europe";
+    case Region::CentralEasternEurope:
+        return "Central and Eastern Europe";
+    case Region::Asia:
+        break;
+    }
+    return "Asia";
+}
+
+std::string yieldTitle(Assay assay) {
+    return assay == Assay::Dicentric ? "Dicentrics per cell"
+                                     : "Translocations per cell (genome-equivalent)";
+}
+
+void addCurve(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
+    const ExposureCurve &curve = in.plan.curve;
+    doc.blocks.push_back(ReportHeading{"Calibration curve"});
+    ReportKeyValues list;
+    list.rows.emplace_back("Source", in.curveSource);
+    list.rows.emplace_back("Assay", in.assay == Assay::Dicentric
+                                        ? "dicentric chromosomes"
+                                        : "translocations (chromosome painting, FISH)");
+    list.rows.emplace_back("Curve", in.protraction
+                                        ? "Y = C + \u03b1\u00b7D + \u03b2\u00b7G\u00b7D\u00b2"
+                                        : "Y = C + \u03b1\u00b7D + \u03b2\u00b7D\u00b2");
+    list.rows.emplace_back("C (per cell)", w.significant(curve.c));
+    list.rows.emplace_back("\u03b1 (per cell per Gy)", w.significant(curve.alpha));
+    list.rows.emplace_back("\u03b2 (per cell per Gy\u00b2)", w.significant(curve.beta));
+    if (in.protraction) {
+        list.rows.emplace_back("Exposure",
+                               "protracted over t = " + w.significant(in.protraction->time) +
+                                   " h with t0 = " + w.significant(in.protraction->time0) +
+                                   " h: G = " + w.fixed(curve.g, DoseDecimals));
+    } else {
+        list.rows.emplace_back("Exposure", "acute (G = 1)");
+    }
+    doc.blocks.push_back(std::move(list));
+
+    if (curve.fittedCount == 0) {
+        doc.blocks.push_back(ReportParagraph{
+            "The curve has no covariance: no method counts the uncertainty of the curve itself."});
+        return;
+    }
+    doc.blocks.push_back(ReportParagraph{"Covariance of the coefficients:"});
+    ReportTable table;
+    table.header = {"", "C", "\u03b1", "\u03b2"};
+    table.numeric = {false, true, true, true};
+    const char *const names[] = {"C", "\u03b1", "\u03b2"};
+    for (int i = 0; i < CoefficientCount; ++i) {
+        std::vector<std::string> row{names[i]};
+        for (int j = 0; j < CoefficientCount; ++j)
+            row.push_back(w.significant(curve.covariance[i][j]));
+        table.rows.push_back(std::move(row));
+    }
+    doc.blocks.push_back(std::move(table));
+}
+
+void addAssay(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
+    if (in.assay == Assay::Dicentric)
+        return;
+    const AssessmentPlan &plan = in.plan;
+    doc.blocks.push_back(ReportHeading{"Translocations"});
+    ReportKeyValues list;
+    if (!in.painting.chromosomes.empty()) {
+        std::string painted = in.painting.chromosomes;
+        if (in.painting.sex)
+            painted += " (" + sexInWords(*in.painting.sex) + ")";
+        list.rows.emplace_back("Painted chromosomes", painted);
+        list.rows.emplace_back("Painted fraction of the genome",
+                               "fg = " + w.significant(1 / plan.k) +
+                                   ", K = 1/fg = " + w.significant(plan.k));
+    } else {
+        list.rows.emplace_back("Painted fraction of the genome",
+                               "fg = " + w.significant(1 / plan.k) + " (typed)");
+    }
+    if (plan.backgroundCount) {
+        list.rows.emplace_back("Background", "Xc = " + w.significant(*plan.backgroundCount) +
+                                                 " translocations in the painted part (typed)");
+    } else if (plan.sigurdson) {
+        const BackgroundFactors &f = *plan.sigurdson;
+        list.rows.emplace_back(
+            "Background",
+            "expected for age " + integerText(f.age) + " years, " + sexInWords(f.sex) + ", " +
+                (f.smoker ? "smoker" : "non-smoker") + ", " + ethnicityInWords(f.ethnicity) + ", " +
+                regionInWords(f.region) + " (Sigurdson et al.); Xc follows each case's N");
+    } else {
+        list.rows.emplace_back("Background", "none subtracted");
+    }
+    list.rows.emplace_back("Yields", "genome-equivalent: (X \u2212 Xc) / (N\u00b7fg)");
+    doc.blocks.push_back(std::move(list));
+}
+
+void addMethods(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
+    doc.blocks.push_back(ReportHeading{"Methods"});
+    ReportKeyValues list;
+    for (const Method m : in.plan.methods)
+        list.rows.emplace_back(std::string(nameOf(m)), methodInWords(m, w.separator));
+    if (in.plan.partial)
+        list.rows.emplace_back("dolphin",
+                               "Dolphin's contaminated Poisson method for a partial-body "
+                               "exposure, with D0 = " +
+                                   w.significant(in.plan.d0) +
+                                   " Gy for the fraction of the body irradiated");
+    doc.blocks.push_back(std::move(list));
+    doc.blocks.push_back(ReportParagraph{"All limits are two-sided, at about 95%."});
+}
+
+void addCounts(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
+    std::size_t classes = 0;
+    for (const ReportCase &c : in.cases)
+        classes = std::max(classes, c.counts.distribution.size());
+    ReportTable table;
+    table.header = {"Case", "N", "X"};
+    for (std::size_t i = 0; i < classes; ++i)
+        table.header.push_back("C" + integerText(static_cast<std::int64_t>(i)));
+    table.header.insert(table.header.end(), {"y", "DI", "u"});
+    table.numeric.assign(table.header.size(), true);
+    table.numeric[0] = false;
+    for (std::size_t i = 0; i < in.cases.size(); ++i) {
+        const ReportCase &c = in.cases[i];
+        const CaseSummary &s = c.assessment.summary;
+        std::vector<std::string> row{caseLabel(c, i), integerText(s.cells),
+                                     integerText(s.aberrations)};
+        for (std::size_t k = 0; k < classes; ++k)
+            row.push_back(k < c.counts.distribution.size() ? integerText(c.counts.distribution[k])
+                                                           : Absent);
+        row.push_back(w.fixed(s.yield, YieldDecimals));
+        row.push_back(w.fixed(s.dispersionIndex, DispersionDecimals));
+        row.push_back(w.fixed(s.u, DispersionDecimals));
+        table.rows.push_back(std::move(row));
+    }
+    doc.blocks.push_back(ReportHeading{"Cases"});
+    doc.blocks.push_back(std::move(table));
+    doc.blocks.push_back(ReportParagraph{
+        "N cells scored, X aberrations, C0, C1, ... the cells with 0, 1, ... aberrations; y = " +
+        std::string(in.assay == Assay::Dicentric ? "X/N" : "(X \u2212 Xc)/(N\u00b7fg)") +
+        ", the dispersion index DI = s\u00b2/y and its test statistic u (|u| > 1" +
+        std::string(1, w.separator) + "96: not Poisson at 5%)."});
+}
+
+bool anyValue(const Bounds &b) {
+    return b.lower || b.value || b.upper;
+}
+
+void addWholeBody(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
+    if (in.plan.methods.empty())
+        return;
+    ReportTable table;
+    table.header = {"Case",        "Method",    "Yield",      "Yield lower",
+                    "Yield upper", "Dose (Gy)", "Dose lower", "Dose upper"};
+    table.numeric = {false, false, true, true, true, true, true, true};
+    for (std::size_t i = 0; i < in.cases.size(); ++i) {
+        const std::string label = caseLabel(in.cases[i], i);
+        for (const DoseEstimate &e : in.cases[i].assessment.estimates) {
+            const std::string method(nameOf(e.method));
+            if (!anyValue(e.yield) && !anyValue(e.dose)) {
+                table.rows.push_back({label, method, e.note ? *e.note : "no result"});
+                continue;
+            }
+            table.rows.push_back(
+                {label, method, w.fixed(e.yield.value, YieldDecimals),
+                 w.fixed(e.yield.lower, YieldDecimals), w.fixed(e.yield.upper, YieldDecimals),
+                 w.fixed(e.dose.value, DoseDecimals), w.fixed(e.dose.lower, DoseDecimals),
+                 w.fixed(e.dose.upper, DoseDecimals)});
+            if (e.note)
+                table.rows.push_back({"", "", "\u2013 " + *e.note});
+        }
+    }
+    doc.blocks.push_back(ReportHeading{"Whole-body doses"});
+    doc.blocks.push_back(std::move(table));
+}
+
+void addPartialBody(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
+    if (!in.plan.partial)
+        return;
+    ReportTable table;
+    table.header = {"Case",  "f",     "\u03bb", "Lower", "Upper", "Dose (Gy)",
+                    "Lower", "Upper", "F",      "Lower", "Upper"};
+    table.numeric.assign(table.header.size(), true);
+    table.numeric[0] = false;
+    for (std::size_t i = 0; i < in.cases.size(); ++i) {
+        const std::string label = caseLabel(in.cases[i], i);
+        const auto &partial = in.cases[i].assessment.partial;
+        if (!partial) {
+            table.rows.push_back({label, "not assessed"});
+            continue;
+        }
+        if (!*partial) {
+            table.rows.push_back({label, partial->error()});
+            continue;
+        }
+        const PartialBodyEstimate &p = **partial;
+        table.rows.push_back(
+            {label, w.fixed(p.fractionOfCells, YieldDecimals),
+             w.fixed(p.yield.value, YieldDecimals), w.fixed(p.yield.lower, YieldDecimals),
+             w.fixed(p.yield.upper, YieldDecimals), w.fixed(p.dose.value, DoseDecimals),
+             w.fixed(p.dose.lower, DoseDecimals), w.fixed(p.dose.upper, DoseDecimals),
+             w.fixed(p.fractionIrradiated.value, FractionIrradiatedDecimals),
+             w.fixed(p.fractionIrradiated.lower, FractionIrradiatedDecimals),
+             w.fixed(p.fractionIrradiated.upper, FractionIrradiatedDecimals)});
+    }
+    doc.blocks.push_back(ReportHeading{"Partial-body exposure (Dolphin)"});
+    doc.blocks.push_back(std::move(table));
+    doc.blocks.push_back(ReportParagraph{
+        "f: the fraction of the scored cells from the irradiated part of the body; \u03bb: their "
+        "yield; the dose to the irradiated part; F: the fraction of the body irradiated, with "
+        "D0 = " +
+        w.significant(in.plan.d0) + " Gy."});
+}
+
+double chartAspect(std::size_t rows) {
+    return std::clamp((static_cast<double>(rows) * 14 + 90) / 480, 0.45, 1.3);
+}
+
+void addPlots(ReportDocument &doc, const CaseReportInput &in) {
+    doc.blocks.push_back(ReportHeading{"Plot"});
+    const std::string title = yieldTitle(in.assay);
+    const bool marked = !in.plan.methods.empty();
+    if (in.cases.size() == 1 && marked && !in.cases[0].assessment.estimates.empty()) {
+        const DoseEstimate &e = in.cases[0].assessment.estimates.front();
+        doc.blocks.push_back(ReportParagraph{"The case on the curve by " +
+                                             std::string(nameOf(e.method)) +
+                                             ": its yield and dose with their limits; the band is "
+                                             "the curve's 95% confidence band."});
+        doc.blocks.push_back(ReportChart{
+            curveChart(in.plan.curve, CaseMarks{e.yield, e.dose}, title, in.separator)});
+        return;
+    }
+    if (in.cases.size() > 1 && marked) {
+        doc.blocks.push_back(ReportParagraph{
+            "The cases' doses by " + std::string(nameOf(in.plan.methods.front())) +
+            " with their limits, coloured by dose band: below 1 Gy, 1 to 2 Gy, 2 Gy and above."});
+        for (std::size_t start = 0; start < in.cases.size(); start += TriageRowsPerChart) {
+            const std::size_t end = std::min(in.cases.size(), start + TriageRowsPerChart);
+            std::vector<TriageRow> rows;
+            for (std::size_t i = start; i < end; ++i) {
+                const auto &estimates = in.cases[i].assessment.estimates;
+                rows.push_back({caseLabel(in.cases[i], i),
+                                estimates.empty() ? Bounds{} : estimates.front().dose});
+            }
+            ReportChart chart{triageChart(rows, DoseBands{}, in.separator)};
+            chart.aspect = chartAspect(rows.size());
+            doc.blocks.push_back(std::move(chart));
+        }
+    }
+    doc.blocks.push_back(ReportChart{curveChart(in.plan.curve, std::nullopt, title, in.separator)});
+}
+
+} // namespace
+
+std::string methodInWords(Method method, char separator) {
+    const std::string z = "1" + std::string(1, separator) + "96";
+    switch (method) {
+    case Method::Normal:
+        return "normal approximation: the yield's limits n/N \u2213 " + z +
+               "\u00b7\u221an/N, each read off the curve";
+    case Method::ExactPoisson:
+        return "exact Poisson (Garwood) 95% limits of the count, read off the curve";
+    case Method::Merkle83:
+        return "Merkle's method, 83% limits of the count against the curve's 83% confidence band";
+    case Method::Merkle95:
+        return "Merkle's method, 95% limits of the count against the curve's 95% confidence band";
+    case Method::Delta:
+        break;
+    }
+    return "delta method: D \u2213 " + z +
+           "\u00b7sd of the dose, from the curve's covariance and the variance of the yield";
+}
+
+ReportDocument caseReport(const CaseReportInput &in) {
+    const Writer w{in.separator};
+    ReportDocument doc;
+    doc.title = "Biological dose assessment";
+    doc.program = "Karvela " + in.version;
+    doc.date = in.date;
+    addCurve(doc, in, w);
+    addAssay(doc, in, w);
+    addMethods(doc, in, w);
+    addCounts(doc, in, w);
+    addWholeBody(doc, in, w);
+    addPartialBody(doc, in, w);
+    addPlots(doc, in);
+    doc.signature = {"Analyst", "Signature", "Date"};
+    return doc;
+}
+
+} // namespace karvela

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The case report: what went in (the curve and where it came from, the
+// exposure, the assay, the methods) and what came out (the counts, the doses
+// with their limits, the plot), closed by the analyst's signature. The Case
+// Assessment window and `karvela-cli estimate --report` both build it here,
+// so a case reads the same on either report.
+
+#include "core/assessment/case_assessment.h"
+#include "core/assessment/exposure_curve.h"
+#include "core/assessment/translocation_scale.h"
+#include "core/calibration/calibration_curve.h"
+#include "core/calibration/dose_point.h"
+#include "core/report/report_document.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace karvela {
+
+// The painted fraction of the genome as the user gave it: the painted
+// chromosomes with the sex (from which K follows), or fg typed.
+struct ReportPainting {
+    std::string chromosomes; // "1,2,4" or "1,2,4/3,5,6"; empty when fg was typed
+    std::optional<Sex> sex;
+};
+
+struct ReportCase {
+    std::optional<std::string> id;
+    DosePoint counts;
+    CaseAssessment assessment;
+};
+
+struct CaseReportInput {
+    std::string version; // "1.0"
+    std::string date;    // today's, yyyy-mm-dd, given so that a report can be made again alike
+    char separator = '.';
+
+    // The curve in words: a file's name, "the Calibration window's fit",
+    // "typed coefficients". Its coefficients and covariance are plan.curve's.
+    std::string curveSource;
+    Assay assay = Assay::Dicentric;
+    std::optional<Protraction> protraction; // none: acute
+    ReportPainting painting;                // translocations only
+
+    // Methods, D0, K and the background.
+    AssessmentPlan plan;
+    std::vector<ReportCase> cases;
+};
+
+ReportDocument caseReport(const CaseReportInput &input);
+
+// A method in words, as the report names it ("Merkle's method, 83% limits of
+// the count against the curve's 83% confidence band"), its numbers written
+// with the separator.
+std::string methodInWords(Method method, char separator);
+
+} // namespace karvela

@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The case report as data: its inputs and numbers in both notations, the
+// reference case's published values in its tables, and the words in place of
+// a result that is not there.
+
+#include "core/report/case_report.h"
+#include "core/report/report_numbers.h"
+
+#include "core/assessment/case_assessment.h"
+#include "core/calibration/curve_fit.h"
+#include "core/chart/case_charts.h"
+
+#include "../calibration/reference_data.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <regex>
+
+namespace karvela {
+namespace {
+
+TEST(ReportNumbers, FixedDecimalsInTheNotation) {
+    const struct {
+        double x;
+        int decimals;
+        char separator;
+        const char *text;
+    } cases[] = {
+        {1.93125, 4, ',', "1,9312"}, // the exact binary value lies below the half
+        {1.7117, 4, '.', "1.7117"},
+        {0.5, 0, '.', "0"},
+        {2, 3, ',', "2,000"},
+        {-0.00001, 4, ',', "0,0000"}, // no "-0,0000"
+        {-1.25, 1, '.', "-1.2"},
+        {123456789.0, 2, ',', "123456789,00"},
+        {std::numeric_limits<double>::quiet_NaN(), 4, ',', "NaN"},
+        {-std::numeric_limits<double>::infinity(), 4, ',', "-Inf"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fixedText(c.x, c.decimals, c.separator), c.text) << c.x;
+}
+
+TEST(ReportNumbers, SignificantDigitsInTheNotation) {
+    const struct {
+        double x;
+        char separator;
+        const char *text;
+    } cases[] = {
+        {1.280334e-3, ',', "0,00128033"},
+        {2.103870e-2, '.', "0.0210387"},
+        {2.2222222e-7, ',', "2,22222E-7"},
+        {-4.5e-8, '.', "-4.5E-8"},
+        {2.7, ',', "2,7"},
+        {1234567.0, '.', "1.23457E6"},
+        {123456.0, ',', "123456"},
+        {0, '.', "0"},
+        {0.00001, '.', "1E-5"},
+        {100, ',', "100"},
+        {-0.000123456, ',', "-0,000123456"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(significantText(c.x, 6, c.separator), c.text) << c.x;
+}
+
+ExposureCurve barquinero() {
+    const auto fit = fitCurve(testing::barquineroPoints(), FitOptions{});
+    EXPECT_TRUE(fit.has_value());
+    const auto curve = exposureCurve(fit->curve, std::nullopt);
+    EXPECT_TRUE(curve.has_value());
+    return *curve;
+}
+
+CaseReportInput input(char separator, std::vector<DosePoint> counts,
+                      std::vector<Method> methods = {Method::Merkle83, Method::Delta}) {
+    CaseReportInput in;
+    in.version = "1.0";
+    in.date = "2026-12-14";
+    in.separator = separator;
+    in.curveSource = "barquinero.kvcurve";
+    in.plan.curve = barquinero();
+    in.plan.methods = std::move(methods);
+    in.plan.partial = true;
+    const char *const ids[] = {"example 1", "whole body", "third"};
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        ReportCase c;
+        if (i < 3)
+            c.id = ids[i];
+        c.counts = counts[i];
+        c.assessment = assessCase(in.plan, c.counts);
+        in.cases.push_back(std::move(c));
+    }
+    return in;
+}
+
+const DosePoint ExampleOne = pointFromDistribution(0, {302, 28, 22, 8, 1, 0});
+
+// The table under the heading, or nothing.
+const ReportTable *tableAfter(const ReportDocument &doc, const std::string &heading) {
+    for (std::size_t i = 0; i + 1 < doc.blocks.size(); ++i) {
+        const auto *h = std::get_if<ReportHeading>(&doc.blocks[i]);
+        if (h && h->text == heading)
+            return std::get_if<ReportTable>(&doc.blocks[i + 1]);
+    }
+    return nullptr;
+}
+
+using Row = std::vector<std::string>;
+
+// The published values of the reference case, as the report writes them.
+TEST(CaseReport, ReferenceCaseInBothNotations) {
+    for (const char separator : {'.', ','}) {
+        SCOPED_TRACE(separator);
+        const auto n = [separator](std::string text) {
+            for (char &c : text)
+                c = c == '.' ? separator : c;
+            return text;
+        };
+        const ReportDocument doc = caseReport(input(separator, {ExampleOne}));
+        EXPECT_EQ(doc.program, "Karvela 1.0");
+        EXPECT_EQ(doc.date, "2026-12-14");
+
+        const ReportTable *counts = tableAfter(doc, "Cases");
+        ASSERT_TRUE(counts);
+        EXPECT_EQ(counts->header,
+                  (Row{"Case", "N", "X", "C0", "C1", "C2", "C3", "C4", "C5", "y", "DI", "u"}));
+        ASSERT_EQ(counts->rows.size(), 1u);
+        EXPECT_EQ(counts->rows[0], (Row{"example 1", "361", "100", "302", "28", "22", "8", "1", "0",
+                                        n("0.2770"), n("1.768"), n("10.354")}));
+
+        const ReportTable *whole = tableAfter(doc, "Whole-body doses");
+        ASSERT_TRUE(whole);
+        ASSERT_EQ(whole->rows.size(), 2u);
+        const Row merkle = whole->rows[0];
+        ASSERT_EQ(merkle.size(), 8u);
+        EXPECT_EQ(Row(merkle.begin(), merkle.begin() + 3),
+                  (Row{"example 1", "merkle-83", n("0.2770")}));
+        EXPECT_EQ(Row(merkle.begin() + 5, merkle.end()),
+                  (Row{n("1.9313"), n("1.7117"), n("2.1867")}));
+        const Row delta = whole->rows[1];
+        ASSERT_EQ(delta.size(), 8u);
+        EXPECT_EQ(delta[1], "delta");
+        EXPECT_EQ(Row(delta.begin() + 5, delta.end()),
+                  (Row{n("1.9313"), n("1.6480"), n("2.2145")}));
+
+        const ReportTable *partial = tableAfter(doc, "Partial-body exposure (Dolphin)");
+        ASSERT_TRUE(partial);
+        ASSERT_EQ(partial->rows.size(), 1u);
+        EXPECT_EQ(partial->rows[0],
+                  (Row{"example 1", n("0.2372"), n("1.1676"), n("0.8348"), n("1.5005"), n("4.1379"),
+                       n("3.4932"), n("4.7827"), n("0.590"), n("0.514"), n("0.667")}));
+
+        // No number in the other notation anywhere below the program's line.
+        std::string text = plainText(doc);
+        text.erase(0, text.find('\n', text.find('\n') + 1));
+        const std::regex other(separator == '.' ? "[0-9],[0-9]" : "[0-9]\\.[0-9]");
+        EXPECT_FALSE(std::regex_search(text, other)) << text;
+    }
+}
+
+TEST(CaseReport, InputsAreAllThere) {
+    CaseReportInput in = input(',', {ExampleOne});
+    in.protraction = Protraction{0.5, 2};
+    in.plan.curve.g = 0.75;
+    const ReportDocument doc = caseReport(in);
+    const std::string text = plainText(doc);
+    for (const char *expected : {
+             "Source: barquinero.kvcurve",
+             "Assay: dicentric chromosomes",
+             "C (per cell): 0,00128033",
+             "\u03b1 (per cell per Gy): 0,0210387",
+             "\u03b2 (per cell per Gy\u00b2): 0,0630326",
+             "protracted over t = 0,5 h with t0 = 2 h: G = 0,7500",
+             "Covariance of the coefficients:",
+             "merkle-83: Merkle's method, 83% limits of the count against the curve's 83% "
+             "confidence band",
+             "delta: delta method: D \u2213 1,96\u00b7sd",
+             "dolphin: Dolphin's contaminated Poisson method for a partial-body exposure, with "
+             "D0 = 2,7 Gy",
+             "Analyst: ",
+             "Signature: ",
+             "Date: ",
+         })
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n---\n" << text;
+    // The covariance as the fit gave it, to six significant digits.
+    const ReportTable *covariance = nullptr;
+    for (const ReportBlock &b : doc.blocks) {
+        if (const auto *t = std::get_if<ReportTable>(&b); t && t->header.size() == 4)
+            covariance = t;
+    }
+    ASSERT_TRUE(covariance);
+    EXPECT_EQ(covariance->rows[1][2], significantText(in.plan.curve.covariance[1][1], 6, ','));
+    EXPECT_EQ(covariance->rows[0][2], covariance->rows[1][1]);
+
+    in.plan.curve.covariance = {};
+    in.plan.curve.fittedCount = 0;
+    EXPECT_NE(plainText(caseReport(in)).find("The curve has no covariance"), std::string::npos);
+}
+
+TEST(CaseReport, TranslocationsNameThePaintingAndTheBackground) {
+    CaseReportInput in = input('.', {ExampleOne});
+    in.assay = Assay::Translocation;
+    in.painting = {"1,2,4", Sex::Female};
+    in.plan.k = 1 / 0.3412;
+    BackgroundFactors f;
+    f.age = 45;
+    f.sex = Sex::Female;
+    f.smoker = true;
+    f.region = Region::WesternEurope;
+    in.plan.sigurdson = f;
+    const std::string text = plainText(caseReport(in));
+    for (const char *expected : {
+             "Assay: translocations",
+             "Painted chromosomes: 1,2,4 (female)",
+             "fg = 0.3412, K = 1/fg = 2.93083",
+             "expected for age 45 years, female, smoker, white, Western Europe",
+         })
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("dicentric"), std::string::npos) << text;
+    const ReportDocument doc = caseReport(in);
+    const auto *plot = std::get_if<ReportChart>(&doc.blocks.back());
+    ASSERT_TRUE(plot);
+    EXPECT_EQ(plot->chart.y.title, "Translocations per cell (genome-equivalent)");
+}
+
+// A result that is not there is said in words, never shown as a number.
+TEST(CaseReport, MissingResultsSayWhy) {
+    CaseReportInput in = input('.',
+                               {pointFromTotals(0, 400, 12), pointFromDistribution(0, {380, 20, 0}),
+                                pointFromTotals(0, 3'000'000'000, 20)},
+                               {Method::Normal});
+    const ReportDocument doc = caseReport(in);
+    const ReportTable *partial = tableAfter(doc, "Partial-body exposure (Dolphin)");
+    ASSERT_TRUE(partial);
+    ASSERT_EQ(partial->rows.size(), 3u);
+    ASSERT_EQ(partial->rows[0].size(), 2u);
+    EXPECT_EQ(partial->rows[0][0], "example 1");
+    EXPECT_NE(partial->rows[0][1].find("needs the cells with 0, 1, 2"), std::string::npos)
+        << partial->rows[0][1];
+    ASSERT_EQ(partial->rows[1].size(), 2u);
+    EXPECT_NE(partial->rows[1][1].find("no cell carries two or more"), std::string::npos)
+        << partial->rows[1][1];
+
+    const ReportTable *whole = tableAfter(doc, "Whole-body doses");
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->rows.size(), 3u);
+    EXPECT_EQ(whole->rows[2], (Row{"third", "normal",
+                                   "the normal method takes at most 2147483647 cells and "
+                                   "aberrations, as the pages do"}));
+
+    // Counts known as totals only leave the distribution's columns empty.
+    const ReportTable *counts = tableAfter(doc, "Cases");
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->rows[0], (Row{"example 1", "400", "12", "\u2013", "\u2013", "\u2013",
+                                    "0.0300", "\u2013", "\u2013"}));
+}
+
+std::vector<const Chart *> chartsOf(const ReportDocument &doc) {
+    std::vector<const Chart *> charts;
+    for (const ReportBlock &b : doc.blocks) {
+        if (const auto *c = std::get_if<ReportChart>(&b))
+            charts.push_back(&c->chart);
+    }
+    return charts;
+}
+
+TEST(CaseReport, PlotsOneCaseOnTheCurveAndSeveralOnTriageCharts) {
+    const CaseReportInput one = input(',', {ExampleOne});
+    const DoseEstimate &first = one.cases[0].assessment.estimates.front();
+    const ReportDocument single = caseReport(one);
+    ASSERT_EQ(chartsOf(single).size(), 1u);
+    EXPECT_EQ(*chartsOf(single)[0], curveChart(one.plan.curve, CaseMarks{first.yield, first.dose},
+                                               "Dicentrics per cell", ','));
+
+    // 45 cases: triage charts of 40 rows at most, then the bare curve.
+    const CaseReportInput many = input('.', std::vector<DosePoint>(45, ExampleOne));
+    const ReportDocument several = caseReport(many);
+    const auto charts = chartsOf(several);
+    ASSERT_EQ(charts.size(), 3u);
+    std::vector<TriageRow> rows;
+    for (std::size_t i = 0; i < 40; ++i)
+        rows.push_back({i < 3 ? *many.cases[i].id : "#" + std::to_string(i + 1),
+                        many.cases[i].assessment.estimates.front().dose});
+    EXPECT_EQ(*charts[0], triageChart(rows, DoseBands{}, '.'));
+    EXPECT_EQ(charts[1]->y.ticks.size(), 5u);
+    EXPECT_EQ(*charts[2], curveChart(many.plan.curve, std::nullopt, "Dicentrics per cell", '.'));
+}
+
+} // namespace
+} // namespace karvela
