@@ -15,8 +15,9 @@ set -euo pipefail
 packages=(
     # toolchain and build
     g++ make cmake ninja-build pkg-config
-    # Qt 6 Widgets headers and CMake files (Qt6Test included), moc and rcc, the OpenGL headers
-    # Qt's CMake files ask for
+    # Qt 6 Widgets headers and CMake files (Qt6Test and Qt6Concurrent included; the latter pulls in
+    # libqt6concurrent6, with which the Case Assessment window recomputes), moc and rcc, the OpenGL
+    # headers Qt's CMake files ask for
     qt6-base-dev qt6-base-dev-tools libgl-dev
     # at run time: Debian ships the xcb (desktop) and offscreen (tests) platform plugins and the
     # JPEG (plot pictures) and ICO (window icon) image plugins inside the Gui library's package

@@ -29,6 +29,7 @@ GUI_RANKS = {
     "about": 2,
     "pages": 3,
     "calibration": 3,
+    "assessment": 3,
     "window": 4,
 }
 

@@ -4,6 +4,7 @@
 #include "core/help/help_command.h"
 #include "core/messages/messages.h"
 #include "gui/about/tform2.h"
+#include "gui/assessment/case_assessment_window.h"
 #include "gui/calibration/calibration_window.h"
 #include "gui/config/config_files.h"
 #include "gui/pages/dicentric_page.h"
@@ -117,6 +118,8 @@ void TForm1::createMenus() {
     MenuAnalysis->setObjectName(QStringLiteral("MenuAnalysis"));
     MenuCalibrationCurve = item(MenuAnalysis, QStringLiteral("MenuCalibrationCurve"),
                                 QStringLiteral("Calibration Curve..."));
+    MenuCaseAssessment = item(MenuAnalysis, QStringLiteral("MenuCaseAssessment"),
+                              QStringLiteral("Case Assessment..."));
     MenuItem2 = bar->addMenu(QStringLiteral("Help"));
     MenuItem2->setObjectName(QStringLiteral("MenuItem2"));
     MenuItem7 = item(MenuItem2, QStringLiteral("MenuItem7"), QStringLiteral("View help..."));
@@ -129,6 +132,7 @@ void TForm1::createMenus() {
     connect(MenuItem7, &QAction::triggered, this, &TForm1::MenuItem7Click);
     connect(MenuItem9, &QAction::triggered, this, &TForm1::MenuItem9Click);
     connect(MenuCalibrationCurve, &QAction::triggered, this, &TForm1::MenuCalibrationCurveClick);
+    connect(MenuCaseAssessment, &QAction::triggered, this, &TForm1::MenuCaseAssessmentClick);
 
     // The client area below the menu bar has its designed size once the menu
     // bar holds its menus and so knows its height.
@@ -248,6 +252,20 @@ void TForm1::MenuCalibrationCurveClick() {
     m_calibration->show();
     m_calibration->raise();
     m_calibration->activateWindow();
+}
+
+void TForm1::MenuCaseAssessmentClick() {
+    if (!m_assessment) {
+        // The Calibration window's fit as it is when the user asks for it.
+        m_assessment = new TCaseAssessmentWindow(
+            [this]() -> std::optional<karvela::CalibrationCurve> {
+                return m_calibration ? m_calibration->curve() : std::nullopt;
+            },
+            this);
+    }
+    m_assessment->show();
+    m_assessment->raise();
+    m_assessment->activateWindow();
 }
 
 void TForm1::useCoefficients(int page, double background, double alpha, double beta) {

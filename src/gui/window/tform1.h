@@ -15,6 +15,7 @@
 //             which read the controls, call the core's decision and apply
 //             what it returns;
 //   calibration/  the Calibration window, beside the pages;
+//   assessment/   the Case Assessment window, beside them too;
 //   entry/, results/, plot/, config/, about/  what the pages and the frame
 //             share: key filters and validation, the result menu, plot
 //             drawing and export, the configuration file, the About box;
@@ -37,6 +38,7 @@ class QMenu;
 class QTabWidget;
 class QWidget;
 class TCalibrationWindow;
+class TCaseAssessmentWindow;
 class TDicentricPage;
 class TFishPage;
 class TMultiPage;
@@ -86,6 +88,7 @@ public:
     QAction *MenuItem5 = nullptr;
     QMenu *MenuAnalysis = nullptr;
     QAction *MenuCalibrationCurve = nullptr;
+    QAction *MenuCaseAssessment = nullptr;
     QMenu *MenuItem2 = nullptr; // Help
     QAction *MenuItem7 = nullptr;
     QAction *MenuItem9 = nullptr;
@@ -110,6 +113,8 @@ public Q_SLOTS:
     void MenuItem9Click();
     // "Calibration Curve...": the one Calibration window, brought to the front.
     void MenuCalibrationCurveClick();
+    // "Case Assessment...": the one Case Assessment window, brought to the front.
+    void MenuCaseAssessmentClick();
     // A curve's coefficients into the fields of the page of that index.
     void useCoefficients(int page, double background, double alpha, double beta);
 
@@ -123,4 +128,5 @@ private:
     TFishPage *m_fish = nullptr;
     TMultiPage *m_multi = nullptr;
     TCalibrationWindow *m_calibration = nullptr;
+    TCaseAssessmentWindow *m_assessment = nullptr;
 };

@@ -246,7 +246,8 @@ TEST_F(WindowTest, MenusCarryTheirCommandsAndTheConfigurationOnesAreDisabled) {
               (QList<QAction *>{form().MenuItem3, form().MenuItem4, form().MenuItem6,
                                 form().MenuSaveReport, form().MenuItem5}));
     EXPECT_EQ(form().MenuItem2->actions(), (QList<QAction *>{form().MenuItem7, form().MenuItem9}));
-    EXPECT_EQ(form().MenuAnalysis->actions(), QList<QAction *>{form().MenuCalibrationCurve});
+    EXPECT_EQ(form().MenuAnalysis->actions(),
+              (QList<QAction *>{form().MenuCalibrationCurve, form().MenuCaseAssessment}));
     EXPECT_EQ(form().PopupMenu1->actions(), QList<QAction *>{form().MenuItem8});
 }
 

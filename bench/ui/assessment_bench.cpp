@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Case Assessment window's recomputation of every case, through the very
+// function its background run calls, and the filling of its cases model from
+// an imported file. The cases vary the way a laboratory's do, so that no two
+// rows cost the same.
+
+#include "core/assessment/case_assessment.h"
+#include "core/assessment/cases_csv.h"
+#include "gui/assessment/assessment_runner.h"
+#include "gui/assessment/cases_model.h"
+
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+karvela::ExposureCurve referenceCurve() {
+    karvela::CalibrationCurve typed;
+    typed.coefficients = {1.28033e-3, 2.10387e-2, 6.30326e-2};
+    typed.covariance = karvela::Covariance{{{2.2222e-7, -1.5e-6, 6.0e-7},
+                                            {-1.5e-6, 2.6601e-5, -1.6e-5},
+                                            {6.0e-7, -1.6e-5, 1.6059e-5}}};
+    return *karvela::exposureCurve(typed, std::nullopt);
+}
+
+std::vector<karvela::CaseRow> generatedCases(int n) {
+    std::vector<karvela::CaseRow> rows;
+    for (int i = 0; i < n; ++i) {
+        karvela::CaseRow row;
+        row.id = "case " + std::to_string(i + 1);
+        row.counts =
+            karvela::pointFromDistribution(0, {400 + i % 97, 10 + i % 53, i % 11, i % 3, 0, 0});
+        row.line = i + 2;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<std::optional<karvela::DosePoint>> countsOf(const std::vector<karvela::CaseRow> &rows) {
+    std::vector<std::optional<karvela::DosePoint>> counts;
+    for (const karvela::CaseRow &row : rows)
+        counts.emplace_back(row.counts);
+    return counts;
+}
+
+// The window's default plan (merkle-83 alone), then every method with Dolphin.
+void BM_AssessCases(benchmark::State &state, bool everything) {
+    karvela::AssessmentPlan plan;
+    plan.curve = referenceCurve();
+    if (everything) {
+        plan.methods = {karvela::Method::Normal, karvela::Method::ExactPoisson,
+                        karvela::Method::Merkle83, karvela::Method::Merkle95,
+                        karvela::Method::Delta};
+        plan.partial = true;
+    }
+    const auto counts = countsOf(generatedCases(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        auto results = karvela::assessCases(plan, counts);
+        benchmark::DoNotOptimize(results);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK_CAPTURE(BM_AssessCases, merkle_83, false)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AssessCases, all_methods_and_dolphin, true)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+// An import's cost in the model: the rows' texts, their counts read back and
+// checked, and the view told once.
+void BM_CasesModelImport(benchmark::State &state) {
+    const auto rows = generatedCases(static_cast<int>(state.range(0)));
+    karvela::CasesModel model;
+    for (auto _ : state) {
+        model.setCases(rows);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CasesModelImport)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

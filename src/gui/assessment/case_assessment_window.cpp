@@ -1,0 +1,1136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/assessment/case_assessment_window.h"
+
+#include "core/assessment/cases_csv.h"
+#include "core/assessment/results_csv.h"
+#include "core/assessment/screening.h"
+#include "core/calibration/curve_file.h"
+#include "core/messages/messages.h"
+#include "core/text/decimal_text.h"
+#include "gui/assessment/assessment_runner.h"
+#include "gui/assessment/cases_model.h"
+#include "gui/assessment/result_text.h"
+#include "gui/chart/chart_view.h"
+#include "gui/platform/notation.h"
+#include "gui/platform/safe_read.h"
+#include "gui/platform/safe_save.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+using namespace karvela;
+
+namespace {
+
+// A cases file of ten thousand cases is well under a megabyte; a file far
+// larger than any laboratory's is not one.
+constexpr qint64 LargestCasesFile = 256 * 1024 * 1024;
+constexpr qint64 LargestCurveFile = 16 * 1024 * 1024;
+// Bad rows named one by one in the import's message; the rest are counted.
+constexpr std::size_t BadRowsNamed = 5;
+
+QComboBox *choices(const QString &name, const QStringList &items) {
+    auto *box = new QComboBox;
+    box->setObjectName(name);
+    box->addItems(items);
+    return box;
+}
+
+QPushButton *button(const QString &name, const QString &caption) {
+    auto *b = new QPushButton(caption);
+    b->setObjectName(name);
+    return b;
+}
+
+QLineEdit *edit(const QString &name, const QString &text = {}) {
+    auto *e = new QLineEdit(text);
+    e->setObjectName(name);
+    return e;
+}
+
+QCheckBox *check(const QString &name, const QString &caption, bool checked = false) {
+    auto *b = new QCheckBox(caption);
+    b->setObjectName(name);
+    b->setChecked(checked);
+    return b;
+}
+
+QString decimalText(const char *pointText) {
+    QString text = QString::fromLatin1(pointText);
+    if (decimalSeparator() == ',')
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
+QString coefficientText(double value) {
+    return QString::fromStdString(FormatData(value, 10, decimalSeparator()));
+}
+
+QString methodCaption(Method method) {
+    switch (method) {
+    case Method::Normal:
+        return QStringLiteral("Normal");
+    case Method::ExactPoisson:
+        return QStringLiteral("Exact Poisson");
+    case Method::Merkle83:
+        return QStringLiteral("Merkle 83%");
+    case Method::Merkle95:
+        return QStringLiteral("Merkle 95%");
+    case Method::Delta:
+        break;
+    }
+    return QStringLiteral("Delta");
+}
+
+// A decimal field: its value, or why it has none, named by its caption.
+Expected<double, QString> decimalField(const QLineEdit *field, const QString &caption) {
+    const QString text = field->text().trimmed();
+    if (text.isEmpty())
+        return QString(caption + QStringLiteral(" is empty."));
+    const auto value = decimalFieldValue(text.toStdString(), decimalSeparator());
+    if (!value || !std::isfinite(*value))
+        return QString(caption + QStringLiteral(": \"") + text +
+                       QStringLiteral("\" is no number."));
+    return *value;
+}
+
+} // namespace
+
+TCaseAssessmentWindow::TCaseAssessmentWindow(CurveSource calibrationFit, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_calibrationFit(std::move(calibrationFit)) {
+    setObjectName(QStringLiteral("CaseAssessmentWindow"));
+    setWindowTitle(QStringLiteral("Case Assessment"));
+    m_cases = new CasesModel(this);
+    m_cases->setSeparator(decimalSeparator());
+    m_runner = new AssessmentRunner(this);
+    buildControls();
+    ImportCasesDialog = {QStringLiteral("ImportCasesDialog"),
+                         FileDialogSetup::Kind::Open,
+                         QStringLiteral("Import Cases"),
+                         QStringLiteral("Cases files (*.csv)|*.csv|All files (*.*)|*.*"),
+                         QStringLiteral(".csv"),
+                         QString(),
+                         false,
+                         false};
+    OpenCurveDialog = {QStringLiteral("OpenCurveDialog"),
+                       FileDialogSetup::Kind::Open,
+                       QStringLiteral("Open Curve"),
+                       QStringLiteral("Curve files (*.kvcurve)|*.kvcurve|All files (*.*)|*.*"),
+                       QStringLiteral(".kvcurve"),
+                       QString(),
+                       false,
+                       false};
+    ExportResultsDialog = {QStringLiteral("ExportResultsDialog"),
+                           FileDialogSetup::Kind::Save,
+                           QStringLiteral("Export Results"),
+                           QStringLiteral("CSV files (*.csv)|*.csv|All files (*.*)|*.*"),
+                           QStringLiteral(".csv"),
+                           QString(),
+                           true,
+                           true};
+    connectInputs();
+    m_building = false;
+    enableInputs();
+    planChanged();
+    resize(1260, 860);
+}
+
+TCaseAssessmentWindow::~TCaseAssessmentWindow() = default;
+
+void TCaseAssessmentWindow::buildControls() {
+    auto *inputs = new QWidget;
+    auto *inputsLayout = new QVBoxLayout(inputs);
+    inputsLayout->setContentsMargins(0, 0, 0, 0);
+    inputsLayout->addWidget(buildCurveGroup());
+    inputsLayout->addWidget(buildAssayGroup());
+    inputsLayout->addWidget(buildMethodsGroup());
+    inputsLayout->addStretch();
+    inputs->setFixedWidth(380);
+
+    auto *charts = new QWidget;
+    auto *chartsLayout = new QVBoxLayout(charts);
+    chartsLayout->setContentsMargins(0, 0, 0, 0);
+    ChartTabs = new QTabWidget;
+    ChartTabs->setObjectName(QStringLiteral("ChartTabs"));
+    CurveChart = new ChartView;
+    CurveChart->setObjectName(QStringLiteral("CurveChart"));
+    TriageChart = new ChartView;
+    TriageChart->setObjectName(QStringLiteral("TriageChart"));
+    auto *triagePage = new QWidget;
+    auto *triageLayout = new QVBoxLayout(triagePage);
+    triageLayout->setContentsMargins(0, 0, 0, 0);
+    triageLayout->addWidget(TriageChart, 1);
+    auto *bands = new QHBoxLayout;
+    LowBandEdit = edit(QStringLiteral("LowBandEdit"), decimalText("1"));
+    HighBandEdit = edit(QStringLiteral("HighBandEdit"), decimalText("2"));
+    LowBandEdit->setMaximumWidth(60);
+    HighBandEdit->setMaximumWidth(60);
+    auto *lowLabel = new QLabel(QStringLiteral("Bands (Gy): &low below"));
+    lowLabel->setBuddy(LowBandEdit);
+    auto *highLabel = new QLabel(QStringLiteral("&high from"));
+    highLabel->setBuddy(HighBandEdit);
+    bands->addWidget(lowLabel);
+    bands->addWidget(LowBandEdit);
+    bands->addWidget(highLabel);
+    bands->addWidget(HighBandEdit);
+    bands->addStretch();
+    triageLayout->addLayout(bands);
+    ChartTabs->addTab(CurveChart, QStringLiteral("Curve"));
+    ChartTabs->addTab(triagePage, QStringLiteral("Triage"));
+    chartsLayout->addWidget(ChartTabs);
+    charts->setMinimumWidth(360);
+
+    // The cases beside their charts, the selected case's results below both,
+    // so that a results table of eight columns shows whole at 1280 by 900.
+    auto *upper = new QSplitter(Qt::Horizontal);
+    upper->addWidget(buildCasesGroup());
+    upper->addWidget(charts);
+    upper->setSizes({430, 430});
+    auto *right = new QSplitter(Qt::Vertical);
+    right->addWidget(upper);
+    right->addWidget(buildResultsGroup());
+    right->setSizes({500, 360});
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(inputs);
+    layout->addWidget(right, 1);
+}
+
+QWidget *TCaseAssessmentWindow::buildCurveGroup() {
+    auto *group = new QGroupBox(QStringLiteral("Calibration curve"));
+    auto *grid = new QGridLayout(group);
+    CurveSourceBox = choices(QStringLiteral("CurveSourceBox"),
+                             {QStringLiteral("Typed coefficients"), QStringLiteral("Curve file"),
+                              QStringLiteral("The Calibration window's fit")});
+    OpenCurveButton = button(QStringLiteral("OpenCurveButton"), QStringLiteral("Open Curve..."));
+    TakeFitButton = button(QStringLiteral("TakeFitButton"), QStringLiteral("Take Current Fit"));
+    auto *sourceLabel = new QLabel(QStringLiteral("&Source:"));
+    sourceLabel->setBuddy(CurveSourceBox);
+    grid->addWidget(sourceLabel, 0, 0);
+    grid->addWidget(CurveSourceBox, 0, 1, 1, 5);
+    auto *curveButtons = new QHBoxLayout;
+    curveButtons->addWidget(OpenCurveButton);
+    curveButtons->addWidget(TakeFitButton);
+    curveButtons->addStretch();
+    grid->addLayout(curveButtons, 1, 0, 1, 6);
+
+    CoefficientCEdit = edit(QStringLiteral("CoefficientCEdit"));
+    CoefficientAlphaEdit = edit(QStringLiteral("CoefficientAlphaEdit"));
+    CoefficientBetaEdit = edit(QStringLiteral("CoefficientBetaEdit"));
+    const auto pair = [grid](int row, int column, const QString &caption, QLineEdit *field) {
+        auto *label = new QLabel(caption);
+        label->setBuddy(field);
+        grid->addWidget(label, row, column, Qt::AlignRight);
+        grid->addWidget(field, row, column + 1);
+    };
+    pair(2, 0, QStringLiteral("C:"), CoefficientCEdit);
+    pair(2, 2, QStringLiteral("\u03b1:"), CoefficientAlphaEdit);
+    pair(2, 4, QStringLiteral("\u03b2:"), CoefficientBetaEdit);
+    grid->addWidget(new QLabel(QStringLiteral("Covariance (all six, or none):")), 3, 0, 1, 6);
+    const char *names[] = {"CovarianceCCEdit",        "CovarianceCAlphaEdit",
+                           "CovarianceCBetaEdit",     "CovarianceAlphaAlphaEdit",
+                           "CovarianceAlphaBetaEdit", "CovarianceBetaBetaEdit"};
+    const QString captions[] = {QStringLiteral("C,C:"),           QStringLiteral("C,\u03b1:"),
+                                QStringLiteral("C,\u03b2:"),      QStringLiteral("\u03b1,\u03b1:"),
+                                QStringLiteral("\u03b1,\u03b2:"), QStringLiteral("\u03b2,\u03b2:")};
+    // Two to a row: a covariance takes many digits.
+    auto *covariance = new QGridLayout;
+    for (int i = 0; i < 6; ++i) {
+        QLineEdit *field = edit(QString::fromLatin1(names[i]));
+        CovarianceEdits[static_cast<std::size_t>(i)] = field;
+        auto *label = new QLabel(captions[i]);
+        label->setBuddy(field);
+        covariance->addWidget(label, i / 2, 2 * (i % 2), Qt::AlignRight);
+        covariance->addWidget(field, i / 2, 2 * (i % 2) + 1);
+    }
+    grid->addLayout(covariance, 4, 0, 1, 6);
+    CurveLabel = new QLabel;
+    CurveLabel->setObjectName(QStringLiteral("CurveLabel"));
+    CurveLabel->setWordWrap(true);
+    CurveLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(CurveLabel, 5, 0, 1, 6);
+    for (int column : {1, 3, 5})
+        grid->setColumnStretch(column, 1);
+
+    ExposureBox = choices(QStringLiteral("ExposureBox"),
+                          {QStringLiteral("Acute"), QStringLiteral("Protracted")});
+    TimeEdit = edit(QStringLiteral("TimeEdit"));
+    Time0Edit = edit(QStringLiteral("Time0Edit"), decimalText("2"));
+    auto *exposureLabel = new QLabel(QStringLiteral("&Exposure:"));
+    exposureLabel->setBuddy(ExposureBox);
+    grid->addWidget(exposureLabel, 6, 0);
+    grid->addWidget(ExposureBox, 6, 1, 1, 2);
+    auto *times = new QHBoxLayout;
+    auto *timeLabel = new QLabel(QStringLiteral("&t (h):"));
+    timeLabel->setBuddy(TimeEdit);
+    auto *time0Label = new QLabel(QStringLiteral("t&0 (h):"));
+    time0Label->setBuddy(Time0Edit);
+    times->addWidget(timeLabel);
+    times->addWidget(TimeEdit);
+    times->addWidget(time0Label);
+    times->addWidget(Time0Edit);
+    grid->addLayout(times, 6, 3, 1, 3);
+    return group;
+}
+
+QWidget *TCaseAssessmentWindow::buildAssayGroup() {
+    auto *group = new QGroupBox(QStringLiteral("Assay"));
+    auto *grid = new QGridLayout(group);
+    AssayBox = choices(QStringLiteral("AssayBox"),
+                       {QStringLiteral("Dicentrics"), QStringLiteral("Translocations (FISH)")});
+    GenomeFactorBox =
+        choices(QStringLiteral("GenomeFactorBox"),
+                {QStringLiteral("From the painted chromosomes"), QStringLiteral("Typed fg")});
+    PaintEdit = edit(QStringLiteral("PaintEdit"), QStringLiteral("1,2,4"));
+    PaintEdit->setToolTip(QStringLiteral("One colour: 1,2,4; colour groups: 1,2,4/3,5,6; "
+                                         "x and y for the sex chromosomes"));
+    SexBox = choices(QStringLiteral("SexBox"), {QStringLiteral("Female"), QStringLiteral("Male")});
+    FgEdit = edit(QStringLiteral("FgEdit"));
+    GenomeFactorLabel = new QLabel;
+    GenomeFactorLabel->setObjectName(QStringLiteral("GenomeFactorLabel"));
+    BackgroundBox =
+        choices(QStringLiteral("BackgroundBox"),
+                {QStringLiteral("By age (Sigurdson et al.)"), QStringLiteral("Typed count Xc")});
+    AgeEdit = edit(QStringLiteral("AgeEdit"), QStringLiteral("40"));
+    SmokerBox = check(QStringLiteral("SmokerBox"), QStringLiteral("S&moker"));
+    EthnicityBox =
+        choices(QStringLiteral("EthnicityBox"), {QStringLiteral("White"), QStringLiteral("Asian"),
+                                                 QStringLiteral("Black"), QStringLiteral("Other")});
+    RegionBox = choices(QStringLiteral("RegionBox"),
+                        {QStringLiteral("North America"), QStringLiteral("Western Europe"),
+                         QStringLiteral("Central & Eastern Europe"), QStringLiteral("Asia")});
+    BackgroundCountEdit = edit(QStringLiteral("BackgroundCountEdit"));
+    const auto row = [grid](int at, const QString &caption, QWidget *field, int span = 3) {
+        auto *label = new QLabel(caption);
+        label->setBuddy(field);
+        grid->addWidget(label, at, 0);
+        grid->addWidget(field, at, 1, 1, span);
+    };
+    row(0, QStringLiteral("&Assay:"), AssayBox);
+    row(1, QStringLiteral("&Genome factor:"), GenomeFactorBox);
+    row(2, QStringLiteral("&Painted:"), PaintEdit, 1);
+    auto *sexLabel = new QLabel(QStringLiteral("Se&x:"));
+    sexLabel->setBuddy(SexBox);
+    grid->addWidget(sexLabel, 2, 2, Qt::AlignRight);
+    grid->addWidget(SexBox, 2, 3);
+    row(3, QStringLiteral("&fg:"), FgEdit, 1);
+    grid->addWidget(GenomeFactorLabel, 3, 2, 1, 2);
+    row(4, QStringLiteral("&Background:"), BackgroundBox);
+    row(5, QStringLiteral("A&ge (years):"), AgeEdit, 1);
+    grid->addWidget(SmokerBox, 5, 2, 1, 2);
+    row(6, QStringLiteral("E&thnicity:"), EthnicityBox, 1);
+    auto *regionLabel = new QLabel(QStringLiteral("&Region:"));
+    regionLabel->setBuddy(RegionBox);
+    grid->addWidget(regionLabel, 7, 0);
+    grid->addWidget(RegionBox, 7, 1, 1, 3);
+    row(8, QStringLiteral("&Count Xc:"), BackgroundCountEdit, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    return group;
+}
+
+QWidget *TCaseAssessmentWindow::buildMethodsGroup() {
+    auto *group = new QGroupBox(QStringLiteral("Methods (95% limits)"));
+    auto *grid = new QGridLayout(group);
+    NormalBox = check(QStringLiteral("NormalBox"), QStringLiteral("&Normal"));
+    ExactPoissonBox = check(QStringLiteral("ExactPoissonBox"), QStringLiteral("E&xact Poisson"));
+    Merkle83Box = check(QStringLiteral("Merkle83Box"), QStringLiteral("Merkle &83%"), true);
+    Merkle95Box = check(QStringLiteral("Merkle95Box"), QStringLiteral("Merkle &95%"));
+    DeltaBox = check(QStringLiteral("DeltaBox"), QStringLiteral("&Delta"));
+    PartialBox = check(QStringLiteral("PartialBox"), QStringLiteral("&Partial body (Dolphin)"));
+    D0Edit = edit(QStringLiteral("D0Edit"), decimalText("2.7"));
+    grid->addWidget(NormalBox, 0, 0);
+    grid->addWidget(ExactPoissonBox, 0, 1);
+    grid->addWidget(Merkle83Box, 0, 2);
+    grid->addWidget(Merkle95Box, 1, 0);
+    grid->addWidget(DeltaBox, 1, 1);
+    grid->addWidget(PartialBox, 2, 0, 1, 2);
+    auto *d0 = new QHBoxLayout;
+    auto *d0Label = new QLabel(QStringLiteral("D&0 (Gy):"));
+    d0Label->setBuddy(D0Edit);
+    d0->addWidget(d0Label);
+    d0->addWidget(D0Edit);
+    grid->addLayout(d0, 2, 2);
+    return group;
+}
+
+QWidget *TCaseAssessmentWindow::buildCasesGroup() {
+    auto *group = new QGroupBox(QStringLiteral("Cases"));
+    CasesTable = new QTableView;
+    CasesTable->setObjectName(QStringLiteral("CasesTable"));
+    CasesTable->setModel(m_cases);
+    CasesTable->verticalHeader()->setDefaultSectionSize(24);
+    CasesTable->horizontalHeader()->setDefaultSectionSize(48);
+    CasesTable->setColumnWidth(CasesModel::IdColumn, 90);
+    for (int column : {CasesModel::CellsColumn, CasesModel::AberrationsColumn,
+                       CasesModel::YieldColumn, CasesModel::UColumn})
+        CasesTable->setColumnWidth(column, 58);
+    CasesTable->setColumnWidth(CasesModel::DoseColumn, 72);
+    CasesTable->setSelectionBehavior(QAbstractItemView::SelectItems);
+    ImportCasesButton =
+        button(QStringLiteral("ImportCasesButton"), QStringLiteral("Import Cases..."));
+    AddCaseButton = button(QStringLiteral("AddCaseButton"), QStringLiteral("Add Case"));
+    RemoveCaseButton = button(QStringLiteral("RemoveCaseButton"), QStringLiteral("Remove Case"));
+    HighestCountBox = new QSpinBox;
+    HighestCountBox->setObjectName(QStringLiteral("HighestCountBox"));
+    HighestCountBox->setRange(1, CasesModel::LargestHighestCount);
+    HighestCountBox->setValue(m_cases->highestCount());
+    auto *highestLabel = new QLabel(QStringLiteral("Columns C0 ... C&k, k:"));
+    highestLabel->setBuddy(HighestCountBox);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(ImportCasesButton);
+    buttons->addWidget(AddCaseButton);
+    buttons->addWidget(RemoveCaseButton);
+    buttons->addStretch();
+    buttons->addWidget(highestLabel);
+    buttons->addWidget(HighestCountBox);
+    auto *hint = new QLabel(QStringLiteral("Each case with N and X, or C0 ... Ck. |u| > 1.96 in "
+                                           "red; the dose is the first method's."));
+    hint->setWordWrap(true);
+    auto *layout = new QVBoxLayout(group);
+    layout->addWidget(CasesTable);
+    layout->addLayout(buttons);
+    layout->addWidget(hint);
+    return group;
+}
+
+QWidget *TCaseAssessmentWindow::buildResultsGroup() {
+    auto *group = new QGroupBox(QStringLiteral("Results of the selected case"));
+    StatusLabel = new QLabel;
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    StatusLabel->setWordWrap(true);
+    StatusLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    CaseLabel = new QLabel;
+    CaseLabel->setObjectName(QStringLiteral("CaseLabel"));
+    CaseLabel->setWordWrap(true);
+    ResultsTable = new QTableWidget(0, ResultColumnCount);
+    ResultsTable->setObjectName(QStringLiteral("ResultsTable"));
+    ResultsTable->setHorizontalHeaderLabels({QStringLiteral("Method"), QStringLiteral("Yield"),
+                                             QStringLiteral("Lower"), QStringLiteral("Upper"),
+                                             QStringLiteral("Dose (Gy)"), QStringLiteral("Lower"),
+                                             QStringLiteral("Upper"), QStringLiteral("Note")});
+    ResultsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ResultsTable->verticalHeader()->hide();
+    ResultsTable->verticalHeader()->setDefaultSectionSize(22);
+    ResultsTable->horizontalHeader()->setDefaultSectionSize(64);
+    ResultsTable->setColumnWidth(MethodColumn, 100);
+    ResultsTable->horizontalHeader()->setStretchLastSection(true);
+    PartialLabel = new QLabel;
+    PartialLabel->setObjectName(QStringLiteral("PartialLabel"));
+    PartialLabel->setWordWrap(true);
+    PartialLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ScreeningLabel = new QLabel;
+    ScreeningLabel->setObjectName(QStringLiteral("ScreeningLabel"));
+    ScreeningLabel->setWordWrap(true);
+    ScreeningLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ExportResultsButton =
+        button(QStringLiteral("ExportResultsButton"), QStringLiteral("Export Results..."));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ExportResultsButton);
+    auto *layout = new QVBoxLayout(group);
+    layout->addWidget(StatusLabel);
+    layout->addWidget(CaseLabel);
+    layout->addWidget(ResultsTable, 1);
+    layout->addWidget(PartialLabel);
+    layout->addWidget(ScreeningLabel);
+    layout->addLayout(buttons);
+    return group;
+}
+
+void TCaseAssessmentWindow::connectInputs() {
+    const auto changed = [this] { planChanged(); };
+    for (QLineEdit *field : {CoefficientCEdit, CoefficientAlphaEdit, CoefficientBetaEdit, TimeEdit,
+                             Time0Edit, PaintEdit, FgEdit, AgeEdit, BackgroundCountEdit, D0Edit})
+        connect(field, &QLineEdit::textChanged, this, changed);
+    for (QLineEdit *field : CovarianceEdits)
+        connect(field, &QLineEdit::textChanged, this, changed);
+    for (QComboBox *box :
+         {ExposureBox, AssayBox, GenomeFactorBox, SexBox, BackgroundBox, EthnicityBox, RegionBox})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] {
+            enableInputs();
+            planChanged();
+        });
+    for (QCheckBox *box :
+         {SmokerBox, NormalBox, ExactPoissonBox, Merkle83Box, Merkle95Box, DeltaBox, PartialBox})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            enableInputs();
+            planChanged();
+        });
+    connect(CurveSourceBox, &QComboBox::currentIndexChanged, this,
+            &TCaseAssessmentWindow::curveSourceChosen);
+    connect(OpenCurveButton, &QPushButton::clicked, this, &TCaseAssessmentWindow::OpenCurveClick);
+    connect(TakeFitButton, &QPushButton::clicked, this, &TCaseAssessmentWindow::TakeFitClick);
+    connect(ImportCasesButton, &QPushButton::clicked, this,
+            &TCaseAssessmentWindow::ImportCasesClick);
+    connect(AddCaseButton, &QPushButton::clicked, this, &TCaseAssessmentWindow::AddCaseClick);
+    connect(RemoveCaseButton, &QPushButton::clicked, this, &TCaseAssessmentWindow::RemoveCaseClick);
+    connect(ExportResultsButton, &QPushButton::clicked, this,
+            &TCaseAssessmentWindow::ExportResultsClick);
+    connect(HighestCountBox, &QSpinBox::valueChanged, this,
+            &TCaseAssessmentWindow::highestCountChanged);
+    connect(LowBandEdit, &QLineEdit::editingFinished, this, &TCaseAssessmentWindow::bandsEdited);
+    connect(HighBandEdit, &QLineEdit::editingFinished, this, &TCaseAssessmentWindow::bandsEdited);
+    connect(m_cases, &CasesModel::refused, this, &TCaseAssessmentWindow::warn);
+    connect(m_cases, &CasesModel::caseEdited, this, &TCaseAssessmentWindow::caseEdited);
+    connect(m_runner, &AssessmentRunner::finished, this, &TCaseAssessmentWindow::resultsArrived);
+    connect(CasesTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showSelectedCase(); });
+}
+
+void TCaseAssessmentWindow::enableInputs() {
+    const bool typed = CurveSourceBox->currentIndex() == CurveTyped;
+    for (QLineEdit *field : {CoefficientCEdit, CoefficientAlphaEdit, CoefficientBetaEdit})
+        field->setEnabled(typed);
+    for (QLineEdit *field : CovarianceEdits)
+        field->setEnabled(typed);
+    const bool protracted = ExposureBox->currentIndex() == 1;
+    TimeEdit->setEnabled(protracted);
+    Time0Edit->setEnabled(protracted);
+    const bool translocation = AssayBox->currentIndex() == 1;
+    const bool painted = GenomeFactorBox->currentIndex() == 0;
+    const bool byAge = BackgroundBox->currentIndex() == 0;
+    GenomeFactorBox->setEnabled(translocation);
+    PaintEdit->setEnabled(translocation && painted);
+    SexBox->setEnabled(translocation && (painted || byAge));
+    FgEdit->setEnabled(translocation && !painted);
+    BackgroundBox->setEnabled(translocation);
+    for (QWidget *w : std::initializer_list<QWidget *>{AgeEdit, SmokerBox, EthnicityBox, RegionBox})
+        w->setEnabled(translocation && byAge);
+    BackgroundCountEdit->setEnabled(translocation && !byAge);
+    GenomeFactorLabel->setEnabled(translocation);
+    D0Edit->setEnabled(PartialBox->isChecked());
+}
+
+void TCaseAssessmentWindow::curveSourceChosen(int index) {
+    if (index == CurveFromCalibration) {
+        TakeFitClick();
+        return;
+    }
+    m_previousSource = index;
+    enableInputs();
+    planChanged();
+}
+
+void TCaseAssessmentWindow::TakeFitClick() {
+    std::optional<karvela::CalibrationCurve> fit =
+        m_calibrationFit ? m_calibrationFit() : std::nullopt;
+    if (!fit) {
+        warn(QStringLiteral("The Calibration window has no fitted curve yet. Fit one there "
+                            "(Analysis > Calibration Curve...), then take it here."));
+        const QSignalBlocker blocker(CurveSourceBox);
+        CurveSourceBox->setCurrentIndex(m_previousSource);
+        return;
+    }
+    // The fit as it is now: a later fit there is taken with this button again.
+    m_calibrationCurve = std::move(fit);
+    {
+        const QSignalBlocker blocker(CurveSourceBox);
+        CurveSourceBox->setCurrentIndex(CurveFromCalibration);
+    }
+    m_previousSource = CurveFromCalibration;
+    enableInputs();
+    planChanged();
+}
+
+void TCaseAssessmentWindow::showCurveInUse() {
+    const auto describe = [](const QString &source, const karvela::CalibrationCurve &c) {
+        QString text = source + QStringLiteral(": C = ") + coefficientText(c.coefficients[0]) +
+                       QStringLiteral(", \u03b1 = ") + coefficientText(c.coefficients[1]) +
+                       QStringLiteral(", \u03b2 = ") + coefficientText(c.coefficients[2]);
+        text += c.covariance ? QStringLiteral("; with its covariance.")
+                             : QStringLiteral("; no covariance: the curve counts as exact.");
+        return text;
+    };
+    switch (CurveSourceBox->currentIndex()) {
+    case CurveFromFile:
+        CurveLabel->setText(
+            m_fileCurve ? describe(QStringLiteral("In use, from ") + m_fileCurveName, *m_fileCurve)
+                        : QStringLiteral("Open a curve file."));
+        break;
+    case CurveFromCalibration:
+        CurveLabel->setText(m_calibrationCurve
+                                ? describe(QStringLiteral("In use, the Calibration window's fit"),
+                                           *m_calibrationCurve)
+                                : QString());
+        break;
+    default:
+        CurveLabel->setText(
+            m_plan ? (m_plan->curve.covariance == Covariance{}
+                          ? QStringLiteral("In use: the typed coefficients; no covariance: the "
+                                           "curve counts as exact.")
+                          : QStringLiteral("In use: the typed coefficients with their covariance."))
+                   : QStringLiteral("Type C, \u03b1 and \u03b2 (in Gy\u207b\u00b9 and "
+                                    "Gy\u207b\u00b2), or open a curve."));
+        break;
+    }
+}
+
+Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
+    const char separator = decimalSeparator();
+    AssessmentPlan plan;
+    karvela::CalibrationCurve curve;
+    switch (CurveSourceBox->currentIndex()) {
+    case CurveFromFile:
+        if (!m_fileCurve)
+            return QStringLiteral("No curve: open a curve file.");
+        curve = *m_fileCurve;
+        break;
+    case CurveFromCalibration:
+        if (!m_calibrationCurve)
+            return QStringLiteral("No curve: fit one in the Calibration window.");
+        curve = *m_calibrationCurve;
+        break;
+    default: {
+        const std::pair<QLineEdit *, QString> fields[] = {
+            {CoefficientCEdit, QStringLiteral("C")},
+            {CoefficientAlphaEdit, QStringLiteral("\u03b1")},
+            {CoefficientBetaEdit, QStringLiteral("\u03b2")}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto value = decimalField(fields[i].first, fields[i].second);
+            if (!value)
+                return value.error();
+            curve.coefficients[i] = *value;
+        }
+        const auto given =
+            std::count_if(CovarianceEdits.begin(), CovarianceEdits.end(),
+                          [](const QLineEdit *e) { return !e->text().trimmed().isEmpty(); });
+        if (given != 0 && given != 6)
+            return QStringLiteral("The covariance needs all six values, or none.");
+        if (given == 6) {
+            Covariance covariance{};
+            const int rows[6] = {0, 0, 0, 1, 1, 2};
+            const int columns[6] = {0, 1, 2, 1, 2, 2};
+            for (std::size_t i = 0; i < 6; ++i) {
+                const auto value = decimalField(CovarianceEdits[i], QStringLiteral("Covariance"));
+                if (!value)
+                    return value.error();
+                covariance[rows[i]][columns[i]] = *value;
+                covariance[columns[i]][rows[i]] = *value;
+            }
+            curve.covariance = covariance;
+        }
+        break;
+    }
+    }
+    std::optional<Protraction> protraction;
+    if (ExposureBox->currentIndex() == 1) {
+        const auto t = decimalField(TimeEdit, QStringLiteral("The exposure time t"));
+        if (!t)
+            return t.error();
+        const auto t0 = decimalField(Time0Edit, QStringLiteral("t0"));
+        if (!t0)
+            return t0.error();
+        protraction = Protraction{*t, *t0};
+    }
+    auto exposure = exposureCurve(curve, protraction);
+    if (!exposure)
+        return QString(QStringLiteral("The curve: ") + QString::fromStdString(exposure.error()));
+    plan.curve = *exposure;
+
+    plan.methods.clear();
+    const std::pair<QCheckBox *, Method> methods[] = {{NormalBox, Method::Normal},
+                                                      {ExactPoissonBox, Method::ExactPoisson},
+                                                      {Merkle83Box, Method::Merkle83},
+                                                      {Merkle95Box, Method::Merkle95},
+                                                      {DeltaBox, Method::Delta}};
+    for (const auto &[box, method] : methods) {
+        if (box->isChecked())
+            plan.methods.push_back(method);
+    }
+    if (plan.methods.empty())
+        return QStringLiteral("Choose at least one method for the whole-body dose.");
+    plan.partial = PartialBox->isChecked();
+    if (plan.partial) {
+        const auto d0 = decimalField(D0Edit, QStringLiteral("D0"));
+        if (!d0)
+            return d0.error();
+        if (!(*d0 > 0))
+            return QStringLiteral("D0 must be a positive dose.");
+        plan.d0 = *d0;
+    }
+
+    GenomeFactorLabel->clear();
+    if (AssayBox->currentIndex() == 1) {
+        const Sex sex = SexBox->currentIndex() == 1 ? Sex::Male : Sex::Female;
+        if (GenomeFactorBox->currentIndex() == 0) {
+            const auto k = paintingK(PaintEdit->text().trimmed().toStdString(), sex);
+            if (!k)
+                return QString(QStringLiteral("Painted chromosomes: ") +
+                               QString::fromStdString(k.error()));
+            plan.k = *k;
+        } else {
+            const auto fg = decimalField(FgEdit, QStringLiteral("fg"));
+            if (!fg)
+                return fg.error();
+            if (!(*fg > 0 && *fg <= 1))
+                return QStringLiteral("fg must be a fraction of the genome above 0 and up to 1.");
+            plan.k = 1 / *fg;
+        }
+        GenomeFactorLabel->setText(QStringLiteral("fg = ") + fixedText(1 / plan.k, 4, separator) +
+                                   QStringLiteral(", K = ") + fixedText(plan.k, 4, separator));
+        if (BackgroundBox->currentIndex() == 0) {
+            const QString ageText = AgeEdit->text().trimmed();
+            bool digits = !ageText.isEmpty() && ageText.size() <= 3;
+            for (const QChar c : ageText)
+                digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            if (!digits || ageText.toInt() > 150)
+                return QString(QStringLiteral("Age: \"") + ageText +
+                               QStringLiteral("\" is not an age in whole years."));
+            BackgroundFactors factors;
+            factors.age = ageText.toInt();
+            factors.sex = sex;
+            factors.smoker = SmokerBox->isChecked();
+            factors.ethnicity = static_cast<Ethnicity>(EthnicityBox->currentIndex());
+            factors.region = static_cast<Region>(RegionBox->currentIndex());
+            plan.sigurdson = factors;
+        } else {
+            const auto xc =
+                decimalField(BackgroundCountEdit, QStringLiteral("The background count Xc"));
+            if (!xc)
+                return xc.error();
+            if (*xc < 0)
+                return QStringLiteral("The background count Xc cannot be negative.");
+            plan.backgroundCount = *xc;
+        }
+    }
+    return plan;
+}
+
+void TCaseAssessmentWindow::planChanged() {
+    if (m_building)
+        return;
+    auto plan = readPlan();
+    if (!plan) {
+        m_plan.reset();
+        m_runner->cancel();
+        m_cases->clearResults();
+        StatusLabel->setText(plan.error());
+        showCurveInUse();
+        showSelectedCase();
+        showTriage();
+        Q_EMIT resultsUpdated();
+        return;
+    }
+    m_plan = std::move(*plan);
+    StatusLabel->clear();
+    showCurveInUse();
+    std::vector<std::optional<DosePoint>> counts;
+    std::vector<std::uint64_t> revisions;
+    counts.reserve(static_cast<std::size_t>(m_cases->rowCount()));
+    revisions.reserve(counts.capacity());
+    for (int row = 0; row < m_cases->rowCount(); ++row) {
+        counts.push_back(m_cases->reading(row).counts);
+        revisions.push_back(m_cases->revision(row));
+    }
+    m_cases->setPending();
+    m_runner->start(*m_plan, std::move(counts), std::move(revisions));
+    showSelectedCase();
+    showTriage();
+}
+
+void TCaseAssessmentWindow::caseEdited(int row) {
+    const auto &counts = m_cases->reading(row).counts;
+    // One case is a matter of microseconds: it is done at once, and a
+    // recomputation on its way leaves this row alone (its revision moved on).
+    m_cases->setResult(row, m_plan && counts ? std::optional(assessCase(*m_plan, *counts))
+                                             : std::nullopt);
+    if (row == selectedCase())
+        showSelectedCase();
+    if (!recomputing()) {
+        showTriage();
+        Q_EMIT resultsUpdated();
+    }
+}
+
+void TCaseAssessmentWindow::highestCountChanged(int k) {
+    if (const auto refused = m_cases->setHighestCount(k)) {
+        warn(*refused);
+        const QSignalBlocker blocker(HighestCountBox);
+        HighestCountBox->setValue(m_cases->highestCount());
+        return;
+    }
+    planChanged();
+}
+
+void TCaseAssessmentWindow::resultsArrived(std::vector<std::optional<CaseAssessment>> results,
+                                           std::vector<std::uint64_t> revisions) {
+    m_cases->setResults(std::move(results), revisions);
+    showSelectedCase();
+    showTriage();
+    Q_EMIT resultsUpdated();
+}
+
+bool TCaseAssessmentWindow::recomputing() const {
+    return m_runner->running();
+}
+
+bool TCaseAssessmentWindow::waitForResults(int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (recomputing() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !recomputing();
+}
+
+int TCaseAssessmentWindow::selectedCase() const {
+    const QModelIndex current = CasesTable->currentIndex();
+    if (current.isValid())
+        return current.row();
+    return m_cases->rowCount() > 0 ? 0 : -1;
+}
+
+void TCaseAssessmentWindow::selectCase(int row) {
+    CasesTable->setCurrentIndex(m_cases->index(row, CasesModel::IdColumn));
+    showSelectedCase();
+}
+
+void TCaseAssessmentWindow::showSelectedCase() {
+    const char separator = decimalSeparator();
+    ResultsTable->setRowCount(0);
+    PartialLabel->clear();
+    ScreeningLabel->clear();
+    const int row = selectedCase();
+    const QString yieldTitle = AssayBox->currentIndex() == 1
+                                   ? QStringLiteral("Translocations per cell (genome equivalent)")
+                                   : QStringLiteral("Dicentrics per cell");
+    std::optional<CaseMarks> marks;
+    const auto drawCurve = [&] {
+        CurveChart->setChart(
+            m_plan ? curveChart(m_plan->curve, marks, yieldTitle.toStdString(), separator)
+                   : Chart{});
+    };
+    if (row < 0) {
+        CaseLabel->clear();
+        drawCurve();
+        return;
+    }
+    const QString label = m_cases->label(row);
+    const CasesModel::Reading &reading = m_cases->reading(row);
+    if (reading.error) {
+        CaseLabel->setText(label + QStringLiteral(": ") + QString::fromStdString(*reading.error));
+        drawCurve();
+        return;
+    }
+    if (!reading.counts) {
+        CaseLabel->setText(label + QStringLiteral(": no counts yet."));
+        drawCurve();
+        return;
+    }
+    if (m_cases->pending(row)) {
+        CaseLabel->setText(label + QStringLiteral(": computing\u2026"));
+        drawCurve();
+        return;
+    }
+    const auto &result = m_cases->result(row);
+    if (!m_plan || !result) {
+        CaseLabel->setText(label);
+        drawCurve();
+        return;
+    }
+    const CaseSummary &s = result->summary;
+    QString caseText = label + QStringLiteral(": N = ") + QString::number(s.cells) +
+                       QStringLiteral(", X = ") + QString::number(s.aberrations) +
+                       QStringLiteral(", y = ") + fixedText(s.yield, DoseDecimals, separator);
+    if (s.dispersionIndex)
+        caseText +=
+            QStringLiteral(", DI = ") + fixedText(*s.dispersionIndex, IndexDecimals, separator);
+    if (s.u) {
+        caseText += QStringLiteral(", u = ") + fixedText(*s.u, IndexDecimals, separator);
+        if (std::abs(*s.u) > DispersionTestLimit)
+            caseText += *s.u > 0 ? QStringLiteral(" (over-dispersed)")
+                                 : QStringLiteral(" (under-dispersed)");
+    }
+    CaseLabel->setText(caseText);
+
+    const auto put = [this](int r, int column, const QString &text) {
+        auto *item = new QTableWidgetItem(text);
+        if (column != MethodColumn && column != NoteColumn)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ResultsTable->setItem(r, column, item);
+        if (column == NoteColumn)
+            item->setToolTip(text);
+    };
+    const auto putBounds = [&](int r, int first, const Bounds &b) {
+        put(r, first, fixedText(b.value, DoseDecimals, separator));
+        put(r, first + 1, fixedText(b.lower, DoseDecimals, separator));
+        put(r, first + 2, fixedText(b.upper, DoseDecimals, separator));
+    };
+    const int methods = static_cast<int>(result->estimates.size());
+    ResultsTable->setRowCount(methods + (result->partial ? 1 : 0));
+    for (int i = 0; i < methods; ++i) {
+        const DoseEstimate &e = result->estimates[static_cast<std::size_t>(i)];
+        put(i, MethodColumn, methodCaption(e.method));
+        putBounds(i, YieldColumn, e.yield);
+        putBounds(i, DoseColumn, e.dose);
+        put(i, NoteColumn, e.note ? QString::fromStdString(*e.note) : QString());
+    }
+    if (result->partial) {
+        put(methods, MethodColumn, QStringLiteral("Dolphin"));
+        if (*result->partial) {
+            const PartialBodyEstimate &p = **result->partial;
+            putBounds(methods, YieldColumn, p.yield);
+            putBounds(methods, DoseColumn, p.dose);
+            put(methods, NoteColumn, QStringLiteral("partial body"));
+            const Bounds &f = p.fractionIrradiated;
+            PartialLabel->setText(
+                QStringLiteral("Partial body (Dolphin): f = ") +
+                fixedText(p.fractionOfCells, DoseDecimals, separator) +
+                QStringLiteral(" of the cells scored; \u03bb = ") +
+                fixedText(p.yield.value, DoseDecimals, separator) + QStringLiteral(" (") +
+                fixedText(p.yield.lower, DoseDecimals, separator) + QStringLiteral(" to ") +
+                fixedText(p.yield.upper, DoseDecimals, separator) + QStringLiteral("); dose ") +
+                fixedText(p.dose.value, DoseDecimals, separator) + QStringLiteral(" Gy (") +
+                fixedText(p.dose.lower, DoseDecimals, separator) + QStringLiteral(" to ") +
+                fixedText(p.dose.upper, DoseDecimals, separator) +
+                QStringLiteral("); fraction of the body irradiated F = ") +
+                fixedText(f.value, DoseDecimals, separator) + QStringLiteral(" (") +
+                fixedText(f.lower, DoseDecimals, separator) + QStringLiteral(" to ") +
+                fixedText(f.upper, DoseDecimals, separator) + QStringLiteral(")."));
+        } else {
+            const QString why = QString::fromStdString(result->partial->error());
+            put(methods, NoteColumn, why);
+            PartialLabel->setText(QStringLiteral("Partial body (Dolphin): no estimate: ") + why);
+        }
+    }
+
+    const auto limits = screeningLimits(m_plan->curve, s.cells, m_plan->curve.c);
+    if (limits) {
+        ScreeningLabel->setText(
+            QStringLiteral("Screening of %1 cells against the curve's background C: decision "
+                           "threshold %2 aberrations (%3 Gy), detection limit %4 aberrations "
+                           "(%5 Gy).")
+                .arg(QString::number(limits->cells), QString::number(limits->decisionThreshold),
+                     fixedText(limits->doseAtDecisionThreshold, DoseDecimals, separator),
+                     fixedText(limits->detectionLimit, 2, separator),
+                     fixedText(limits->doseAtDetectionLimit, DoseDecimals, separator)));
+    } else {
+        ScreeningLabel->setText(QStringLiteral("No screening limits: ") +
+                                QString::fromStdString(limits.error()));
+    }
+    if (!result->estimates.empty())
+        marks = CaseMarks{result->estimates.front().yield, result->estimates.front().dose};
+    drawCurve();
+}
+
+void TCaseAssessmentWindow::showTriage() {
+    std::vector<TriageRow> rows;
+    if (m_plan && !recomputing()) {
+        for (int row = 0; row < m_cases->rowCount(); ++row) {
+            const auto &result = m_cases->result(row);
+            if (!result)
+                continue;
+            rows.push_back({m_cases->label(row).toStdString(),
+                            result->estimates.empty() ? Bounds{} : result->estimates.front().dose});
+        }
+    }
+    TriageChart->setChart(rows.size() >= 2 ? triageChart(rows, m_bands, decimalSeparator())
+                                           : Chart{});
+}
+
+void TCaseAssessmentWindow::bandsEdited() {
+    const char separator = decimalSeparator();
+    const auto bandText = [separator](double value) {
+        return QString::fromStdString(FormatData(value, 4, separator));
+    };
+    const auto low = decimalFieldValue(LowBandEdit->text().toStdString(), separator);
+    const auto high = decimalFieldValue(HighBandEdit->text().toStdString(), separator);
+    if (low && high && *low == m_bands.low && *high == m_bands.high)
+        return;
+    if (!low || !high || !std::isfinite(*low) || !std::isfinite(*high) || *low < 0 ||
+        !(*low < *high)) {
+        // The old bands go back first, so that the focus the message takes
+        // finds nothing left to check.
+        LowBandEdit->setText(bandText(m_bands.low));
+        HighBandEdit->setText(bandText(m_bands.high));
+        warn(QStringLiteral("The dose bands must be two doses in Gy, the low one from 0 and "
+                            "below the high one; the bands stay %1 and %2 Gy.")
+                 .arg(bandText(m_bands.low), bandText(m_bands.high)));
+        return;
+    }
+    m_bands = {*low, *high};
+    showTriage();
+}
+
+void TCaseAssessmentWindow::warn(const QString &text) {
+    platform().showWarning(this, text);
+}
+
+void TCaseAssessmentWindow::AddCaseClick() {
+    m_cases->addCase();
+    selectCase(m_cases->rowCount() - 1);
+}
+
+void TCaseAssessmentWindow::RemoveCaseClick() {
+    const QModelIndex current = CasesTable->currentIndex();
+    if (!current.isValid())
+        return;
+    m_cases->removeCase(current.row());
+    if (m_cases->rowCount() == 0)
+        m_cases->addCase();
+    // A recomputation on its way counts rows by their place: it is started
+    // again for the rows as they now are.
+    if (recomputing()) {
+        planChanged();
+        return;
+    }
+    showSelectedCase();
+    showTriage();
+    Q_EMIT resultsUpdated();
+}
+
+void TCaseAssessmentWindow::OpenCurveClick() {
+    const auto fileName = platform().chooseFile(this, OpenCurveDialog);
+    if (!fileName)
+        return;
+    const auto text = readRegularFile(*fileName, LargestCurveFile);
+    if (!text) {
+        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
+                             QString::fromUtf8(messages::CannotReadFile) + *fileName);
+        return;
+    }
+    auto curve = readCurveJson(*text, fileName->toStdString());
+    if (!curve) {
+        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
+                             QString::fromStdString(curve.error().text()));
+        return;
+    }
+    m_fileCurve = std::move(*curve);
+    m_fileCurveName = *fileName;
+    {
+        const QSignalBlocker blocker(CurveSourceBox);
+        CurveSourceBox->setCurrentIndex(CurveFromFile);
+    }
+    m_previousSource = CurveFromFile;
+    enableInputs();
+    planChanged();
+}
+
+void TCaseAssessmentWindow::ImportCasesClick() {
+    const auto fileName = platform().chooseFile(this, ImportCasesDialog);
+    if (!fileName)
+        return;
+    const auto text = readRegularFile(*fileName, LargestCasesFile);
+    if (!text) {
+        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
+                             QString::fromUtf8(messages::CannotReadFile) + *fileName);
+        return;
+    }
+    // Line by line through the reader, as readCasesCsv() does, to tell a
+    // refused header (nothing is taken) from bad rows (the good ones are).
+    const std::string name = fileName->toStdString();
+    CasesReader reader(name);
+    std::vector<CaseRow> cases;
+    std::vector<std::string> errors;
+    const std::string_view all(*text);
+    for (std::size_t start = 0; start < all.size() && !reader.failed();) {
+        std::size_t end = all.find('\n', start);
+        if (end == std::string_view::npos)
+            end = all.size();
+        if (auto result = reader.read(all.substr(start, end - start))) {
+            if (!*result)
+                errors.push_back(result->error().text());
+            else if ((*result)->counts.distribution.size() >
+                     static_cast<std::size_t>(CasesModel::LargestHighestCount + 1))
+                errors.push_back(FileError{name, (*result)->line, 0,
+                                           "more than C30: the table shows cells with up to 30 "
+                                           "aberrations"}
+                                     .text());
+            else
+                cases.push_back(std::move(**result));
+        }
+        start = end + 1;
+    }
+    if (const auto empty = reader.finish())
+        errors.push_back(empty->text());
+    const auto listed = [&errors](QString message) {
+        for (std::size_t i = 0; i < errors.size() && i < BadRowsNamed; ++i)
+            message += QStringLiteral("\n") + QString::fromStdString(errors[i]);
+        if (errors.size() > BadRowsNamed)
+            message += QStringLiteral("\nand %1 more.").arg(errors.size() - BadRowsNamed);
+        return message;
+    };
+    if (reader.failed() || cases.empty()) {
+        // Nothing to take: the table stays as it was.
+        QString message;
+        if (reader.failed() || errors.size() == 1)
+            message = QString::fromStdString(errors.front());
+        else if (errors.empty())
+            message = QStringLiteral("%1: no case in the file.").arg(*fileName);
+        else
+            message = listed(QStringLiteral("No row of %1 could be read.\n").arg(*fileName));
+        platform().showError(this, QString::fromUtf8(messages::ErrorCaption), message);
+        return;
+    }
+    m_cases->setCases(cases);
+    {
+        const QSignalBlocker blocker(HighestCountBox);
+        HighestCountBox->setValue(m_cases->highestCount());
+    }
+    selectCase(0);
+    planChanged();
+    if (!errors.empty())
+        warn(listed(QStringLiteral("%1 rows could not be read and were left out; the other "
+                                   "%2 cases were imported.\n")
+                        .arg(errors.size())
+                        .arg(cases.size())));
+}
+
+void TCaseAssessmentWindow::ExportResultsClick() {
+    if (!m_plan) {
+        warn(QStringLiteral("No results to export: ") + StatusLabel->text());
+        return;
+    }
+    std::string csv = resultsCsvHeader(m_plan->partial);
+    int exported = 0;
+    for (int row = 0; row < m_cases->rowCount(); ++row) {
+        const CasesModel::Reading &reading = m_cases->reading(row);
+        if (reading.error) {
+            warn(QStringLiteral("Row %1: %2. Correct the case or remove it before exporting.")
+                     .arg(row + 1)
+                     .arg(QString::fromStdString(*reading.error)));
+            return;
+        }
+        if (!reading.counts)
+            continue;
+        // A result still on its way is computed here rather than waited for.
+        const auto &shown = m_cases->result(row);
+        const CaseAssessment result =
+            shown && !m_cases->pending(row) ? *shown : assessCase(*m_plan, *reading.counts);
+        csv += resultsCsvRows(m_cases->id(row), result, m_plan->partial);
+        ++exported;
+    }
+    if (exported == 0) {
+        warn(QStringLiteral("There is no case to export."));
+        return;
+    }
+    const auto fileName = platform().chooseFile(this, ExportResultsDialog);
+    if (!fileName)
+        return;
+    // Written beside the old file and put in its place only when complete.
+    const QString error = saveWhole(*fileName, QByteArray::fromStdString(csv));
+    if (!error.isEmpty())
+        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
+                             QString::fromUtf8(messages::CannotWriteFile) + *fileName +
+                                 QStringLiteral(": ") + error);
+}
+
+void TCaseAssessmentWindow::SaveReportClick() {}

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The Case Assessment window: a laboratory's cases, the curve to read doses
+// off (a curve file, the Calibration window's fit, or typed coefficients), the
+// assay and the exposure, and each case's dose by the methods chosen, with its
+// curve chart and the triage chart of all cases. Not modal; the main window
+// keeps one.
+//
+// Every number comes from assessCase() under one AssessmentPlan, as the
+// command line's do. The plan is read from the controls on every change; a
+// change of it recomputes every case off the GUI thread (AssessmentRunner),
+// an edit of a case recomputes that case at once.
+
+#include "core/assessment/case_assessment.h"
+#include "core/calibration/calibration_curve.h"
+#include "core/calibration/expected.h"
+#include "core/chart/case_charts.h"
+#include "gui/platform/platform.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QTableWidget;
+class QTabWidget;
+
+namespace karvela {
+class AssessmentRunner;
+class CasesModel;
+class ChartView;
+} // namespace karvela
+
+class TCaseAssessmentWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Asks for the Calibration window's current fit, if there is one.
+    using CurveSource = std::function<std::optional<karvela::CalibrationCurve>()>;
+
+    explicit TCaseAssessmentWindow(CurveSource calibrationFit, QWidget *parent = nullptr);
+    ~TCaseAssessmentWindow() override;
+
+    // The CurveSourceBox's items.
+    enum CurveSourceIndex { CurveTyped = 0, CurveFromFile = 1, CurveFromCalibration = 2 };
+
+    karvela::CasesModel &cases() const { return *m_cases; }
+    // The plan the results are computed with, or why there is none.
+    const std::optional<karvela::AssessmentPlan> &plan() const { return m_plan; }
+    // A recomputation of all cases is on its way.
+    bool recomputing() const;
+    // Waits (running the event loop) until no recomputation is on its way, at
+    // most timeoutMs; true when none is.
+    bool waitForResults(int timeoutMs = 30000);
+    // The case whose results are shown: the current row of the table.
+    int selectedCase() const;
+    void selectCase(int row);
+
+    // The cases.
+    QTableView *CasesTable = nullptr;
+    QPushButton *ImportCasesButton = nullptr;
+    QPushButton *AddCaseButton = nullptr;
+    QPushButton *RemoveCaseButton = nullptr;
+    QSpinBox *HighestCountBox = nullptr;
+    // The curve.
+    QComboBox *CurveSourceBox = nullptr;
+    QPushButton *OpenCurveButton = nullptr;
+    // Takes the Calibration window's fit as it is now.
+    QPushButton *TakeFitButton = nullptr;
+    QLineEdit *CoefficientCEdit = nullptr;
+    QLineEdit *CoefficientAlphaEdit = nullptr;
+    QLineEdit *CoefficientBetaEdit = nullptr;
+    // C-C, C-alpha, C-beta, alpha-alpha, alpha-beta, beta-beta; all or none.
+    std::array<QLineEdit *, 6> CovarianceEdits{};
+    QLabel *CurveLabel = nullptr;
+    QComboBox *ExposureBox = nullptr; // acute, protracted
+    QLineEdit *TimeEdit = nullptr;
+    QLineEdit *Time0Edit = nullptr;
+    // The assay.
+    QComboBox *AssayBox = nullptr;        // dicentrics, translocations
+    QComboBox *GenomeFactorBox = nullptr; // painted chromosomes, fg typed
+    QLineEdit *PaintEdit = nullptr;
+    QComboBox *SexBox = nullptr; // female, male
+    QLineEdit *FgEdit = nullptr;
+    QLabel *GenomeFactorLabel = nullptr;
+    QComboBox *BackgroundBox = nullptr; // by age (Sigurdson), typed count
+    QLineEdit *AgeEdit = nullptr;
+    QCheckBox *SmokerBox = nullptr;
+    QComboBox *EthnicityBox = nullptr;
+    QComboBox *RegionBox = nullptr;
+    QLineEdit *BackgroundCountEdit = nullptr;
+    // The methods.
+    QCheckBox *NormalBox = nullptr;
+    QCheckBox *ExactPoissonBox = nullptr;
+    QCheckBox *Merkle83Box = nullptr;
+    QCheckBox *Merkle95Box = nullptr;
+    QCheckBox *DeltaBox = nullptr;
+    QCheckBox *PartialBox = nullptr;
+    QLineEdit *D0Edit = nullptr;
+    // The results.
+    QLabel *StatusLabel = nullptr;
+    QLabel *CaseLabel = nullptr;
+    QTableWidget *ResultsTable = nullptr;
+    QLabel *PartialLabel = nullptr;
+    QLabel *ScreeningLabel = nullptr;
+    QTabWidget *ChartTabs = nullptr;
+    karvela::ChartView *CurveChart = nullptr;
+    karvela::ChartView *TriageChart = nullptr;
+    QLineEdit *LowBandEdit = nullptr;
+    QLineEdit *HighBandEdit = nullptr;
+    QPushButton *ExportResultsButton = nullptr;
+
+    karvela::FileDialogSetup ImportCasesDialog;
+    karvela::FileDialogSetup OpenCurveDialog;
+    karvela::FileDialogSetup ExportResultsDialog;
+
+    // ResultsTable's columns.
+    enum ResultColumn {
+        MethodColumn,
+        YieldColumn,
+        YieldLowerColumn,
+        YieldUpperColumn,
+        DoseColumn,
+        DoseLowerColumn,
+        DoseUpperColumn,
+        NoteColumn,
+        ResultColumnCount
+    };
+
+Q_SIGNALS:
+    // The results shown are those of the inputs as they now are (or there are
+    // none, and the status line says why).
+    void resultsUpdated();
+
+public Q_SLOTS:
+    void ImportCasesClick();
+    void AddCaseClick();
+    void RemoveCaseClick();
+    void OpenCurveClick();
+    void TakeFitClick();
+    void ExportResultsClick();
+    // Reserved for the report: not connected to anything yet.
+    void SaveReportClick();
+
+private:
+    void buildControls();
+    QWidget *buildCurveGroup();
+    QWidget *buildAssayGroup();
+    QWidget *buildMethodsGroup();
+    QWidget *buildCasesGroup();
+    QWidget *buildResultsGroup();
+    void connectInputs();
+    void curveSourceChosen(int index);
+    void showCurveInUse();
+    void enableInputs();
+    // The plan from the controls, or why they make none.
+    karvela::Expected<karvela::AssessmentPlan, QString> readPlan();
+    // The inputs changed: a new plan, and every case again.
+    void planChanged();
+    void caseEdited(int row);
+    void highestCountChanged(int k);
+    void resultsArrived(std::vector<std::optional<karvela::CaseAssessment>> results,
+                        std::vector<std::uint64_t> revisions);
+    void bandsEdited();
+    void showSelectedCase();
+    void showTriage();
+    void warn(const QString &text);
+
+    CurveSource m_calibrationFit;
+    karvela::CasesModel *m_cases = nullptr;
+    karvela::AssessmentRunner *m_runner = nullptr;
+    std::optional<karvela::CalibrationCurve> m_fileCurve;
+    QString m_fileCurveName;
+    std::optional<karvela::CalibrationCurve> m_calibrationCurve;
+    std::optional<karvela::AssessmentPlan> m_plan;
+    karvela::DoseBands m_bands;
+    int m_previousSource = CurveTyped;
+    bool m_building = true;
+};

@@ -1,0 +1,380 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/assessment/cases_model.h"
+
+#include "gui/assessment/result_text.h"
+
+#include <QBrush>
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+
+namespace karvela {
+
+namespace {
+
+// The longest count a cell takes: 2^53 has 16 digits.
+constexpr qsizetype LongestCount = 16;
+
+std::optional<std::int64_t> countOf(const QString &text) {
+    if (text.isEmpty())
+        return std::int64_t{0};
+    if (text.size() > LongestCount)
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    const std::int64_t value = text.toLongLong();
+    return value <= MaxCount ? std::optional(value) : std::nullopt;
+}
+
+QString countText(std::int64_t count) {
+    return QString::number(count);
+}
+
+} // namespace
+
+CasesModel::CasesModel(QObject *parent) : QAbstractTableModel(parent) {
+    addCase();
+}
+
+int CasesModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int CasesModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : FirstCountColumn + m_highestCount + 1;
+}
+
+QString CasesModel::countHeader(int column) const {
+    switch (column) {
+    case CellsColumn:
+        return QStringLiteral("N");
+    case AberrationsColumn:
+        return QStringLiteral("X");
+    default:
+        return QStringLiteral("C%1").arg(column - FirstCountColumn);
+    }
+}
+
+QVariant CasesModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical)
+        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    if (role == Qt::ToolTipRole) {
+        switch (section) {
+        case YieldColumn:
+            return QStringLiteral("Aberrations per cell, X/N, as counted");
+        case IndexColumn:
+            return QStringLiteral("Dispersion index s\u00b2/y");
+        case UColumn:
+            return QStringLiteral("The u test of the dispersion; |u| > 1.96 is marked in red");
+        case DoseColumn:
+            return QStringLiteral("The whole-body dose by the first method chosen");
+        default:
+            return {};
+        }
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case IdColumn:
+        return QStringLiteral("ID");
+    case YieldColumn:
+        return QStringLiteral("y");
+    case IndexColumn:
+        return QStringLiteral("DI");
+    case UColumn:
+        return QStringLiteral("u");
+    case DoseColumn:
+        return QStringLiteral("Dose (Gy)");
+    default:
+        return countHeader(section);
+    }
+}
+
+Qt::ItemFlags CasesModel::flags(const QModelIndex &index) const {
+    const Qt::ItemFlags shown = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const int column = index.column();
+    if (column == YieldColumn || column == IndexColumn || column == UColumn || column == DoseColumn)
+        return shown;
+    if (column == CellsColumn || column == AberrationsColumn) {
+        const Row &row = m_rows[static_cast<std::size_t>(index.row())];
+        const bool fromDistribution = std::any_of(row.counts.begin(), row.counts.end(),
+                                                  [](const QString &c) { return !c.isEmpty(); });
+        if (fromDistribution)
+            return shown;
+    }
+    return shown | Qt::ItemIsEditable;
+}
+
+QVariant CasesModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid())
+        return {};
+    const Row &row = m_rows[static_cast<std::size_t>(index.row())];
+    const int column = index.column();
+    const bool derived = !(flags(index) & Qt::ItemIsEditable);
+    if (role == Qt::BackgroundRole)
+        return derived ? QVariant(QBrush(QColor(240, 240, 240))) : QVariant();
+    if (role == Qt::TextAlignmentRole && column != IdColumn)
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    // Plain values rather than an optional of optionals, which the compiler
+    // cannot follow through every branch below.
+    double dispersionIndex = 0;
+    double u = 0;
+    bool hasIndex = false;
+    bool hasU = false;
+    if (row.reading.counts) {
+        if (const auto dispersion = dispersionOf(*row.reading.counts)) {
+            dispersionIndex = dispersion->index;
+            hasIndex = true;
+            hasU = dispersion->u.has_value();
+            u = dispersion->u.value_or(0);
+        }
+    }
+    const bool marked = hasU && std::abs(u) > DispersionTestLimit;
+    if (role == Qt::ForegroundRole) {
+        if (column == YieldColumn && row.reading.error)
+            return QBrush(Qt::red);
+        if (column == UColumn && marked)
+            return QBrush(Qt::red);
+        return {};
+    }
+    if (role == Qt::ToolTipRole) {
+        if (column == YieldColumn && row.reading.error)
+            return QString::fromStdString(*row.reading.error);
+        if (column == UColumn && marked)
+            return u > 0 ? QStringLiteral("Over-dispersed at the 5% level")
+                         : QStringLiteral("Under-dispersed at the 5% level");
+        if (column == DoseColumn && row.pending)
+            return QStringLiteral("Being computed");
+        return {};
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    switch (column) {
+    case IdColumn:
+        return row.id;
+    case CellsColumn:
+    case AberrationsColumn:
+        if (derived) {
+            if (!row.reading.counts)
+                return QString();
+            return countText(column == CellsColumn ? row.reading.counts->cells
+                                                   : row.reading.counts->aberrations);
+        }
+        return column == CellsColumn ? row.cells : row.aberrations;
+    case YieldColumn:
+        if (row.reading.error)
+            return QStringLiteral("?");
+        if (!row.reading.counts)
+            return QString();
+        return fixedText(static_cast<double>(row.reading.counts->aberrations) /
+                             static_cast<double>(row.reading.counts->cells),
+                         DoseDecimals, m_separator);
+    case IndexColumn:
+        return hasIndex ? fixedText(dispersionIndex, IndexDecimals, m_separator) : QString();
+    case UColumn:
+        return hasU ? fixedText(u, IndexDecimals, m_separator) : QString();
+    case DoseColumn:
+        if (row.pending)
+            return QStringLiteral("\u2026");
+        if (row.result && !row.result->estimates.empty())
+            return fixedText(row.result->estimates.front().dose.value, DoseDecimals, m_separator);
+        return QString();
+    default:
+        return row.counts[static_cast<std::size_t>(column - FirstCountColumn)];
+    }
+}
+
+bool CasesModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    Row &row = m_rows[static_cast<std::size_t>(index.row())];
+    const int column = index.column();
+    const QString text = value.toString().trimmed();
+    if (column == IdColumn) {
+        if (row.id == value.toString())
+            return true;
+        row.id = value.toString();
+        Q_EMIT dataChanged(index, index);
+        return true;
+    }
+    if (!countOf(text)) {
+        Q_EMIT refused(QStringLiteral("Row %1, %2: \"%3\" is not a count. Type a whole number of "
+                                      "digits only, from 0 to 9007199254740992.")
+                           .arg(index.row() + 1)
+                           .arg(countHeader(column), value.toString()));
+        return false;
+    }
+    QString &cell = column == CellsColumn ? row.cells
+                    : column == AberrationsColumn
+                        ? row.aberrations
+                        : row.counts[static_cast<std::size_t>(column - FirstCountColumn)];
+    if (cell == text)
+        return true;
+    cell = text;
+    read(row);
+    row.revision = m_nextRevision++;
+    row.pending = false;
+    row.result.reset();
+    Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    Q_EMIT caseEdited(index.row());
+    return true;
+}
+
+void CasesModel::read(Row &row) const {
+    row.reading = {};
+    const bool anyCount = std::any_of(row.counts.begin(), row.counts.end(),
+                                      [](const QString &c) { return !c.isEmpty(); });
+    DosePoint point;
+    if (anyCount) {
+        std::vector<std::int64_t> distribution;
+        for (const QString &c : row.counts)
+            distribution.push_back(*countOf(c));
+        point = pointFromDistribution(0, std::move(distribution));
+    } else {
+        if (row.cells.isEmpty() && row.aberrations.isEmpty())
+            return;
+        if (row.cells.isEmpty() || row.aberrations.isEmpty()) {
+            row.reading.error = row.cells.isEmpty() ? "N, the cells scored, is missing"
+                                                    : "X, the aberrations counted, is missing";
+            return;
+        }
+        point = pointFromTotals(0, *countOf(row.cells), *countOf(row.aberrations));
+    }
+    if (auto problem = checkPoint(point))
+        row.reading.error = std::move(problem);
+    else
+        row.reading.counts = std::move(point);
+}
+
+std::optional<QString> CasesModel::setHighestCount(int k) {
+    k = std::clamp(k, 1, LargestHighestCount);
+    if (k == m_highestCount)
+        return std::nullopt;
+    const bool shrinking = k < m_highestCount;
+    if (shrinking) {
+        for (std::size_t r = 0; r < m_rows.size(); ++r) {
+            for (int c = k + 1; c <= m_highestCount; ++c) {
+                if (!m_rows[r].counts[static_cast<std::size_t>(c)].isEmpty())
+                    return QStringLiteral("C%1 holds counts (row %2); clear them before removing "
+                                          "the column.")
+                        .arg(c)
+                        .arg(r + 1);
+            }
+        }
+        beginRemoveColumns({}, FirstCountColumn + k + 1, FirstCountColumn + m_highestCount);
+    } else {
+        beginInsertColumns({}, FirstCountColumn + m_highestCount + 1, FirstCountColumn + k);
+    }
+    m_highestCount = k;
+    for (Row &row : m_rows) {
+        row.counts.resize(static_cast<std::size_t>(k + 1));
+        read(row);
+    }
+    if (shrinking)
+        endRemoveColumns();
+    else
+        endInsertColumns();
+    return std::nullopt;
+}
+
+void CasesModel::setCases(const std::vector<CaseRow> &cases) {
+    beginResetModel();
+    std::size_t longest = 0;
+    for (const CaseRow &c : cases)
+        longest = std::max(longest, c.counts.distribution.size());
+    m_highestCount = std::clamp(static_cast<int>(longest) - 1, m_highestCount, LargestHighestCount);
+    m_rows.clear();
+    m_rows.reserve(cases.size());
+    for (const CaseRow &c : cases) {
+        Row row;
+        row.id = c.id ? QString::fromStdString(*c.id) : QString();
+        row.counts.resize(static_cast<std::size_t>(m_highestCount + 1));
+        if (c.counts.distribution.empty()) {
+            row.cells = countText(c.counts.cells);
+            row.aberrations = countText(c.counts.aberrations);
+        } else {
+            for (std::size_t i = 0; i < c.counts.distribution.size() && i < row.counts.size(); ++i)
+                row.counts[i] = countText(c.counts.distribution[i]);
+        }
+        read(row);
+        row.revision = m_nextRevision++;
+        m_rows.push_back(std::move(row));
+    }
+    endResetModel();
+}
+
+void CasesModel::addCase() {
+    const int at = static_cast<int>(m_rows.size());
+    beginInsertRows({}, at, at);
+    Row row;
+    row.counts.resize(static_cast<std::size_t>(m_highestCount + 1));
+    row.revision = m_nextRevision++;
+    m_rows.push_back(std::move(row));
+    endInsertRows();
+}
+
+void CasesModel::removeCase(int row) {
+    if (row < 0 || row >= rowCount())
+        return;
+    beginRemoveRows({}, row, row);
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+}
+
+std::optional<std::string> CasesModel::id(int row) const {
+    const QString &text = m_rows[static_cast<std::size_t>(row)].id;
+    if (text.isEmpty())
+        return std::nullopt;
+    return text.toStdString();
+}
+
+QString CasesModel::label(int row) const {
+    const QString &text = m_rows[static_cast<std::size_t>(row)].id;
+    return text.isEmpty() ? QStringLiteral("Row %1").arg(row + 1) : text;
+}
+
+void CasesModel::setPending() {
+    for (Row &row : m_rows) {
+        row.result.reset();
+        row.pending = row.reading.counts.has_value();
+    }
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0, DoseColumn), index(rowCount() - 1, DoseColumn));
+}
+
+void CasesModel::clearResults() {
+    for (Row &row : m_rows) {
+        row.result.reset();
+        row.pending = false;
+    }
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0, DoseColumn), index(rowCount() - 1, DoseColumn));
+}
+
+void CasesModel::setResult(int row, std::optional<CaseAssessment> result) {
+    Row &r = m_rows[static_cast<std::size_t>(row)];
+    r.result = std::move(result);
+    r.pending = false;
+    Q_EMIT dataChanged(index(row, DoseColumn), index(row, DoseColumn));
+}
+
+void CasesModel::setResults(std::vector<std::optional<CaseAssessment>> results,
+                            const std::vector<std::uint64_t> &revisions) {
+    const std::size_t n = std::min({results.size(), revisions.size(), m_rows.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        Row &row = m_rows[i];
+        if (row.revision != revisions[i])
+            continue;
+        row.result = std::move(results[i]);
+        row.pending = false;
+    }
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0, DoseColumn), index(rowCount() - 1, DoseColumn));
+}
+
+} // namespace karvela

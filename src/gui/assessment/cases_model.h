@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The cases of the Case Assessment window as a table model: one row per case,
+// its ID, N and X or the cells with 0, 1, ... k aberrations, the yield, DI and
+// u its counts give, and the dose of its assessment once there is one. A
+// model and not an item widget, so that ten thousand cases cost only the rows
+// on the screen.
+
+#include "core/assessment/case_assessment.h"
+#include "core/assessment/cases_csv.h"
+#include "core/calibration/dose_point.h"
+
+#include <QAbstractTableModel>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace karvela {
+
+class CasesModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int IdColumn = 0;
+    static constexpr int CellsColumn = 1;
+    static constexpr int AberrationsColumn = 2;
+    static constexpr int YieldColumn = 3;
+    static constexpr int IndexColumn = 4;
+    static constexpr int UColumn = 5;
+    static constexpr int DoseColumn = 6;
+    static constexpr int FirstCountColumn = 7;
+
+    static constexpr int DefaultHighestCount = 5;
+    static constexpr int LargestHighestCount = 30;
+
+    explicit CasesModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // A count that is not one is refused: the cell keeps its text and
+    // refused() says why.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    int highestCount() const { return m_highestCount; }
+    // Nothing, or why k cannot be that small (a dropped column holds counts).
+    std::optional<QString> setHighestCount(int k);
+
+    // Replaces every case by those read from a file.
+    void setCases(const std::vector<CaseRow> &cases);
+    void addCase();
+    void removeCase(int row);
+
+    // The counts of a row: none for a row left empty, else the counts or why
+    // they are no case.
+    struct Reading {
+        std::optional<DosePoint> counts;
+        std::optional<std::string> error;
+        bool empty() const { return !counts && !error; }
+    };
+    const Reading &reading(int row) const { return m_rows[static_cast<std::size_t>(row)].reading; }
+    std::optional<std::string> id(int row) const;
+    // The ID shown for a case, "Row n" without one.
+    QString label(int row) const;
+    // Grows on every edit of the row: a result computed from older counts is
+    // no longer the row's.
+    std::uint64_t revision(int row) const { return m_rows[static_cast<std::size_t>(row)].revision; }
+
+    // The results: pending (a recomputation is on its way), or the result of
+    // the counts, or none. The dose column shows the first method's dose.
+    void setPending();
+    void clearResults();
+    void setResult(int row, std::optional<CaseAssessment> result);
+    bool pending(int row) const { return m_rows[static_cast<std::size_t>(row)].pending; }
+    const std::optional<CaseAssessment> &result(int row) const {
+        return m_rows[static_cast<std::size_t>(row)].result;
+    }
+    // The results of all rows at once, from a recomputation of these revisions;
+    // rows edited since keep theirs.
+    void setResults(std::vector<std::optional<CaseAssessment>> results,
+                    const std::vector<std::uint64_t> &revisions);
+
+    void setSeparator(char separator) { m_separator = separator; }
+
+Q_SIGNALS:
+    // A cell text was refused, with the message for the user.
+    void refused(const QString &message);
+    // The counts of one row changed (not its ID alone).
+    void caseEdited(int row);
+
+private:
+    struct Row {
+        QString id;
+        QString cells;
+        QString aberrations;
+        std::vector<QString> counts; // C0..C(highestCount)
+        Reading reading;
+        std::uint64_t revision = 0;
+        bool pending = false;
+        std::optional<CaseAssessment> result;
+    };
+
+    void read(Row &row) const;
+    QString countHeader(int column) const;
+
+    std::vector<Row> m_rows;
+    int m_highestCount = DefaultHighestCount;
+    std::uint64_t m_nextRevision = 1;
+    char m_separator = '.';
+};
+
+} // namespace karvela

@@ -1,0 +1,599 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Case Assessment window: the cases, the curve and the plan read from the
+// controls, the results equal to the core's, the charts, the export, and no
+// stale number shown, driven through the fake desktop.
+#include "window_fixture.h"
+#include "write_failure.h"
+
+#include "core/assessment/case_assessment.h"
+#include "core/assessment/results_csv.h"
+#include "core/calibration/counts_csv.h"
+#include "core/calibration/curve_fit.h"
+#include "core/chart/case_charts.h"
+#include "core/messages/messages.h"
+#include "gui/assessment/case_assessment_window.h"
+#include "gui/assessment/cases_model.h"
+#include "gui/assessment/result_text.h"
+#include "gui/calibration/calibration_window.h"
+#include "gui/chart/chart_view.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+using namespace karvela;
+using namespace karvela::test;
+
+namespace {
+
+using Cases = CasesModel;
+
+// The reference curve of the Barquinero study, with its covariance.
+const char *const ReferenceCoefficients[] = {"0.00128033", "0.0210387", "0.0630326"};
+const char *const ReferenceCovariance[] = {"0.00000022222", "-0.0000015", "0.0000006",
+                                           "0.000026601",   "-0.000016",  "0.000016059"};
+
+ExposureCurve referenceCurve(bool withCovariance) {
+    CalibrationCurve typed;
+    typed.coefficients = {1.28033e-3, 2.10387e-2, 6.30326e-2};
+    if (withCovariance)
+        typed.covariance = Covariance{{{2.2222e-7, -1.5e-6, 6.0e-7},
+                                       {-1.5e-6, 2.6601e-5, -1.6e-5},
+                                       {6.0e-7, -1.6e-5, 1.6059e-5}}};
+    return *exposureCurve(typed, std::nullopt);
+}
+
+const std::vector<Method> AllMethods = {Method::Normal, Method::ExactPoisson, Method::Merkle83,
+                                        Method::Merkle95, Method::Delta};
+
+class AssessmentWindow : public WindowInBothNotations {
+protected:
+    AssessmentWindow() {
+        form().MenuCaseAssessment->trigger();
+        m_window =
+            form().findChild<TCaseAssessmentWindow *>(QStringLiteral("CaseAssessmentWindow"));
+    }
+
+    TCaseAssessmentWindow &window() { return *m_window; }
+    CasesModel &cases() { return m_window->cases(); }
+
+    void typeReferenceCurve(bool withCovariance = true) {
+        window().CoefficientCEdit->setText(
+            inNotation(QString::fromLatin1(ReferenceCoefficients[0])));
+        window().CoefficientAlphaEdit->setText(
+            inNotation(QString::fromLatin1(ReferenceCoefficients[1])));
+        window().CoefficientBetaEdit->setText(
+            inNotation(QString::fromLatin1(ReferenceCoefficients[2])));
+        for (int i = 0; i < 6 && withCovariance; ++i)
+            window().CovarianceEdits[static_cast<std::size_t>(i)]->setText(
+                inNotation(QString::fromLatin1(ReferenceCovariance[i])));
+    }
+
+    void chooseAllMethods(bool partial) {
+        for (QCheckBox *box : {window().NormalBox, window().ExactPoissonBox, window().Merkle83Box,
+                               window().Merkle95Box, window().DeltaBox})
+            box->setChecked(true);
+        window().PartialBox->setChecked(partial);
+    }
+
+    // Types into a cell as the table's editor does.
+    bool type(int row, int column, const QString &text) {
+        return cases().setData(cases().index(row, column), text);
+    }
+    QString shown(int row, int column, int role = Qt::DisplayRole) {
+        return cases().data(cases().index(row, column), role).toString();
+    }
+
+    void typeExample1(int row = 0) {
+        const char *counts[] = {"302", "28", "22", "8", "1", "0"};
+        for (int i = 0; i < 6; ++i)
+            ASSERT_TRUE(type(row, Cases::FirstCountColumn + i, QString::fromLatin1(counts[i])));
+    }
+
+    QString write(const QString &name, const QByteArray &contents) {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        return path;
+    }
+
+    void import(const QString &path) {
+        desktop().fileAnswers.push_back(path);
+        window().ImportCasesClick();
+        ASSERT_TRUE(window().waitForResults());
+    }
+
+    // N cases with a distribution that moves from case to case.
+    QByteArray generatedCases(int n) {
+        QByteArray csv = "ID,C0,C1,C2,C3\n";
+        for (int i = 0; i < n; ++i)
+            csv += QStringLiteral("case %1,%2,%3,%4,%5\n")
+                       .arg(i + 1)
+                       .arg(400 + i % 97)
+                       .arg(10 + i % 53)
+                       .arg(i % 11)
+                       .arg(i % 3)
+                       .toUtf8();
+        return csv;
+    }
+
+    QString resultCell(int row, int column) {
+        const QTableWidgetItem *item = window().ResultsTable->item(row, column);
+        return item ? item->text() : QString();
+    }
+
+    char separator() { return inNotation(QStringLiteral(".")).at(0).toLatin1(); }
+
+    QTemporaryDir m_dir;
+
+private:
+    TCaseAssessmentWindow *m_window = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Window, AssessmentWindow, ::testing::Values(Locale::Point, Locale::Comma),
+                         localeName);
+
+} // namespace
+
+TEST_F(WindowTest, CaseAssessmentFollowsCalibrationInTheAnalysisMenuAndKeepsOneWindow) {
+    const QList<QAction *> items = form().MenuAnalysis->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0], form().MenuCalibrationCurve);
+    EXPECT_EQ(items[1], form().MenuCaseAssessment);
+    EXPECT_EQ(form().MenuCaseAssessment->text(), QStringLiteral("Case Assessment..."));
+
+    form().MenuCaseAssessment->trigger();
+    form().MenuCaseAssessment->trigger();
+    const auto windows = form().findChildren<TCaseAssessmentWindow *>();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_TRUE(windows.front()->isVisible());
+    EXPECT_FALSE(windows.front()->isModal());
+    EXPECT_TRUE(windows.front()->isWindow());
+}
+
+// The reference case typed cell by cell gives what the core gives for the same
+// plan, to the last bit, and shows it with four decimals in the notation.
+TEST_P(AssessmentWindow, ATypedCaseGivesTheCoresAssessment) {
+    typeReferenceCurve();
+    chooseAllMethods(true);
+    typeExample1();
+    ASSERT_TRUE(window().waitForResults());
+    EXPECT_TRUE(window().StatusLabel->text().isEmpty())
+        << window().StatusLabel->text().toStdString();
+
+    AssessmentPlan plan;
+    plan.curve = referenceCurve(true);
+    plan.methods = AllMethods;
+    plan.partial = true;
+    const auto expected = assessCase(plan, pointFromDistribution(0, {302, 28, 22, 8, 1, 0}));
+    const auto &result = cases().result(0);
+    ASSERT_TRUE(result.has_value());
+    ASSERT_EQ(result->estimates.size(), AllMethods.size());
+    for (std::size_t i = 0; i < AllMethods.size(); ++i) {
+        EXPECT_EQ(result->estimates[i].dose, expected.estimates[i].dose) << i;
+        EXPECT_EQ(result->estimates[i].yield, expected.estimates[i].yield) << i;
+    }
+    ASSERT_TRUE(result->partial.has_value() && *result->partial);
+    EXPECT_EQ((**result->partial).dose, (**expected.partial).dose);
+
+    ASSERT_EQ(window().ResultsTable->rowCount(), 6);
+    const char s = separator();
+    for (int i = 0; i < 5; ++i) {
+        const DoseEstimate &e = expected.estimates[static_cast<std::size_t>(i)];
+        EXPECT_EQ(resultCell(i, TCaseAssessmentWindow::DoseColumn), fixedText(e.dose.value, 4, s));
+        EXPECT_EQ(resultCell(i, TCaseAssessmentWindow::DoseLowerColumn),
+                  fixedText(e.dose.lower, 4, s));
+        EXPECT_EQ(resultCell(i, TCaseAssessmentWindow::DoseUpperColumn),
+                  fixedText(e.dose.upper, 4, s));
+        EXPECT_EQ(resultCell(i, TCaseAssessmentWindow::YieldColumn),
+                  fixedText(e.yield.value, 4, s));
+    }
+    EXPECT_EQ(shown(0, Cases::CellsColumn), QStringLiteral("361"));
+    EXPECT_EQ(shown(0, Cases::AberrationsColumn), QStringLiteral("100"));
+    EXPECT_EQ(shown(0, Cases::DoseColumn), fixedText(expected.estimates[0].dose.value, 4, s));
+    EXPECT_TRUE(window().PartialLabel->text().contains(
+        fixedText((**expected.partial).fractionIrradiated.value, 4, s)));
+    EXPECT_TRUE(window().ScreeningLabel->text().contains(QStringLiteral("361 cells")));
+    // The curve chart is the core's chart of this curve with the case on it.
+    const DoseEstimate &first = expected.estimates[0];
+    EXPECT_EQ(window().CurveChart->chart(),
+              curveChart(plan.curve, CaseMarks{first.yield, first.dose}, "Dicentrics per cell", s));
+    EXPECT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+}
+
+// Not a count: one message naming the place, the cell keeps its text and no
+// result changes.
+TEST_P(AssessmentWindow, ACellThatIsNoCountChangesNothing) {
+    typeReferenceCurve();
+    typeExample1();
+    ASSERT_TRUE(window().waitForResults());
+    const Bounds before = cases().result(0)->estimates[0].dose;
+    const QString doseBefore = shown(0, Cases::DoseColumn);
+    const char *bad[] = {"12a", "-3", "1.5", "9007199254740993", "99999999999999999999", "2 2"};
+    for (const char *text : bad) {
+        desktop().messages.clear();
+        EXPECT_FALSE(type(0, Cases::FirstCountColumn + 2, QString::fromLatin1(text))) << text;
+        ASSERT_EQ(desktop().messages.size(), 1u) << text;
+        EXPECT_TRUE(desktop().messages[0].text.startsWith(QStringLiteral("Row 1, C2: \"") +
+                                                          QString::fromLatin1(text)))
+            << desktop().messages[0].text.toStdString();
+        EXPECT_EQ(shown(0, Cases::FirstCountColumn + 2), QStringLiteral("22"));
+        EXPECT_EQ(cases().result(0)->estimates[0].dose, before);
+        EXPECT_EQ(shown(0, Cases::DoseColumn), doseBefore);
+    }
+    // N and X of a typed total, and an ID, are checked alike (the ID is free text).
+    desktop().messages.clear();
+    cases().addCase();
+    EXPECT_FALSE(type(1, Cases::CellsColumn, QStringLiteral("ten")));
+    EXPECT_EQ(desktop().texts().size(), 1);
+    EXPECT_TRUE(desktop().texts().front().startsWith(QStringLiteral("Row 2, N:")));
+    EXPECT_TRUE(type(1, Cases::IdColumn, QStringLiteral("A-7, left arm")));
+    EXPECT_EQ(desktop().texts().size(), 1);
+}
+
+TEST_P(AssessmentWindow, MarksOverAndUnderDispersion) {
+    typeReferenceCurve();
+    struct Row {
+        std::vector<const char *> counts;
+        bool red;
+        const char *tip;
+    };
+    const Row rows[] = {{{"100", "0", "0", "20"}, true, "Over-dispersed at the 5% level"},
+                        {{"0", "100"}, true, "Under-dispersed at the 5% level"},
+                        {{"302", "28", "22", "8", "1"}, true, "Over-dispersed at the 5% level"},
+                        {{"900", "95", "5"}, false, ""}};
+    for (int r = 0; r < 4; ++r) {
+        if (r > 0)
+            cases().addCase();
+        for (std::size_t i = 0; i < rows[r].counts.size(); ++i)
+            ASSERT_TRUE(type(r, Cases::FirstCountColumn + static_cast<int>(i),
+                             QString::fromLatin1(rows[r].counts[i])));
+        const QModelIndex u = cases().index(r, Cases::UColumn);
+        const QVariant colour = cases().data(u, Qt::ForegroundRole);
+        EXPECT_EQ(colour.isValid() && colour.value<QBrush>().color() == QColor(Qt::red),
+                  rows[r].red)
+            << r;
+        EXPECT_EQ(cases().data(u, Qt::ToolTipRole).toString(), QString::fromLatin1(rows[r].tip))
+            << r;
+        EXPECT_FALSE(cases().flags(cases().index(r, Cases::CellsColumn)) & Qt::ItemIsEditable);
+    }
+}
+
+TEST_P(AssessmentWindow, ImportsTheExampleCases) {
+    typeReferenceCurve();
+    import(QStringLiteral(KARVELA_SOURCE_DIR "/examples/cases-example.csv"));
+    EXPECT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(cases().rowCount(), 2);
+    EXPECT_EQ(shown(0, Cases::IdColumn), QStringLiteral("example 1"));
+    EXPECT_EQ(shown(1, Cases::IdColumn), QStringLiteral("whole body"));
+    EXPECT_EQ(shown(1, Cases::CellsColumn), QStringLiteral("500"));
+    EXPECT_EQ(shown(1, Cases::AberrationsColumn), QStringLiteral("98"));
+    AssessmentPlan plan;
+    plan.curve = referenceCurve(true);
+    const auto expected = assessCase(plan, pointFromDistribution(0, {412, 79, 8, 1, 0, 0}));
+    ASSERT_TRUE(cases().result(1).has_value());
+    EXPECT_EQ(cases().result(1)->estimates[0].dose, expected.estimates[0].dose);
+    // Two cases: the triage chart has a row for each.
+    EXPECT_EQ(window().TriageChart->chart().y.ticks.size(), 2u);
+}
+
+TEST_P(AssessmentWindow, ATriageRowForEachOfAThousandCases) {
+    typeReferenceCurve();
+    import(write(QStringLiteral("many.csv"), generatedCases(1000)));
+    ASSERT_EQ(cases().rowCount(), 1000);
+    const Chart triage = window().TriageChart->chart();
+    ASSERT_EQ(triage.y.ticks.size(), 1000u);
+    // The first case on top.
+    const auto top =
+        std::max_element(triage.y.ticks.begin(), triage.y.ticks.end(),
+                         [](const ChartTick &a, const ChartTick &b) { return a.value < b.value; });
+    EXPECT_EQ(top->text, "case 1");
+    std::size_t markers = 0;
+    for (const ChartItem &item : triage.items)
+        markers += std::holds_alternative<ChartMarker>(item);
+    EXPECT_EQ(markers, 1000u);
+
+    // New bands colour the same rows anew; a bad band keeps the old ones.
+    window().LowBandEdit->setText(inNotation(QStringLiteral("0.5")));
+    Q_EMIT window().LowBandEdit->editingFinished();
+    const Chart rebanded = window().TriageChart->chart();
+    EXPECT_NE(rebanded, triage);
+    EXPECT_TRUE(desktop().messages.empty());
+    for (const char *bad : {"x", "3", "-1"}) {
+        window().LowBandEdit->setText(QString::fromLatin1(bad));
+        Q_EMIT window().LowBandEdit->editingFinished();
+        EXPECT_EQ(window().LowBandEdit->text(), inNotation(QStringLiteral("0.5"))) << bad;
+        EXPECT_EQ(window().TriageChart->chart(), rebanded) << bad;
+    }
+    EXPECT_EQ(desktop().messages.size(), 3u);
+}
+
+// A bad header refuses the file and keeps the table; bad rows are named in one
+// message and the good rows are imported.
+TEST_P(AssessmentWindow, RefusesABadHeaderAndListsBadRows) {
+    typeReferenceCurve();
+    typeExample1();
+    import(write(QStringLiteral("header.csv"), "ID,Cells,Dicentrics\na,100,3\n"));
+    ASSERT_EQ(desktop().messages.size(), 1u);
+    EXPECT_TRUE(desktop().messages[0].text.startsWith(m_dir.filePath(QStringLiteral("header.csv"))))
+        << desktop().messages[0].text.toStdString();
+    EXPECT_EQ(cases().rowCount(), 1);
+    EXPECT_EQ(shown(0, Cases::FirstCountColumn), QStringLiteral("302"));
+
+    // No row to take: the table stays too.
+    desktop().messages.clear();
+    import(write(QStringLiteral("none.csv"), "ID,N,X\na,1x0,3\nb,100,\n"));
+    ASSERT_EQ(desktop().messages.size(), 1u);
+    EXPECT_TRUE(desktop().messages[0].text.startsWith(QStringLiteral("No row of ")))
+        << desktop().messages[0].text.toStdString();
+    EXPECT_EQ(cases().rowCount(), 1);
+    EXPECT_EQ(shown(0, Cases::FirstCountColumn), QStringLiteral("302"));
+
+    desktop().messages.clear();
+    QByteArray csv = "ID,N,X\ngood 1,100,3\n";
+    for (int i = 0; i < 7; ++i)
+        csv += "bad,1x0,3\n";
+    csv += "good 2,200,9\n";
+    import(write(QStringLiteral("rows.csv"), csv));
+    ASSERT_EQ(desktop().messages.size(), 1u);
+    const QString message = desktop().messages[0].text;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("7 rows could not be read")))
+        << message.toStdString();
+    EXPECT_EQ(message.count(m_dir.filePath(QStringLiteral("rows.csv"))), 5);
+    EXPECT_TRUE(message.endsWith(QStringLiteral("and 2 more."))) << message.toStdString();
+    ASSERT_EQ(cases().rowCount(), 2);
+    EXPECT_EQ(shown(1, Cases::IdColumn), QStringLiteral("good 2"));
+    EXPECT_TRUE(cases().result(1).has_value());
+}
+
+// The export is the command line's CSV for the same plan, and a failed write
+// leaves the old file as it was.
+TEST_P(AssessmentWindow, ExportsTheCommandLinesCsvAndKeepsTheOldFileOnFailure) {
+    typeReferenceCurve();
+    chooseAllMethods(true);
+    import(QStringLiteral(KARVELA_SOURCE_DIR "/examples/cases-example.csv"));
+    const QString path = m_dir.filePath(QStringLiteral("results.csv"));
+    desktop().fileAnswers.push_back(path);
+    window().ExportResultsClick();
+    ASSERT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+
+    AssessmentPlan plan;
+    plan.curve = referenceCurve(true);
+    plan.methods = AllMethods;
+    plan.partial = true;
+    std::string expected = resultsCsvHeader(true);
+    expected +=
+        resultsCsvRows(std::string("example 1"),
+                       assessCase(plan, pointFromDistribution(0, {302, 28, 22, 8, 1, 0})), true);
+    expected +=
+        resultsCsvRows(std::string("whole body"),
+                       assessCase(plan, pointFromDistribution(0, {412, 79, 8, 1, 0, 0})), true);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), expected);
+    file.close();
+
+    const QString old = write(QStringLiteral("old.csv"), "old contents");
+    {
+        FileSizeLimit limit(4);
+        desktop().fileAnswers.push_back(old);
+        window().ExportResultsClick();
+    }
+    ASSERT_EQ(desktop().messages.size(), 1u);
+    EXPECT_EQ(desktop().messages[0].text, QString::fromUtf8(messages::CannotWriteFile) + old +
+                                              QStringLiteral(": ") + systemMessage(EFBIG));
+    QFile kept(old);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old contents"));
+}
+
+// While a recomputation is on its way no dose of the old curve is shown, and
+// what arrives is the newest curve's, even when an older run finishes later.
+TEST_P(AssessmentWindow, NeverShowsAStaleResult) {
+    typeReferenceCurve();
+    import(write(QStringLiteral("many.csv"), generatedCases(2000)));
+    const QString oldDose = shown(1999, Cases::DoseColumn);
+    // Every result the window announces, as it announces it.
+    std::vector<std::optional<Bounds>> announced;
+    QObject::connect(&window(), &TCaseAssessmentWindow::resultsUpdated, &window(), [&] {
+        const auto &r = cases().result(1999);
+        announced.push_back(r ? std::optional(r->estimates[0].dose) : std::nullopt);
+    });
+    window().CoefficientAlphaEdit->setText(inNotation(QStringLiteral("0.03")));
+    window().CoefficientAlphaEdit->setText(inNotation(QStringLiteral("0.04")));
+    ASSERT_TRUE(window().recomputing());
+    EXPECT_EQ(shown(1999, Cases::DoseColumn), QStringLiteral("\u2026"));
+    EXPECT_FALSE(cases().result(1999).has_value());
+    EXPECT_EQ(window().ResultsTable->rowCount(), 0);
+    EXPECT_TRUE(window().TriageChart->chart().items.empty());
+    // A case edited meanwhile is done at once and kept when the run arrives.
+    ASSERT_TRUE(type(0, Cases::FirstCountColumn + 1, QStringLiteral("30")));
+    ASSERT_TRUE(window().waitForResults());
+
+    CalibrationCurve typed;
+    typed.coefficients = {1.28033e-3, 0.04, 6.30326e-2};
+    typed.covariance = Covariance{{{2.2222e-7, -1.5e-6, 6.0e-7},
+                                   {-1.5e-6, 2.6601e-5, -1.6e-5},
+                                   {6.0e-7, -1.6e-5, 1.6059e-5}}};
+    AssessmentPlan plan;
+    plan.curve = *exposureCurve(typed, std::nullopt);
+    for (int row : {0, 1, 999, 1999}) {
+        const auto expected = assessCase(plan, *cases().reading(row).counts);
+        ASSERT_TRUE(cases().result(row).has_value()) << row;
+        EXPECT_EQ(cases().result(row)->estimates[0].dose, expected.estimates[0].dose) << row;
+    }
+    EXPECT_EQ(cases().reading(0).counts->distribution[1], 30);
+    const Bounds newest = assessCase(plan, *cases().reading(1999).counts).estimates[0].dose;
+    ASSERT_FALSE(announced.empty());
+    for (const auto &dose : announced)
+        EXPECT_TRUE(!dose || *dose == newest);
+    EXPECT_EQ(announced.back(), newest);
+    EXPECT_NE(shown(1999, Cases::DoseColumn), oldDose);
+}
+
+// Inputs that make no plan: the reason once in the status line, no box, and
+// no result anywhere.
+TEST_P(AssessmentWindow, InvalidInputsShowTheirReasonInTheStatusLine) {
+    typeReferenceCurve();
+    typeExample1();
+    ASSERT_TRUE(window().waitForResults());
+    struct Case {
+        std::function<void(TCaseAssessmentWindow &)> change;
+        const char *reason;
+    };
+    const Case rows[] = {
+        {[](TCaseAssessmentWindow &w) { w.CoefficientAlphaEdit->setText(QStringLiteral("abc")); },
+         "\u03b1: \"abc\" is no number."},
+        {[](TCaseAssessmentWindow &w) {
+             w.CoefficientAlphaEdit->setText(QStringLiteral("0"));
+             w.CoefficientBetaEdit->setText(QStringLiteral("0"));
+         },
+         "The curve: "},
+        {[](TCaseAssessmentWindow &w) { w.CovarianceEdits[2]->clear(); },
+         "The covariance needs all six values, or none."},
+        {[](TCaseAssessmentWindow &w) {
+             w.AssayBox->setCurrentIndex(1);
+             w.PaintEdit->setText(QStringLiteral("1,2,99"));
+         },
+         "Painted chromosomes: "},
+        {[](TCaseAssessmentWindow &w) { w.Merkle83Box->setChecked(false); },
+         "Choose at least one method"},
+        {[](TCaseAssessmentWindow &w) {
+             w.ExposureBox->setCurrentIndex(1);
+             w.TimeEdit->setText(QStringLiteral("0"));
+         },
+         "The curve: "},
+    };
+    for (const Case &c : rows) {
+        // A fresh start from the valid inputs.
+        typeReferenceCurve();
+        window().AssayBox->setCurrentIndex(0);
+        window().Merkle83Box->setChecked(true);
+        window().ExposureBox->setCurrentIndex(0);
+        ASSERT_TRUE(window().waitForResults());
+        ASSERT_TRUE(cases().result(0).has_value()) << c.reason;
+        c.change(window());
+        EXPECT_TRUE(window().StatusLabel->text().startsWith(QString::fromUtf8(c.reason)))
+            << window().StatusLabel->text().toStdString();
+        EXPECT_FALSE(window().plan().has_value());
+        EXPECT_FALSE(cases().result(0).has_value());
+        EXPECT_TRUE(shown(0, Cases::DoseColumn).isEmpty());
+        EXPECT_EQ(window().ResultsTable->rowCount(), 0);
+    }
+    EXPECT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+}
+
+// Translocations: the genome factor from the painting, shown, and the plan
+// the core would make of the same choices.
+TEST_P(AssessmentWindow, ScalesTranslocationsByThePaintingAndTheBackground) {
+    typeReferenceCurve();
+    typeExample1();
+    window().AssayBox->setCurrentIndex(1);
+    window().PaintEdit->setText(QStringLiteral("1,2,4/3,5,6"));
+    window().SexBox->setCurrentIndex(1);
+    window().AgeEdit->setText(QStringLiteral("55"));
+    window().SmokerBox->setChecked(true);
+    ASSERT_TRUE(window().waitForResults());
+    ASSERT_TRUE(window().plan().has_value()) << window().StatusLabel->text().toStdString();
+    const double k = *paintingK("1,2,4/3,5,6", Sex::Male);
+    EXPECT_EQ(window().plan()->k, k);
+    EXPECT_TRUE(window().GenomeFactorLabel->text().contains(fixedText(k, 4, separator())));
+    ASSERT_TRUE(window().plan()->sigurdson.has_value());
+    EXPECT_EQ(window().plan()->sigurdson->age, 55);
+    EXPECT_TRUE(window().plan()->sigurdson->smoker);
+    const auto expected = assessCase(*window().plan(), *cases().reading(0).counts);
+    EXPECT_EQ(cases().result(0)->estimates[0].dose, expected.estimates[0].dose);
+
+    window().GenomeFactorBox->setCurrentIndex(1);
+    window().FgEdit->setText(inNotation(QStringLiteral("0.25")));
+    window().BackgroundBox->setCurrentIndex(1);
+    window().BackgroundCountEdit->setText(inNotation(QStringLiteral("1.5")));
+    ASSERT_TRUE(window().waitForResults());
+    ASSERT_TRUE(window().plan().has_value()) << window().StatusLabel->text().toStdString();
+    EXPECT_EQ(window().plan()->k, 4);
+    EXPECT_EQ(window().plan()->backgroundCount, 1.5);
+    EXPECT_FALSE(window().plan()->sigurdson.has_value());
+}
+
+// The curve from a file or from the Calibration window's fit; a bad file and a
+// missing fit say so and change nothing.
+TEST_P(AssessmentWindow, TakesTheCurveFromAFileOrTheCalibrationWindow) {
+    typeReferenceCurve();
+    typeExample1();
+    ASSERT_TRUE(window().waitForResults());
+    const Bounds typedDose = cases().result(0)->estimates[0].dose;
+
+    window().CurveSourceBox->setCurrentIndex(TCaseAssessmentWindow::CurveFromCalibration);
+    ASSERT_EQ(desktop().messages.size(), 1u);
+    EXPECT_TRUE(desktop().messages[0].text.startsWith(
+        QStringLiteral("The Calibration window has no fitted curve yet")));
+    EXPECT_EQ(window().CurveSourceBox->currentIndex(), TCaseAssessmentWindow::CurveTyped);
+    EXPECT_EQ(cases().result(0)->estimates[0].dose, typedDose);
+
+    desktop().messages.clear();
+    desktop().fileAnswers.push_back(write(QStringLiteral("bad.kvcurve"), "{\"format\": 1}"));
+    window().OpenCurveClick();
+    ASSERT_EQ(desktop().messages.size(), 1u);
+    EXPECT_EQ(window().CurveSourceBox->currentIndex(), TCaseAssessmentWindow::CurveTyped);
+    EXPECT_EQ(cases().result(0)->estimates[0].dose, typedDose);
+
+    // The Barquinero counts fitted in the Calibration window.
+    desktop().messages.clear();
+    form().MenuCalibrationCurve->trigger();
+    auto *calibration = form().findChild<TCalibrationWindow *>();
+    QFile counts(QStringLiteral(KARVELA_SOURCE_DIR "/examples/barquinero-1995-co60.csv"));
+    desktop().fileAnswers.push_back(counts.fileName());
+    calibration->ImportClick();
+    calibration->FitClick();
+    ASSERT_TRUE(calibration->curve().has_value());
+    window().CurveSourceBox->setCurrentIndex(TCaseAssessmentWindow::CurveFromCalibration);
+    ASSERT_TRUE(window().waitForResults());
+    EXPECT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+    AssessmentPlan plan;
+    plan.curve = *exposureCurve(*calibration->curve(), std::nullopt);
+    const auto fitted = assessCase(plan, *cases().reading(0).counts);
+    EXPECT_EQ(cases().result(0)->estimates[0].dose, fitted.estimates[0].dose);
+    EXPECT_TRUE(window().CurveLabel->text().contains(QStringLiteral("Calibration window")));
+
+    // A new fit there is taken on request only.
+    calibration->ModelBox->setCurrentIndex(1); // linear
+    calibration->FitClick();
+    ASSERT_TRUE(calibration->curve().has_value());
+    EXPECT_EQ(cases().result(0)->estimates[0].dose, fitted.estimates[0].dose);
+    window().TakeFitClick();
+    ASSERT_TRUE(window().waitForResults());
+    plan.curve = *exposureCurve(*calibration->curve(), std::nullopt);
+    const auto linear = assessCase(plan, *cases().reading(0).counts);
+    EXPECT_NE(linear.estimates[0].dose, fitted.estimates[0].dose);
+    EXPECT_EQ(cases().result(0)->estimates[0].dose, linear.estimates[0].dose);
+
+    // The linear fit through its curve file.
+    const QString curveFile = m_dir.filePath(QStringLiteral("lab.kvcurve"));
+    desktop().fileAnswers.push_back(curveFile);
+    calibration->SaveCurveClick();
+    desktop().fileAnswers.push_back(curveFile);
+    window().OpenCurveClick();
+    ASSERT_TRUE(window().waitForResults());
+    EXPECT_EQ(window().CurveSourceBox->currentIndex(), TCaseAssessmentWindow::CurveFromFile);
+    EXPECT_EQ(cases().result(0)->estimates[0].dose, linear.estimates[0].dose);
+    EXPECT_TRUE(window().CurveLabel->text().contains(curveFile));
+    EXPECT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+}
