@@ -352,7 +352,7 @@ private:
         const std::size_t c = row.size() - 1;
         const double pad = CellPaddingPoints * m_pt * g.font.pointSizeF() / TablePoints;
         const double width = g.left.back() + g.width.back() - g.left[c] - 2 * pad;
-        return std::max(g.lineHeight, wrappedHeight(g.font, width, text(row[c])) + 2 * pad / 2);
+        return std::max(g.lineHeight, wrappedHeight(g.font, width, text(row[c])) + pad);
     }
 
     bool place(const ReportTable &t) {
