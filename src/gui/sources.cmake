@@ -17,6 +17,7 @@ set(karvela_gui_sources
   src/gui/pages/multi_layout.cpp
   src/gui/pages/multi_page.cpp
   src/gui/pages/page_controls.cpp
+  src/gui/pages/page_reports.cpp
   src/gui/platform/browser_lookup.cpp
   src/gui/platform/desktop_platform.cpp
   src/gui/platform/notation.cpp

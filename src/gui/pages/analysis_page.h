@@ -5,14 +5,18 @@
 // result labels, the plot surface, and the wiring of the parameter fields and
 // the result labels to their handlers.
 
+#include "core/chart/case_charts.h"
 #include "gui/widgets/page.h"
 
 #include <QList>
+#include <QString>
 
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -23,6 +27,26 @@ class QPushButton;
 class QRadioButton;
 
 namespace karvela {
+
+// What a report of a page shows: its inputs as the user set them, the values
+// derived from them, and the results with their limits, all as the page shows
+// them; and the curve with the case on it.
+struct PageReportView {
+    struct Row {
+        QString caption;
+        QString lower;
+        QString value;
+        QString upper;
+        bool operator==(const Row &) const = default;
+    };
+    QString formula;
+    std::vector<std::pair<QString, QString>> inputs;
+    std::vector<std::pair<QString, QString>> derived;
+    std::vector<Row> results;
+    QString yieldTitle;
+    std::optional<ExposureCurve> curve;
+    CaseMarks marks;
+};
 
 class FieldKeyFilters;
 class FormulaPicture;
@@ -55,6 +79,15 @@ public:
     // field.
     bool useCoefficients(double background, double alpha, double beta);
 
+    // The page as a report shows it now.
+    virtual PageReportView reportView() const = 0;
+    // The inputs of the results shown: those of the last Calculate that
+    // computed them; none before the first. A report of results whose inputs
+    // have changed since would put numbers beside inputs they do not belong to.
+    const std::optional<std::vector<std::pair<QString, QString>>> &inputsOfResults() const {
+        return m_inputsOfResults;
+    }
+
 protected:
     // The fields of A, alpha and beta, in that order.
     virtual std::array<QLineEdit *, 3> curveFields() const = 0;
@@ -72,8 +105,11 @@ protected:
     // A context-menu request on label runs onPopup, then opens the shared menu.
     void attachToMenu(ResultLabel *label, std::function<void()> onPopup);
     void rememberForCopy(const ResultLabel *label);
+    // A Calculate computed the results shown from the inputs now in the page.
+    void noteResults() { m_inputsOfResults = reportView().inputs; }
 
 private:
+    std::optional<std::vector<std::pair<QString, QString>>> m_inputsOfResults;
     ResultMenu &m_menu;
     FieldKeyFilters *m_keyFilters;
 };

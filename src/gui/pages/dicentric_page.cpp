@@ -129,6 +129,8 @@ void TDicentricPage::Button1dicClick() {
         decideDicentricCalculate(readFields(controls), decisionState(state), decimalSeparator());
     applySteps(window(), controls, decision.steps);
     keep(state, decision.state);
+    if (decision.outcome == Outcome::Computed)
+        noteResults();
 }
 
 void TDicentricPage::Button2dicClick() {

@@ -22,6 +22,7 @@ public:
     void prepare() override;
     void orderTabStops() override;
     QList<karvela::ResultLabel *> resultLabels() const override;
+    karvela::PageReportView reportView() const override;
     karvela::PlotPicture *plotPicture() const override { return ImagePlotDic; }
 
     // The plot, drawn from the page state.

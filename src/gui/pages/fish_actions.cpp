@@ -39,7 +39,7 @@ void keep(const FishPageView &p, const FishState &s) {
 
 } // namespace
 
-void calculateFish(QWidget *window, const FishPageView &p) {
+Outcome calculateFish(QWidget *window, const FishPageView &p) {
     p.plotRequested = false;
     p.refreshPainting();
     const PaintingInEffect painting{p.paintedFraction, p.factor, p.background,
@@ -48,6 +48,7 @@ void calculateFish(QWidget *window, const FishPageView &p) {
                                                          stateOf(p), decimalSeparator());
     applySteps(window, p.controls, decision.steps);
     keep(p, decision.state);
+    return decision.outcome;
 }
 
 void plotFish(QWidget *window, const FishPageView &p) {

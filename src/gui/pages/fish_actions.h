@@ -41,7 +41,8 @@ struct FishPageView {
     std::array<double *, 3> dose;
 };
 
-void calculateFish(QWidget *window, const FishPageView &p);
+// How the Calculate ended.
+Outcome calculateFish(QWidget *window, const FishPageView &p);
 void plotFish(QWidget *window, const FishPageView &p);
 
 } // namespace karvela

@@ -291,7 +291,8 @@ FishPageView TFishPage::view() {
 }
 
 void TFishPage::Button1Click() {
-    calculateFish(window(), view());
+    if (calculateFish(window(), view()) == Outcome::Computed)
+        noteResults();
 }
 
 void TFishPage::Button2Click() {

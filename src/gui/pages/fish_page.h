@@ -26,6 +26,7 @@ public:
     void prepare() override;
     void orderTabStops() override;
     QList<karvela::ResultLabel *> resultLabels() const override;
+    karvela::PageReportView reportView() const override;
     karvela::PlotPicture *plotPicture() const override { return ImagePlot; }
 
     // The painting: C_k of every chromosome, fp and K from the marks and the sex.

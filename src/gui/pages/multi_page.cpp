@@ -220,7 +220,8 @@ FishPageView TMultiPage::view() {
 }
 
 void TMultiPage::Button1multiClick() {
-    calculateFish(window(), view());
+    if (calculateFish(window(), view()) == Outcome::Computed)
+        noteResults();
 }
 
 void TMultiPage::Button2multiClick() {

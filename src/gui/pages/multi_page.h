@@ -28,6 +28,7 @@ public:
     void prepare() override;
     void orderTabStops() override;
     QList<karvela::ResultLabel *> resultLabels() const override;
+    karvela::PageReportView reportView() const override;
     karvela::PlotPicture *plotPicture() const override { return ImagePlotMulti; }
 
     // The colour rows, built at start-up.
