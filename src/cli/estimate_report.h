@@ -17,8 +17,9 @@ namespace karvela::cli {
 
 // The date a report shows: today's in the local time zone, or, when
 // SOURCE_DATE_EPOCH is set, that many seconds after 1970-01-01 in UTC, so
-// that a report can be made again byte for byte. Returns why not when the
-// variable holds no count of seconds; date is then left alone.
+// that a report made again reads the same (the PDF's own creation time
+// inside the file still differs). Returns why not when the variable holds no
+// count of seconds; date is then left alone.
 std::optional<std::string> reportDate(std::string &date);
 
 // The date of a count of seconds since 1970-01-01 UTC, yyyy-mm-dd.

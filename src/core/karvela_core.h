@@ -26,6 +26,7 @@
 //              uncertainty, the counts CSV and the curve file
 //   assessment/   a case's dose by the textbook methods, partial-body
 //              exposure, translocation scale, screening limits, cases CSV
+//   report/    reports as data for a painter to lay out: the case report
 //   messages/  every text a message box shows, and its captions
 //   help/, dialogs/  the help command line and the file dialogs' filters
 // This header includes them all, for a program that wants the whole core.
@@ -61,5 +62,8 @@
 #include "core/painting/chromosome_fractions.h"
 #include "core/painting/colour_groups.h"
 #include "core/plot/plot_geometry.h"
+#include "core/report/case_report.h"
+#include "core/report/report_document.h"
+#include "core/report/report_numbers.h"
 #include "core/text/decimal_text.h"
 #include "core/text/number_text.h"

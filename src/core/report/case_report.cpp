@@ -284,10 +284,11 @@ void addPlots(ReportDocument &doc, const CaseReportInput &in) {
     const bool marked = !in.plan.methods.empty();
     if (in.cases.size() == 1 && marked && !in.cases[0].assessment.estimates.empty()) {
         const DoseEstimate &e = in.cases[0].assessment.estimates.front();
+        const std::string band =
+            in.plan.curve.fittedCount > 0 ? "; the band is the curve's 95% confidence band." : ".";
         doc.blocks.push_back(ReportParagraph{"The case on the curve by " +
                                              std::string(nameOf(e.method)) +
-                                             ": its yield and dose with their limits; the band is "
-                                             "the curve's 95% confidence band."});
+                                             ": its yield and dose with their limits" + band});
         doc.blocks.push_back(ReportChart{
             curveChart(in.plan.curve, CaseMarks{e.yield, e.dose}, title, in.separator)});
         return;

@@ -35,7 +35,7 @@ struct ReportCase {
 
 struct CaseReportInput {
     std::string version; // "1.0"
-    std::string date;    // today's, yyyy-mm-dd, given so that a report can be made again alike
+    std::string date;    // today's, yyyy-mm-dd; given, so that a test can fix it
     char separator = '.';
 
     // The curve in words: a file's name, "the Calibration window's fit",

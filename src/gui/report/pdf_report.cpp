@@ -90,13 +90,10 @@ public:
         title();
         const std::vector<ReportBlock> &blocks = m_document.blocks;
         for (std::size_t i = 0; i < blocks.size(); ++i) {
-            // A heading and the paragraph under it go to the next page with
+            // A heading and the paragraphs under it go to the next page with
             // what they introduce when that does not fit below them.
-            if (std::holds_alternative<ReportHeading>(blocks[i]) ||
-                std::holds_alternative<ReportParagraph>(blocks[i])) {
-                if (!room(leadHeight(i)))
-                    return 0;
-            }
+            if (std::holds_alternative<ReportHeading>(blocks[i]) && !room(leadHeight(i)))
+                return 0;
             if (!std::visit([this](const auto &b) { return place(b); }, blocks[i]))
                 return 0;
         }
@@ -113,14 +110,15 @@ private:
         f.setBold(bold);
         // Any letter spacing turns Qt's ligatures off: "fi" stays two letters,
         // so that a search in the PDF finds "confidence" and "coefficients".
-        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.001);
+        // (The spacing is kept in 1/64 pixel steps: 1/32 of a pixel at 600 dpi.)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 32);
         return f;
     }
 
     QFontMetricsF metrics(const QFont &f) const { return QFontMetricsF(f, &m_writer); }
 
-    // The heights of the blocks from i on that must share a page: headings
-    // and paragraphs, and the start of what follows them (a chart whole, a
+    // The heights of the blocks from i on that must share a page: a heading,
+    // the paragraphs under it, and the start of what follows them (a chart whole, a
     // table's header and first row, a few lines of anything else).
     double leadHeight(std::size_t i) const {
         const std::vector<ReportBlock> &blocks = m_document.blocks;
@@ -354,7 +352,7 @@ private:
         const std::size_t c = row.size() - 1;
         const double pad = CellPaddingPoints * m_pt * g.font.pointSizeF() / TablePoints;
         const double width = g.left.back() + g.width.back() - g.left[c] - 2 * pad;
-        return std::max(g.lineHeight, wrappedHeight(g.font, width, text(row[c])) + 2 * pad / 2);
+        return std::max(g.lineHeight, wrappedHeight(g.font, width, text(row[c])) + pad);
     }
 
     bool place(const ReportTable &t) {

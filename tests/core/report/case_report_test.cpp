@@ -194,7 +194,9 @@ TEST(CaseReport, InputsAreAllThere) {
 
     in.plan.curve.covariance = {};
     in.plan.curve.fittedCount = 0;
-    EXPECT_NE(plainText(caseReport(in)).find("The curve has no covariance"), std::string::npos);
+    const std::string bare = plainText(caseReport(in));
+    EXPECT_NE(bare.find("The curve has no covariance"), std::string::npos);
+    EXPECT_EQ(bare.find("confidence band."), std::string::npos) << bare;
 }
 
 TEST(CaseReport, TranslocationsNameThePaintingAndTheBackground) {

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -90,10 +91,12 @@ TEST_F(PdfReport, HoldsTheInputsAndTheNumbersInTheNotation) {
         for (const char *expected : n.expected)
             EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                     << text.toStdString();
-        for (const char *words :
-             {"Biological dose assessment", "barquinero-1995.kvcurve", "acute (G = 1)",
-              "Merkle's method, 83% limits of the count", "example 1", "Page 1 of", "Karvela 1.0",
-              "2026-12-14", "Analyst", "Signature", "needs the cells with 0, 1, 2"})
+        for (const char *words : {"Biological dose assessment", "barquinero-1995.kvcurve",
+                                  "acute (G = 1)", "Merkle's method, 83% limits of the count",
+                                  // Whole words, not ligatures that a search would miss.
+                                  "curve's 83% confidence band", "Covariance of the coefficients",
+                                  "example 1", "Page 1 of", "Karvela 1.0", "2026-12-14", "Analyst",
+                                  "Signature", "needs the cells with 0, 1, 2"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words << "\n"
                                                                  << text.toStdString();
         // The other notation's numbers nowhere in the tables or the plot.
