@@ -4,6 +4,7 @@ set(karvela_gui_sources
   src/gui/about/tform2.cpp
   src/gui/assessment/assessment_runner.cpp
   src/gui/assessment/case_assessment_window.cpp
+  src/gui/assessment/case_report_command.cpp
   src/gui/assessment/cases_model.cpp
   src/gui/assessment/result_text.cpp
   src/gui/calibration/calibration_plot.cpp

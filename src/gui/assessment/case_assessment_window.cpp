@@ -147,6 +147,14 @@ TCaseAssessmentWindow::TCaseAssessmentWindow(CurveSource calibrationFit, QWidget
                            QString(),
                            true,
                            true};
+    SaveReportDialog = {QStringLiteral("SaveReportDialog"),
+                        FileDialogSetup::Kind::Save,
+                        QStringLiteral("Save Report As PDF"),
+                        QStringLiteral("PDF documents (*.pdf)|*.pdf"),
+                        QStringLiteral(".pdf"),
+                        QString(),
+                        true,
+                        true};
     connectInputs();
     m_building = false;
     enableInputs();
@@ -444,8 +452,15 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
     ScreeningLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ExportResultsButton =
         button(QStringLiteral("ExportResultsButton"), QStringLiteral("Export Results..."));
+    ReportScopeBox = new QComboBox;
+    ReportScopeBox->setObjectName(QStringLiteral("ReportScopeBox"));
+    ReportScopeBox->addItems({QStringLiteral("Selected case"), QStringLiteral("All cases")});
+    SaveReportButton =
+        button(QStringLiteral("SaveReportButton"), QStringLiteral("Save Report As PDF..."));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(ReportScopeBox);
+    buttons->addWidget(SaveReportButton);
     buttons->addWidget(ExportResultsButton);
     auto *layout = new QVBoxLayout(group);
     layout->addWidget(StatusLabel);
@@ -486,6 +501,7 @@ void TCaseAssessmentWindow::connectInputs() {
     connect(RemoveCaseButton, &QPushButton::clicked, this, &TCaseAssessmentWindow::RemoveCaseClick);
     connect(ExportResultsButton, &QPushButton::clicked, this,
             &TCaseAssessmentWindow::ExportResultsClick);
+    connect(SaveReportButton, &QPushButton::clicked, this, &TCaseAssessmentWindow::SaveReportClick);
     connect(HighestCountBox, &QSpinBox::valueChanged, this,
             &TCaseAssessmentWindow::highestCountChanged);
     connect(LowBandEdit, &QLineEdit::editingFinished, this, &TCaseAssessmentWindow::bandsEdited);
@@ -646,6 +662,7 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
     if (!exposure)
         return QString(QStringLiteral("The curve: ") + QString::fromStdString(exposure.error()));
     plan.curve = *exposure;
+    m_protraction = protraction;
 
     plan.methods.clear();
     const std::pair<QCheckBox *, Method> methods[] = {{NormalBox, Method::Normal},
@@ -1094,34 +1111,46 @@ void TCaseAssessmentWindow::ImportCasesClick() {
                         .arg(cases.size())));
 }
 
-void TCaseAssessmentWindow::ExportResultsClick() {
+std::optional<std::vector<ReportCase>>
+TCaseAssessmentWindow::casesWithResults(std::optional<int> onlyRow, const QString &action) {
     if (!m_plan) {
-        warn(QStringLiteral("No results to export: ") + StatusLabel->text());
-        return;
+        warn(QStringLiteral("No results to ") + action + QStringLiteral(": ") +
+             StatusLabel->text());
+        return std::nullopt;
     }
-    std::string csv = resultsCsvHeader(m_plan->partial);
-    int exported = 0;
-    for (int row = 0; row < m_cases->rowCount(); ++row) {
+    std::vector<ReportCase> cases;
+    const int first = onlyRow.value_or(0);
+    const int end = onlyRow ? *onlyRow + 1 : m_cases->rowCount();
+    for (int row = first; row < end; ++row) {
         const CasesModel::Reading &reading = m_cases->reading(row);
         if (reading.error) {
-            warn(QStringLiteral("Row %1: %2. Correct the case or remove it before exporting.")
+            warn(QStringLiteral("Row %1: %2. Correct the case or remove it before you %3.")
                      .arg(row + 1)
-                     .arg(QString::fromStdString(*reading.error)));
-            return;
+                     .arg(QString::fromStdString(*reading.error), action));
+            return std::nullopt;
         }
         if (!reading.counts)
             continue;
         // A result still on its way is computed here rather than waited for.
         const auto &shown = m_cases->result(row);
-        const CaseAssessment result =
+        CaseAssessment result =
             shown && !m_cases->pending(row) ? *shown : assessCase(*m_plan, *reading.counts);
-        csv += resultsCsvRows(m_cases->id(row), result, m_plan->partial);
-        ++exported;
+        cases.push_back({m_cases->id(row), *reading.counts, std::move(result)});
     }
-    if (exported == 0) {
-        warn(QStringLiteral("There is no case to export."));
+    if (cases.empty()) {
+        warn(QStringLiteral("There is no case to ") + action + QStringLiteral("."));
+        return std::nullopt;
+    }
+    return cases;
+}
+
+void TCaseAssessmentWindow::ExportResultsClick() {
+    const auto cases = casesWithResults(std::nullopt, QStringLiteral("export"));
+    if (!cases)
         return;
-    }
+    std::string csv = resultsCsvHeader(m_plan->partial);
+    for (const ReportCase &c : *cases)
+        csv += resultsCsvRows(c.id, c.assessment, m_plan->partial);
     const auto fileName = platform().chooseFile(this, ExportResultsDialog);
     if (!fileName)
         return;
@@ -1132,5 +1161,3 @@ void TCaseAssessmentWindow::ExportResultsClick() {
                              QString::fromUtf8(messages::CannotWriteFile) + *fileName +
                                  QStringLiteral(": ") + error);
 }
-
-void TCaseAssessmentWindow::SaveReportClick() {}

@@ -16,6 +16,7 @@
 #include "core/calibration/calibration_curve.h"
 #include "core/calibration/expected.h"
 #include "core/chart/case_charts.h"
+#include "core/report/case_report.h"
 #include "gui/platform/platform.h"
 
 #include <QWidget>
@@ -117,10 +118,16 @@ public:
     QLineEdit *LowBandEdit = nullptr;
     QLineEdit *HighBandEdit = nullptr;
     QPushButton *ExportResultsButton = nullptr;
+    QComboBox *ReportScopeBox = nullptr; // the selected case, all cases
+    QPushButton *SaveReportButton = nullptr;
 
     karvela::FileDialogSetup ImportCasesDialog;
     karvela::FileDialogSetup OpenCurveDialog;
     karvela::FileDialogSetup ExportResultsDialog;
+    karvela::FileDialogSetup SaveReportDialog;
+
+    // ReportScopeBox's items.
+    enum ReportScope { ReportSelectedCase = 0, ReportAllCases = 1 };
 
     // ResultsTable's columns.
     enum ResultColumn {
@@ -147,7 +154,8 @@ public Q_SLOTS:
     void OpenCurveClick();
     void TakeFitClick();
     void ExportResultsClick();
-    // Reserved for the report: not connected to anything yet.
+    // "Save Report As PDF...": the selected case or all cases, as the
+    // ReportScopeBox says.
     void SaveReportClick();
 
 private:
@@ -173,6 +181,13 @@ private:
     void showSelectedCase();
     void showTriage();
     void warn(const QString &text);
+    // The cases of an export or a report (all, or the one row) with their
+    // results; nothing, after a warning, while a row has an error or when
+    // there is no case. action names what they are for in the warnings.
+    std::optional<std::vector<karvela::ReportCase>> casesWithResults(std::optional<int> onlyRow,
+                                                                     const QString &action);
+    // The report of these cases with the inputs as they now are.
+    karvela::CaseReportInput reportInput(std::vector<karvela::ReportCase> cases) const;
 
     CurveSource m_calibrationFit;
     karvela::CasesModel *m_cases = nullptr;
@@ -181,6 +196,7 @@ private:
     QString m_fileCurveName;
     std::optional<karvela::CalibrationCurve> m_calibrationCurve;
     std::optional<karvela::AssessmentPlan> m_plan;
+    std::optional<karvela::Protraction> m_protraction; // of the last plan read
     karvela::DoseBands m_bands;
     int m_previousSource = CurveTyped;
     bool m_building = true;

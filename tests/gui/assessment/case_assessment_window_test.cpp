@@ -2,6 +2,7 @@
 // The Case Assessment window: the cases, the curve and the plan read from the
 // controls, the results equal to the core's, the charts, the export, and no
 // stale number shown, driven through the fake desktop.
+#include "pdf_text.h"
 #include "window_fixture.h"
 #include "write_failure.h"
 
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -400,6 +402,53 @@ TEST_P(AssessmentWindow, ExportsTheCommandLinesCsvAndKeepsTheOldFileOnFailure) {
     QFile kept(old);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("old contents"));
+}
+
+// The selected case alone, or every case, on paper: the curve, the counts and
+// the numbers in the notation in effect; a row in error refuses the report.
+TEST_P(AssessmentWindow, SavesAReportOfTheSelectedCaseOrOfAllCases) {
+    typeReferenceCurve();
+    chooseAllMethods(true);
+    import(QStringLiteral(KARVELA_SOURCE_DIR "/examples/cases-example.csv"));
+    window().selectCase(1);
+    const char s = separator();
+    const auto doseOf = [&](int row) {
+        return fixedText(*cases().result(row)->estimates[2].dose.value, 4, s); // merkle-83
+    };
+
+    const QString one = m_dir.filePath(QStringLiteral("one.pdf"));
+    desktop().fileAnswers.push_back(one);
+    window().ReportScopeBox->setCurrentIndex(TCaseAssessmentWindow::ReportSelectedCase);
+    window().SaveReportButton->click();
+    ASSERT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+    const QString oneText = pdfText(one);
+    EXPECT_TRUE(oneText.contains(QStringLiteral("whole body")));
+    EXPECT_FALSE(oneText.contains(QStringLiteral("example 1")));
+    EXPECT_TRUE(oneText.contains(doseOf(1))) << doseOf(1).toStdString();
+    EXPECT_TRUE(oneText.contains(inNotation(QStringLiteral("0.0210387"))));
+    EXPECT_TRUE(oneText.contains(QStringLiteral("typed coefficients")));
+
+    const QString all = m_dir.filePath(QStringLiteral("all.pdf"));
+    desktop().fileAnswers.push_back(all);
+    window().ReportScopeBox->setCurrentIndex(TCaseAssessmentWindow::ReportAllCases);
+    window().SaveReportButton->click();
+    const QString allText = pdfText(all);
+    for (const QString &expected : {QStringLiteral("example 1"), QStringLiteral("whole body"),
+                                    doseOf(0), doseOf(1), QStringLiteral("Signature")})
+        EXPECT_TRUE(allText.contains(expected)) << expected.toStdString();
+
+    // A case that cannot be read: said, and no file asked for.
+    cases().addCase();
+    ASSERT_FALSE(type(2, Cases::CellsColumn, QStringLiteral("ten")));
+    ASSERT_TRUE(type(2, Cases::CellsColumn, QStringLiteral("10")));
+    desktop().messages.clear();
+    const std::size_t dialogs = desktop().dialogsShown.size();
+    window().SaveReportButton->click();
+    ASSERT_EQ(desktop().messages.size(), 1u);
+    EXPECT_TRUE(desktop().messages[0].text.startsWith(QStringLiteral("Row 3")))
+        << desktop().messages[0].text.toStdString();
+    EXPECT_EQ(desktop().dialogsShown.size(), dialogs);
 }
 
 // While a recomputation is on its way no dose of the old curve is shown, and
