@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
 namespace karvela {
 
@@ -78,9 +79,25 @@ void paintChart(QPainter &painter, const QRectF &area, const Chart &chart) {
 
     const double top = area.top() + (chart.title.empty() ? gap : titleMetrics.height() + gap);
     const double left = area.left() + metrics.height() + gap + widestY + gap;
+    // The legend's entries, in as many rows under the axis title as the width
+    // needs, so that it hides no mark.
     const double legendRow = metrics.height() * 1.3;
-    const double bottom = area.bottom() - 2 * metrics.height() - 2 * gap -
-                          (chart.legend.empty() ? 0 : legendRow + gap);
+    const double swatch = 10 * point;
+    std::vector<std::vector<std::size_t>> legendRows;
+    double rowWidth = 0;
+    for (std::size_t i = 0; i < chart.legend.size(); ++i) {
+        const double width =
+            swatch + gap + metrics.horizontalAdvance(qText(chart.legend[i].text)) + 3 * gap;
+        if (legendRows.empty() || (rowWidth + width > area.width() && rowWidth > 0)) {
+            legendRows.emplace_back();
+            rowWidth = 0;
+        }
+        legendRows.back().push_back(i);
+        rowWidth += width;
+    }
+    const double bottom =
+        area.bottom() - 2 * metrics.height() - 2 * gap -
+        (legendRows.empty() ? 0 : legendRow * static_cast<double>(legendRows.size()) + gap);
     double widestX = 0;
     for (const ChartTick &tick : chart.x.ticks)
         widestX = std::max(widestX, metrics.horizontalAdvance(qText(tick.text)));
@@ -196,15 +213,15 @@ void paintChart(QPainter &painter, const QRectF &area, const Chart &chart) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot);
 
-    // The legend, in one row under the axis title, so that it hides no mark.
-    if (!chart.legend.empty()) {
-        const double swatch = 10 * point;
+    for (std::size_t r = 0; r < legendRows.size(); ++r) {
         double width = 0;
-        for (const ChartLegendEntry &entry : chart.legend)
-            width += swatch + gap + metrics.horizontalAdvance(qText(entry.text)) + 3 * gap;
+        for (const std::size_t i : legendRows[r])
+            width +=
+                swatch + gap + metrics.horizontalAdvance(qText(chart.legend[i].text)) + 3 * gap;
         double x = std::max(area.left(), plot.center().x() - width / 2);
-        const double y = area.bottom() - legendRow;
-        for (const ChartLegendEntry &entry : chart.legend) {
+        const double y = area.bottom() - legendRow * static_cast<double>(legendRows.size() - r);
+        for (const std::size_t i : legendRows[r]) {
+            const ChartLegendEntry &entry = chart.legend[i];
             painter.fillRect(QRectF(x, y + legendRow / 2 - 2 * point, swatch, 4 * point),
                              qColour(entry.colour));
             x += swatch + gap;

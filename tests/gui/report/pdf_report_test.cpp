@@ -9,6 +9,7 @@
 #include "core/report/case_report.h"
 
 #include "../../core/calibration/reference_data.h"
+#include "pdf_text.h"
 #include "write_failure.h"
 
 #include <gtest/gtest.h>
@@ -16,23 +17,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace karvela {
 namespace {
 
-// Installed by scripts/install-deps.sh: a missing one fails the tests.
-const QString PdfToText = QStringLiteral(KARVELA_PDFTOTEXT);
-
-QString pdfText(const QString &path) {
-    QProcess process;
-    process.start(PdfToText, {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    EXPECT_TRUE(process.waitForFinished(60000)) << PdfToText.toStdString() << " did not run";
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using test::pdfText;
 
 QByteArray contentsOf(const QString &path) {
     QFile file(path);
