@@ -120,10 +120,11 @@ DoseBand bandOf(double dose, const DoseBands &bands) {
     return DoseBand::High;
 }
 
-Chart triageChart(const std::vector<TriageRow> &rows, const DoseBands &bands, char separator) {
+Chart triageChart(const std::vector<TriageRow> &rows, const DoseBands &bands, char separator,
+                  double doseAxisAtLeast) {
     Chart chart;
     chart.title = "Triage";
-    double doseEnd = bands.high * 1.25;
+    double doseEnd = std::max(bands.high * 1.25, finiteOr(doseAxisAtLeast, 0));
     for (const TriageRow &row : rows)
         doseEnd = std::max(doseEnd, finiteOr(row.dose.upper, finiteOr(row.dose.value, 0)));
     chart.x = niceAxis("Dose (Gy)", 0, doseEnd, separator);

@@ -43,7 +43,10 @@ struct TriageRow {
 // One row per case, top to bottom in order: the dose as a marker and its
 // limits as a bar, coloured by the band of the dose; a row without a dose has
 // no marks. Row i of n lies at y = n - 1 - i, so the first case is on top,
-// and the y axis has one tick per row with the label as its text.
-Chart triageChart(const std::vector<TriageRow> &rows, const DoseBands &bands, char separator);
+// and the y axis has one tick per row with the label as its text. The dose
+// axis reaches at least doseAxisAtLeast, so that the charts of a long list of
+// cases, split over pages, can share one axis.
+Chart triageChart(const std::vector<TriageRow> &rows, const DoseBands &bands, char separator,
+                  double doseAxisAtLeast = 0);
 
 } // namespace karvela

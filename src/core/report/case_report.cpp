@@ -6,6 +6,7 @@
 #include "core/text/number_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace karvela {
@@ -294,9 +295,22 @@ void addPlots(ReportDocument &doc, const CaseReportInput &in) {
         return;
     }
     if (in.cases.size() > 1 && marked) {
-        doc.blocks.push_back(ReportParagraph{
-            "The cases' doses by " + std::string(nameOf(in.plan.methods.front())) +
-            " with their limits, coloured by dose band: below 1 Gy, 1 to 2 Gy, 2 Gy and above."});
+        const std::string low = significantText(in.bands.low, CurveDigits, in.separator);
+        const std::string high = significantText(in.bands.high, CurveDigits, in.separator);
+        doc.blocks.push_back(
+            ReportParagraph{"The cases' doses by " + std::string(nameOf(in.plan.methods.front())) +
+                            " with their limits, coloured by dose band: below " + low + " Gy, " +
+                            low + " to " + high + " Gy, " + high + " Gy and above."});
+        // One dose axis for all the charts, so that rows on different pages compare.
+        double axisEnd = 0;
+        for (const ReportCase &c : in.cases) {
+            const auto &estimates = c.assessment.estimates;
+            if (estimates.empty())
+                continue;
+            for (const auto &dose : {estimates.front().dose.upper, estimates.front().dose.value})
+                if (dose && std::isfinite(*dose))
+                    axisEnd = std::max(axisEnd, *dose);
+        }
         for (std::size_t start = 0; start < in.cases.size(); start += TriageRowsPerChart) {
             const std::size_t end = std::min(in.cases.size(), start + TriageRowsPerChart);
             std::vector<TriageRow> rows;
@@ -305,7 +319,7 @@ void addPlots(ReportDocument &doc, const CaseReportInput &in) {
                 rows.push_back({caseLabel(in.cases[i], i),
                                 estimates.empty() ? Bounds{} : estimates.front().dose});
             }
-            ReportChart chart{triageChart(rows, DoseBands{}, in.separator)};
+            ReportChart chart{triageChart(rows, in.bands, in.separator, axisEnd)};
             chart.aspect = chartAspect(rows.size());
             doc.blocks.push_back(std::move(chart));
         }

@@ -12,6 +12,7 @@
 #include "core/assessment/translocation_scale.h"
 #include "core/calibration/calibration_curve.h"
 #include "core/calibration/dose_point.h"
+#include "core/chart/case_charts.h"
 #include "core/report/report_document.h"
 
 #include <optional>
@@ -48,6 +49,7 @@ struct CaseReportInput {
     // Methods, D0, K and the background.
     AssessmentPlan plan;
     std::vector<ReportCase> cases;
+    DoseBands bands; // of the triage charts
 };
 
 ReportDocument caseReport(const CaseReportInput &input);

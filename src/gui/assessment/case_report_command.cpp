@@ -38,6 +38,7 @@ CaseReportInput TCaseAssessmentWindow::reportInput(std::vector<ReportCase> cases
     }
     in.plan = *m_plan;
     in.cases = std::move(cases);
+    in.bands = m_bands;
     return in;
 }
 

@@ -109,6 +109,12 @@ TEST(TriageChart, OneRowPerCaseFirstOnTopColouredByItsBand) {
     EXPECT_EQ(bar->colour, markers[2].colour);
 }
 
+TEST(TriageChart, TheDoseAxisReachesWhatItIsAskedTo) {
+    const std::vector<TriageRow> rows = {{"A", {0.2, 0.5, 0.8}}};
+    EXPECT_LT(triageChart(rows, {}, '.').x.max, 4);
+    EXPECT_GE(triageChart(rows, {}, '.', 7.3).x.max, 7.3);
+}
+
 TEST(TriageChart, ThousandsOfCasesKeepOneTickEach) {
     std::vector<TriageRow> rows(3000, TriageRow{"case", {0.5, 1, 1.5}});
     const Chart chart = triageChart(rows, {}, '.');

@@ -288,5 +288,20 @@ TEST(CaseReport, PlotsOneCaseOnTheCurveAndSeveralOnTriageCharts) {
     EXPECT_EQ(*charts[2], curveChart(many.plan.curve, std::nullopt, "Dicentrics per cell", '.'));
 }
 
+TEST(CaseReport, TriageChartsShareOneDoseAxisAndTheUsersBands) {
+    std::vector<DosePoint> counts(45, ExampleOne);
+    counts.back() = pointFromTotals(0, 100, 300); // far above the others, on the second chart
+    CaseReportInput in = input(',', counts);
+    in.bands = DoseBands{0.5, 1.5};
+    const ReportDocument doc = caseReport(in);
+    const auto charts = chartsOf(doc);
+    ASSERT_EQ(charts.size(), 3u);
+    EXPECT_EQ(charts[0]->x, charts[1]->x);
+    EXPECT_GE(charts[0]->x.max, *in.cases.back().assessment.estimates.front().dose.upper);
+    EXPECT_EQ(charts[0]->legend.front().text, "below 0,5 Gy");
+    EXPECT_NE(plainText(doc).find("below 0,5 Gy, 0,5 to 1,5 Gy, 1,5 Gy and above"),
+              std::string::npos);
+}
+
 } // namespace
 } // namespace karvela

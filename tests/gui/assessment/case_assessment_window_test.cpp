@@ -429,13 +429,17 @@ TEST_P(AssessmentWindow, SavesAReportOfTheSelectedCaseOrOfAllCases) {
     EXPECT_TRUE(oneText.contains(inNotation(QStringLiteral("0.0210387"))));
     EXPECT_TRUE(oneText.contains(QStringLiteral("typed coefficients")));
 
+    window().LowBandEdit->setText(inNotation(QStringLiteral("0.5")));
+    Q_EMIT window().LowBandEdit->editingFinished();
     const QString all = m_dir.filePath(QStringLiteral("all.pdf"));
     desktop().fileAnswers.push_back(all);
     window().ReportScopeBox->setCurrentIndex(TCaseAssessmentWindow::ReportAllCases);
     window().SaveReportButton->click();
     const QString allText = pdfText(all);
-    for (const QString &expected : {QStringLiteral("example 1"), QStringLiteral("whole body"),
-                                    doseOf(0), doseOf(1), QStringLiteral("Signature")})
+    for (const QString &expected :
+         {QStringLiteral("example 1"), QStringLiteral("whole body"), doseOf(0), doseOf(1),
+          QStringLiteral("Signature"),
+          QString(QStringLiteral("below ") + inNotation(QStringLiteral("0.5 Gy")))})
         EXPECT_TRUE(allText.contains(expected)) << expected.toStdString();
 
     // A case that cannot be read: said, and no file asked for.
