@@ -14,6 +14,7 @@
 #include "gui/platform/notation.h"
 #include "gui/platform/safe_read.h"
 #include "gui/platform/safe_save.h"
+#include "gui/widgets/named.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,19 +48,6 @@ constexpr qint64 LargestCasesFile = 256 * 1024 * 1024;
 constexpr qint64 LargestCurveFile = 16 * 1024 * 1024;
 // Bad rows named one by one in the import's message; the rest are counted.
 constexpr std::size_t BadRowsNamed = 5;
-
-QComboBox *choices(const QString &name, const QStringList &items) {
-    auto *box = new QComboBox;
-    box->setObjectName(name);
-    box->addItems(items);
-    return box;
-}
-
-QPushButton *button(const QString &name, const QString &caption) {
-    auto *b = new QPushButton(caption);
-    b->setObjectName(name);
-    return b;
-}
 
 QLineEdit *edit(const QString &name, const QString &text = {}) {
     auto *e = new QLineEdit(text);
@@ -226,11 +214,14 @@ void TCaseAssessmentWindow::buildControls() {
 QWidget *TCaseAssessmentWindow::buildCurveGroup() {
     auto *group = new QGroupBox(QStringLiteral("Calibration curve"));
     auto *grid = new QGridLayout(group);
-    CurveSourceBox = choices(QStringLiteral("CurveSourceBox"),
-                             {QStringLiteral("Typed coefficients"), QStringLiteral("Curve file"),
-                              QStringLiteral("The Calibration window's fit")});
-    OpenCurveButton = button(QStringLiteral("OpenCurveButton"), QStringLiteral("Open Curve..."));
-    TakeFitButton = button(QStringLiteral("TakeFitButton"), QStringLiteral("Take Current Fit"));
+    CurveSourceBox =
+        namedChoices(QStringLiteral("CurveSourceBox"),
+                     {QStringLiteral("Typed coefficients"), QStringLiteral("Curve file"),
+                      QStringLiteral("The Calibration window's fit")});
+    OpenCurveButton =
+        namedButton(QStringLiteral("OpenCurveButton"), QStringLiteral("Open Curve..."));
+    TakeFitButton =
+        namedButton(QStringLiteral("TakeFitButton"), QStringLiteral("Take Current Fit"));
     auto *sourceLabel = new QLabel(QStringLiteral("&Source:"));
     sourceLabel->setBuddy(CurveSourceBox);
     grid->addWidget(sourceLabel, 0, 0);
@@ -279,8 +270,8 @@ QWidget *TCaseAssessmentWindow::buildCurveGroup() {
     for (int column : {1, 3, 5})
         grid->setColumnStretch(column, 1);
 
-    ExposureBox = choices(QStringLiteral("ExposureBox"),
-                          {QStringLiteral("Acute"), QStringLiteral("Protracted")});
+    ExposureBox = namedChoices(QStringLiteral("ExposureBox"),
+                               {QStringLiteral("Acute"), QStringLiteral("Protracted")});
     TimeEdit = edit(QStringLiteral("TimeEdit"));
     Time0Edit = edit(QStringLiteral("Time0Edit"), decimalText("2"));
     auto *exposureLabel = new QLabel(QStringLiteral("&Exposure:"));
@@ -303,29 +294,30 @@ QWidget *TCaseAssessmentWindow::buildCurveGroup() {
 QWidget *TCaseAssessmentWindow::buildAssayGroup() {
     auto *group = new QGroupBox(QStringLiteral("Assay"));
     auto *grid = new QGridLayout(group);
-    AssayBox = choices(QStringLiteral("AssayBox"),
-                       {QStringLiteral("Dicentrics"), QStringLiteral("Translocations (FISH)")});
+    AssayBox = namedChoices(QStringLiteral("AssayBox"), {QStringLiteral("Dicentrics"),
+                                                         QStringLiteral("Translocations (FISH)")});
     GenomeFactorBox =
-        choices(QStringLiteral("GenomeFactorBox"),
-                {QStringLiteral("From the painted chromosomes"), QStringLiteral("Typed fg")});
+        namedChoices(QStringLiteral("GenomeFactorBox"),
+                     {QStringLiteral("From the painted chromosomes"), QStringLiteral("Typed fg")});
     PaintEdit = edit(QStringLiteral("PaintEdit"), QStringLiteral("1,2,4"));
     PaintEdit->setToolTip(QStringLiteral("One colour: 1,2,4; colour groups: 1,2,4/3,5,6; "
                                          "x and y for the sex chromosomes"));
-    SexBox = choices(QStringLiteral("SexBox"), {QStringLiteral("Female"), QStringLiteral("Male")});
+    SexBox =
+        namedChoices(QStringLiteral("SexBox"), {QStringLiteral("Female"), QStringLiteral("Male")});
     FgEdit = edit(QStringLiteral("FgEdit"));
     GenomeFactorLabel = new QLabel;
     GenomeFactorLabel->setObjectName(QStringLiteral("GenomeFactorLabel"));
     BackgroundBox =
-        choices(QStringLiteral("BackgroundBox"),
-                {QStringLiteral("By age (Sigurdson et al.)"), QStringLiteral("Typed count Xc")});
+        namedChoices(QStringLiteral("BackgroundBox"), {QStringLiteral("By age (Sigurdson et al.)"),
+                                                       QStringLiteral("Typed count Xc")});
     AgeEdit = edit(QStringLiteral("AgeEdit"), QStringLiteral("40"));
     SmokerBox = check(QStringLiteral("SmokerBox"), QStringLiteral("S&moker"));
-    EthnicityBox =
-        choices(QStringLiteral("EthnicityBox"), {QStringLiteral("White"), QStringLiteral("Asian"),
-                                                 QStringLiteral("Black"), QStringLiteral("Other")});
-    RegionBox = choices(QStringLiteral("RegionBox"),
-                        {QStringLiteral("North America"), QStringLiteral("Western Europe"),
-                         QStringLiteral("Central & Eastern Europe"), QStringLiteral("Asia")});
+    EthnicityBox = namedChoices(QStringLiteral("EthnicityBox"),
+                                {QStringLiteral("White"), QStringLiteral("Asian"),
+                                 QStringLiteral("Black"), QStringLiteral("Other")});
+    RegionBox = namedChoices(QStringLiteral("RegionBox"),
+                             {QStringLiteral("North America"), QStringLiteral("Western Europe"),
+                              QStringLiteral("Central & Eastern Europe"), QStringLiteral("Asia")});
     BackgroundCountEdit = edit(QStringLiteral("BackgroundCountEdit"));
     const auto row = [grid](int at, const QString &caption, QWidget *field, int span = 3) {
         auto *label = new QLabel(caption);
@@ -395,9 +387,10 @@ QWidget *TCaseAssessmentWindow::buildCasesGroup() {
     CasesTable->setColumnWidth(CasesModel::DoseColumn, 72);
     CasesTable->setSelectionBehavior(QAbstractItemView::SelectItems);
     ImportCasesButton =
-        button(QStringLiteral("ImportCasesButton"), QStringLiteral("Import Cases..."));
-    AddCaseButton = button(QStringLiteral("AddCaseButton"), QStringLiteral("Add Case"));
-    RemoveCaseButton = button(QStringLiteral("RemoveCaseButton"), QStringLiteral("Remove Case"));
+        namedButton(QStringLiteral("ImportCasesButton"), QStringLiteral("Import Cases..."));
+    AddCaseButton = namedButton(QStringLiteral("AddCaseButton"), QStringLiteral("Add Case"));
+    RemoveCaseButton =
+        namedButton(QStringLiteral("RemoveCaseButton"), QStringLiteral("Remove Case"));
     HighestCountBox = new QSpinBox;
     HighestCountBox->setObjectName(QStringLiteral("HighestCountBox"));
     HighestCountBox->setRange(1, CasesModel::LargestHighestCount);
@@ -451,12 +444,11 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
     ScreeningLabel->setWordWrap(true);
     ScreeningLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ExportResultsButton =
-        button(QStringLiteral("ExportResultsButton"), QStringLiteral("Export Results..."));
-    ReportScopeBox = new QComboBox;
-    ReportScopeBox->setObjectName(QStringLiteral("ReportScopeBox"));
-    ReportScopeBox->addItems({QStringLiteral("Selected case"), QStringLiteral("All cases")});
+        namedButton(QStringLiteral("ExportResultsButton"), QStringLiteral("Export Results..."));
+    ReportScopeBox = namedChoices(QStringLiteral("ReportScopeBox"),
+                                  {QStringLiteral("Selected case"), QStringLiteral("All cases")});
     SaveReportButton =
-        button(QStringLiteral("SaveReportButton"), QStringLiteral("Save Report As PDF..."));
+        namedButton(QStringLiteral("SaveReportButton"), QStringLiteral("Save Report As PDF..."));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ReportScopeBox);

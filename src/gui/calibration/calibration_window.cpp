@@ -10,6 +10,7 @@
 #include "gui/platform/notation.h"
 #include "gui/platform/safe_read.h"
 #include "gui/platform/safe_save.h"
+#include "gui/widgets/named.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,19 +94,6 @@ void setEditable(QTableWidgetItem *item, bool editable) {
     item->setBackground(editable ? QBrush() : QBrush(QColor(240, 240, 240)));
 }
 
-QComboBox *choices(const QString &name, const QStringList &items) {
-    auto *box = new QComboBox;
-    box->setObjectName(name);
-    box->addItems(items);
-    return box;
-}
-
-QPushButton *button(const QString &name, const QString &caption) {
-    auto *b = new QPushButton(caption);
-    b->setObjectName(name);
-    return b;
-}
-
 } // namespace
 
 TCalibrationWindow::TCalibrationWindow(const QStringList &pageNames, QWidget *parent)
@@ -149,9 +137,9 @@ void TCalibrationWindow::buildControls(const QStringList &pageNames) {
     PointsTable->setObjectName(QStringLiteral("PointsTable"));
     PointsTable->verticalHeader()->setDefaultSectionSize(24);
     PointsTable->horizontalHeader()->setDefaultSectionSize(58);
-    ImportButton = button(QStringLiteral("ImportButton"), QStringLiteral("Import Counts..."));
-    AddRowButton = button(QStringLiteral("AddRowButton"), QStringLiteral("Add Row"));
-    RemoveRowButton = button(QStringLiteral("RemoveRowButton"), QStringLiteral("Remove Row"));
+    ImportButton = namedButton(QStringLiteral("ImportButton"), QStringLiteral("Import Counts..."));
+    AddRowButton = namedButton(QStringLiteral("AddRowButton"), QStringLiteral("Add Row"));
+    RemoveRowButton = namedButton(QStringLiteral("RemoveRowButton"), QStringLiteral("Remove Row"));
     HighestCountBox = new QSpinBox;
     HighestCountBox->setObjectName(QStringLiteral("HighestCountBox"));
     HighestCountBox->setRange(1, LargestHighestCount);
@@ -175,22 +163,22 @@ void TCalibrationWindow::buildControls(const QStringList &pageNames) {
 
     // The fit.
     auto *fit = new QGroupBox(QStringLiteral("Fit"));
-    ModelBox = choices(QStringLiteral("ModelBox"),
-                       {QStringLiteral("Linear-quadratic: C + \u03b1D + \u03b2D\u00b2"),
-                        QStringLiteral("Linear: C + \u03b1D")});
-    FamilyBox = choices(QStringLiteral("FamilyBox"),
-                        {QStringLiteral("Automatic (quasi-Poisson when over-dispersed)"),
-                         QStringLiteral("Poisson"), QStringLiteral("Quasi-Poisson")});
-    WeightsBox = choices(QStringLiteral("WeightsBox"),
-                         {QStringLiteral("None"), QStringLiteral("1/DI of each dose point")});
-    AssayBox = choices(QStringLiteral("AssayBox"),
-                       {QStringLiteral("Dicentrics"), QStringLiteral("Translocations")});
+    ModelBox = namedChoices(QStringLiteral("ModelBox"),
+                            {QStringLiteral("Linear-quadratic: C + \u03b1D + \u03b2D\u00b2"),
+                             QStringLiteral("Linear: C + \u03b1D")});
+    FamilyBox = namedChoices(QStringLiteral("FamilyBox"),
+                             {QStringLiteral("Automatic (quasi-Poisson when over-dispersed)"),
+                              QStringLiteral("Poisson"), QStringLiteral("Quasi-Poisson")});
+    WeightsBox = namedChoices(QStringLiteral("WeightsBox"),
+                              {QStringLiteral("None"), QStringLiteral("1/DI of each dose point")});
+    AssayBox = namedChoices(QStringLiteral("AssayBox"),
+                            {QStringLiteral("Dicentrics"), QStringLiteral("Translocations")});
     FixedBackgroundBox = new QCheckBox(QStringLiteral("Fixed background C:"));
     FixedBackgroundBox->setObjectName(QStringLiteral("FixedBackgroundBox"));
     BackgroundEdit = new QLineEdit;
     BackgroundEdit->setObjectName(QStringLiteral("BackgroundEdit"));
     BackgroundEdit->setEnabled(false);
-    FitButton = button(QStringLiteral("FitButton"), QStringLiteral("Fit"));
+    FitButton = namedButton(QStringLiteral("FitButton"), QStringLiteral("Fit"));
     auto *fitLayout = new QGridLayout(fit);
     const auto row = [fitLayout](int at, const QString &caption, QWidget *field) {
         auto *label = new QLabel(caption);
@@ -212,10 +200,12 @@ void TCalibrationWindow::buildControls(const QStringList &pageNames) {
     ResultsText->setReadOnly(true);
     ResultsText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     CurvePlot = new CalibrationPlot;
-    OpenCurveButton = button(QStringLiteral("OpenCurveButton"), QStringLiteral("Open Curve..."));
-    SaveCurveButton = button(QStringLiteral("SaveCurveButton"), QStringLiteral("Save Curve..."));
-    TargetPageBox = choices(QStringLiteral("TargetPageBox"), pageNames);
-    UseButton = button(QStringLiteral("UseButton"), QStringLiteral("Use Coefficients"));
+    OpenCurveButton =
+        namedButton(QStringLiteral("OpenCurveButton"), QStringLiteral("Open Curve..."));
+    SaveCurveButton =
+        namedButton(QStringLiteral("SaveCurveButton"), QStringLiteral("Save Curve..."));
+    TargetPageBox = namedChoices(QStringLiteral("TargetPageBox"), pageNames);
+    UseButton = namedButton(QStringLiteral("UseButton"), QStringLiteral("Use Coefficients"));
     auto *curveButtons = new QHBoxLayout;
     curveButtons->addWidget(OpenCurveButton);
     curveButtons->addWidget(SaveCurveButton);
