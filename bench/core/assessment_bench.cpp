@@ -3,6 +3,7 @@
 // case summary and the estimate, as the command line runs them per row. The
 // count moves on every call so that nothing is hoisted out of the loop.
 
+#include "../reference_curve.h"
 #include "core/assessment/partial_body.h"
 #include "core/assessment/whole_body.h"
 
@@ -13,14 +14,7 @@
 namespace {
 
 const karvela::ExposureCurve &curve() {
-    static const karvela::ExposureCurve c = [] {
-        karvela::CalibrationCurve typed;
-        typed.coefficients = {1.28033e-3, 2.10387e-2, 6.30326e-2};
-        typed.covariance = karvela::Covariance{{{2.2222e-7, -1.5e-6, 6.0e-7},
-                                                {-1.5e-6, 2.6601e-5, -1.6e-5},
-                                                {6.0e-7, -1.6e-5, 1.6059e-5}}};
-        return *karvela::exposureCurve(typed, std::nullopt);
-    }();
+    static const karvela::ExposureCurve c = karvela::bench::referenceExposureCurve();
     return c;
 }
 

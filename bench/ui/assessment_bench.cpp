@@ -4,6 +4,7 @@
 // an imported file. The cases vary the way a laboratory's do, so that no two
 // rows cost the same.
 
+#include "../reference_curve.h"
 #include "core/assessment/case_assessment.h"
 #include "core/assessment/cases_csv.h"
 #include "gui/assessment/assessment_runner.h"
@@ -15,15 +16,6 @@
 #include <vector>
 
 namespace {
-
-karvela::ExposureCurve referenceCurve() {
-    karvela::CalibrationCurve typed;
-    typed.coefficients = {1.28033e-3, 2.10387e-2, 6.30326e-2};
-    typed.covariance = karvela::Covariance{{{2.2222e-7, -1.5e-6, 6.0e-7},
-                                            {-1.5e-6, 2.6601e-5, -1.6e-5},
-                                            {6.0e-7, -1.6e-5, 1.6059e-5}}};
-    return *karvela::exposureCurve(typed, std::nullopt);
-}
 
 std::vector<karvela::CaseRow> generatedCases(int n) {
     std::vector<karvela::CaseRow> rows;
@@ -48,7 +40,7 @@ std::vector<std::optional<karvela::DosePoint>> countsOf(const std::vector<karvel
 // The window's default plan (merkle-83 alone), then every method with Dolphin.
 void BM_AssessCases(benchmark::State &state, bool everything) {
     karvela::AssessmentPlan plan;
-    plan.curve = referenceCurve();
+    plan.curve = karvela::bench::referenceExposureCurve();
     if (everything) {
         plan.methods = {karvela::Method::Normal, karvela::Method::ExactPoisson,
                         karvela::Method::Merkle83, karvela::Method::Merkle95,

@@ -4,6 +4,7 @@
 // into a temporary folder. The cases are assessed once, outside the loop, as
 // the command line has them by the time it writes the report.
 
+#include "../reference_curve.h"
 #include "core/assessment/case_assessment.h"
 #include "core/report/case_report.h"
 #include "gui/report/pdf_report.h"
@@ -17,17 +18,12 @@
 namespace {
 
 karvela::CaseReportInput input(std::int64_t cases) {
-    karvela::CalibrationCurve typed;
-    typed.coefficients = {1.28033e-3, 2.10387e-2, 6.30326e-2};
-    typed.covariance = karvela::Covariance{{{2.2222e-7, -1.5e-6, 6.0e-7},
-                                            {-1.5e-6, 2.6601e-5, -1.6e-5},
-                                            {6.0e-7, -1.6e-5, 1.6059e-5}}};
     karvela::CaseReportInput in;
     in.version = "1.0";
     in.date = "2026-12-14";
     in.separator = ',';
     in.curveSource = "barquinero.kvcurve";
-    in.plan.curve = *karvela::exposureCurve(typed, std::nullopt);
+    in.plan.curve = karvela::bench::referenceExposureCurve();
     in.plan.methods = {karvela::Method::Merkle83, karvela::Method::Delta};
     in.plan.partial = true;
     for (std::int64_t i = 0; i < cases; ++i) {
