@@ -695,8 +695,8 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
                 return QStringLiteral("fg must be a fraction of the genome above 0 and up to 1.");
             plan.k = 1 / *fg;
         }
-        GenomeFactorLabel->setText(QStringLiteral("fg = ") + fixedText(1 / plan.k, 4, separator) +
-                                   QStringLiteral(", K = ") + fixedText(plan.k, 4, separator));
+        GenomeFactorLabel->setText(QStringLiteral("fg = ") + resultText(1 / plan.k, 4, separator) +
+                                   QStringLiteral(", K = ") + resultText(plan.k, 4, separator));
         if (BackgroundBox->currentIndex() == 0) {
             const QString ageText = AgeEdit->text().trimmed();
             bool digits = !ageText.isEmpty() && ageText.size() <= 3;
@@ -858,12 +858,12 @@ void TCaseAssessmentWindow::showSelectedCase() {
     const CaseSummary &s = result->summary;
     QString caseText = label + QStringLiteral(": N = ") + QString::number(s.cells) +
                        QStringLiteral(", X = ") + QString::number(s.aberrations) +
-                       QStringLiteral(", y = ") + fixedText(s.yield, DoseDecimals, separator);
+                       QStringLiteral(", y = ") + resultText(s.yield, DoseDecimals, separator);
     if (s.dispersionIndex)
         caseText +=
-            QStringLiteral(", DI = ") + fixedText(*s.dispersionIndex, IndexDecimals, separator);
+            QStringLiteral(", DI = ") + resultText(*s.dispersionIndex, IndexDecimals, separator);
     if (s.u) {
-        caseText += QStringLiteral(", u = ") + fixedText(*s.u, IndexDecimals, separator);
+        caseText += QStringLiteral(", u = ") + resultText(*s.u, IndexDecimals, separator);
         if (std::abs(*s.u) > DispersionTestLimit)
             caseText += *s.u > 0 ? QStringLiteral(" (over-dispersed)")
                                  : QStringLiteral(" (under-dispersed)");
@@ -879,9 +879,9 @@ void TCaseAssessmentWindow::showSelectedCase() {
             item->setToolTip(text);
     };
     const auto putBounds = [&](int r, int first, const Bounds &b) {
-        put(r, first, fixedText(b.value, DoseDecimals, separator));
-        put(r, first + 1, fixedText(b.lower, DoseDecimals, separator));
-        put(r, first + 2, fixedText(b.upper, DoseDecimals, separator));
+        put(r, first, resultText(b.value, DoseDecimals, separator));
+        put(r, first + 1, resultText(b.lower, DoseDecimals, separator));
+        put(r, first + 2, resultText(b.upper, DoseDecimals, separator));
     };
     const int methods = static_cast<int>(result->estimates.size());
     ResultsTable->setRowCount(methods + (result->partial ? 1 : 0));
@@ -902,18 +902,18 @@ void TCaseAssessmentWindow::showSelectedCase() {
             const Bounds &f = p.fractionIrradiated;
             PartialLabel->setText(
                 QStringLiteral("Partial body (Dolphin): f = ") +
-                fixedText(p.fractionOfCells, DoseDecimals, separator) +
+                resultText(p.fractionOfCells, DoseDecimals, separator) +
                 QStringLiteral(" of the cells scored; \u03bb = ") +
-                fixedText(p.yield.value, DoseDecimals, separator) + QStringLiteral(" (") +
-                fixedText(p.yield.lower, DoseDecimals, separator) + QStringLiteral(" to ") +
-                fixedText(p.yield.upper, DoseDecimals, separator) + QStringLiteral("); dose ") +
-                fixedText(p.dose.value, DoseDecimals, separator) + QStringLiteral(" Gy (") +
-                fixedText(p.dose.lower, DoseDecimals, separator) + QStringLiteral(" to ") +
-                fixedText(p.dose.upper, DoseDecimals, separator) +
+                resultText(p.yield.value, DoseDecimals, separator) + QStringLiteral(" (") +
+                resultText(p.yield.lower, DoseDecimals, separator) + QStringLiteral(" to ") +
+                resultText(p.yield.upper, DoseDecimals, separator) + QStringLiteral("); dose ") +
+                resultText(p.dose.value, DoseDecimals, separator) + QStringLiteral(" Gy (") +
+                resultText(p.dose.lower, DoseDecimals, separator) + QStringLiteral(" to ") +
+                resultText(p.dose.upper, DoseDecimals, separator) +
                 QStringLiteral("); fraction of the body irradiated F = ") +
-                fixedText(f.value, DoseDecimals, separator) + QStringLiteral(" (") +
-                fixedText(f.lower, DoseDecimals, separator) + QStringLiteral(" to ") +
-                fixedText(f.upper, DoseDecimals, separator) + QStringLiteral(")."));
+                resultText(f.value, DoseDecimals, separator) + QStringLiteral(" (") +
+                resultText(f.lower, DoseDecimals, separator) + QStringLiteral(" to ") +
+                resultText(f.upper, DoseDecimals, separator) + QStringLiteral(")."));
         } else {
             const QString why = QString::fromStdString(result->partial->error());
             put(methods, NoteColumn, why);
@@ -928,9 +928,9 @@ void TCaseAssessmentWindow::showSelectedCase() {
                            "threshold %2 aberrations (%3 Gy), detection limit %4 aberrations "
                            "(%5 Gy).")
                 .arg(QString::number(limits->cells), QString::number(limits->decisionThreshold),
-                     fixedText(limits->doseAtDecisionThreshold, DoseDecimals, separator),
-                     fixedText(limits->detectionLimit, 2, separator),
-                     fixedText(limits->doseAtDetectionLimit, DoseDecimals, separator)));
+                     resultText(limits->doseAtDecisionThreshold, DoseDecimals, separator),
+                     resultText(limits->detectionLimit, 2, separator),
+                     resultText(limits->doseAtDetectionLimit, DoseDecimals, separator)));
     } else {
         ScreeningLabel->setText(QStringLiteral("No screening limits: ") +
                                 QString::fromStdString(limits.error()));

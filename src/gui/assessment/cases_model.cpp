@@ -171,18 +171,18 @@ QVariant CasesModel::data(const QModelIndex &index, int role) const {
             return QStringLiteral("?");
         if (!row.reading.counts)
             return QString();
-        return fixedText(static_cast<double>(row.reading.counts->aberrations) /
-                             static_cast<double>(row.reading.counts->cells),
-                         DoseDecimals, m_separator);
+        return resultText(static_cast<double>(row.reading.counts->aberrations) /
+                              static_cast<double>(row.reading.counts->cells),
+                          DoseDecimals, m_separator);
     case IndexColumn:
-        return hasIndex ? fixedText(dispersionIndex, IndexDecimals, m_separator) : QString();
+        return hasIndex ? resultText(dispersionIndex, IndexDecimals, m_separator) : QString();
     case UColumn:
-        return hasU ? fixedText(u, IndexDecimals, m_separator) : QString();
+        return hasU ? resultText(u, IndexDecimals, m_separator) : QString();
     case DoseColumn:
         if (row.pending)
             return QStringLiteral("\u2026");
         if (row.result && !row.result->estimates.empty())
-            return fixedText(row.result->estimates.front().dose.value, DoseDecimals, m_separator);
+            return resultText(row.result->estimates.front().dose.value, DoseDecimals, m_separator);
         return QString();
     default:
         return row.counts[static_cast<std::size_t>(column - FirstCountColumn)];

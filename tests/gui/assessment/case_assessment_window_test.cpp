@@ -194,19 +194,19 @@ TEST_P(AssessmentWindow, ATypedCaseGivesTheCoresAssessment) {
     const char s = separator();
     for (int i = 0; i < 5; ++i) {
         const DoseEstimate &e = expected.estimates[static_cast<std::size_t>(i)];
-        EXPECT_EQ(resultCell(i, TCaseAssessmentWindow::DoseColumn), fixedText(e.dose.value, 4, s));
+        EXPECT_EQ(resultCell(i, TCaseAssessmentWindow::DoseColumn), resultText(e.dose.value, 4, s));
         EXPECT_EQ(resultCell(i, TCaseAssessmentWindow::DoseLowerColumn),
-                  fixedText(e.dose.lower, 4, s));
+                  resultText(e.dose.lower, 4, s));
         EXPECT_EQ(resultCell(i, TCaseAssessmentWindow::DoseUpperColumn),
-                  fixedText(e.dose.upper, 4, s));
+                  resultText(e.dose.upper, 4, s));
         EXPECT_EQ(resultCell(i, TCaseAssessmentWindow::YieldColumn),
-                  fixedText(e.yield.value, 4, s));
+                  resultText(e.yield.value, 4, s));
     }
     EXPECT_EQ(shown(0, Cases::CellsColumn), QStringLiteral("361"));
     EXPECT_EQ(shown(0, Cases::AberrationsColumn), QStringLiteral("100"));
-    EXPECT_EQ(shown(0, Cases::DoseColumn), fixedText(expected.estimates[0].dose.value, 4, s));
+    EXPECT_EQ(shown(0, Cases::DoseColumn), resultText(expected.estimates[0].dose.value, 4, s));
     EXPECT_TRUE(window().PartialLabel->text().contains(
-        fixedText((**expected.partial).fractionIrradiated.value, 4, s)));
+        resultText((**expected.partial).fractionIrradiated.value, 4, s)));
     EXPECT_TRUE(window().ScreeningLabel->text().contains(QStringLiteral("361 cells")));
     // The curve chart is the core's chart of this curve with the case on it.
     const DoseEstimate &first = expected.estimates[0];
@@ -413,7 +413,7 @@ TEST_P(AssessmentWindow, SavesAReportOfTheSelectedCaseOrOfAllCases) {
     window().selectCase(1);
     const char s = separator();
     const auto doseOf = [&](int row) {
-        return fixedText(*cases().result(row)->estimates[2].dose.value, 4, s); // merkle-83
+        return resultText(*cases().result(row)->estimates[2].dose.value, 4, s); // merkle-83
     };
 
     const QString one = m_dir.filePath(QStringLiteral("one.pdf"));
@@ -566,7 +566,7 @@ TEST_P(AssessmentWindow, ScalesTranslocationsByThePaintingAndTheBackground) {
     ASSERT_TRUE(window().plan().has_value()) << window().StatusLabel->text().toStdString();
     const double k = *paintingK("1,2,4/3,5,6", Sex::Male);
     EXPECT_EQ(window().plan()->k, k);
-    EXPECT_TRUE(window().GenomeFactorLabel->text().contains(fixedText(k, 4, separator())));
+    EXPECT_TRUE(window().GenomeFactorLabel->text().contains(resultText(k, 4, separator())));
     ASSERT_TRUE(window().plan()->sigurdson.has_value());
     EXPECT_EQ(window().plan()->sigurdson->age, 55);
     EXPECT_TRUE(window().plan()->sigurdson->smoker);
