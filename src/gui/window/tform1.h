@@ -10,7 +10,7 @@
 // karvela_core library, which knows nothing of Qt. The window, in src/gui, is
 // the glue, in layers that include downwards only:
 //   window/   this frame: menu and commands, page control, About box, the
-//             shared context menu, start-up;
+//             shared context menu, start-up, the report of the page in front;
 //   pages/    one class per page, owning its controls, state and handlers,
 //             which read the controls, call the core's decision and apply
 //             what it returns;
@@ -19,6 +19,9 @@
 //   entry/, results/, plot/, config/, about/  what the pages and the frame
 //             share: key filters and validation, the result menu, plot
 //             drawing and export, the configuration file, the About box;
+//   report/, chart/  reports on paper and the charts of a case assessment,
+//             in Qt Gui alone (library karvela_report, which the command
+//             line links too), and the widget that shows a chart;
 //   widgets/  the building blocks: designed panels, formula pictures,
 //             result labels, the plot surface, colour buttons;
 //   platform/ everything that would block or touch the desktop (message
