@@ -64,6 +64,5 @@
 #include "core/plot/plot_geometry.h"
 #include "core/report/case_report.h"
 #include "core/report/report_document.h"
-#include "core/report/report_numbers.h"
 #include "core/text/decimal_text.h"
 #include "core/text/number_text.h"

@@ -36,7 +36,6 @@ set(karvela_core_sources
   src/core/report/case_report.cpp
   src/core/report/page_report.cpp
   src/core/report/report_document.cpp
-  src/core/report/report_numbers.cpp
   src/core/text/decimal_text.cpp
   src/core/text/number_text.cpp
 )

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/chart/case_charts.h"
 
+#include "core/text/number_text.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace karvela {
@@ -17,15 +18,8 @@ constexpr PlotColour LowColour{0, 140, 60};
 constexpr PlotColour MiddleColour{230, 140, 0};
 constexpr PlotColour HighColour{200, 0, 0};
 constexpr int CurveSamples = 200;
+constexpr int BandDigits = 6;               // as the reports write the band edges
 constexpr double BandZ = 1.959963984540054; // two-sided 95%
-
-std::string doseText(double value, char separator) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
-    std::replace(text.begin(), text.end(), '.', separator);
-    return text;
-}
 
 PlotColour colourOf(DoseBand band) {
     switch (band) {
@@ -152,8 +146,8 @@ Chart triageChart(const std::vector<TriageRow> &rows, const DoseBands &bands, ch
             chart.items.push_back(ChartLine{{{from, y}, {to, y}}, colour, 1.5, ChartStroke::Solid});
         chart.items.push_back(ChartMarker{{*dose.value, y}, colour, 5});
     }
-    const std::string low = doseText(bands.low, separator);
-    const std::string high = doseText(bands.high, separator);
+    const std::string low = significantText(bands.low, BandDigits, separator);
+    const std::string high = significantText(bands.high, BandDigits, separator);
     chart.legend = {{"below " + low + " Gy", LowColour},
                     {low + " to " + high + " Gy", MiddleColour},
                     {high + " Gy and above", HighColour}};

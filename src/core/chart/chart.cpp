@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/chart/chart.h"
 
+#include "core/text/number_text.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace karvela {
@@ -18,17 +19,6 @@ double niceStep(double raw) {
             best = m * power;
     }
     return best;
-}
-
-std::string tickText(double value, int decimals, char separator) {
-    if (std::abs(value) < 1e-12)
-        value = 0; // no "-0.0" at the origin
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    std::string text(buffer, result.ptr);
-    std::replace(text.begin(), text.end(), '.', separator);
-    return text;
 }
 
 } // namespace
@@ -51,7 +41,7 @@ ChartAxis niceAxis(std::string title, double min, double max, char separator, in
     const long last = std::lround(axis.max / step);
     for (long i = first; i <= last; ++i) {
         const double value = static_cast<double>(i) * step;
-        axis.ticks.push_back({value, tickText(value, decimals, separator)});
+        axis.ticks.push_back({value, fixedText(value, decimals, separator)});
     }
     return axis;
 }

@@ -2,7 +2,6 @@
 #include "core/report/case_report.h"
 
 #include "core/chart/case_charts.h"
-#include "core/report/report_numbers.h"
 #include "core/text/number_text.h"
 
 #include <algorithm>

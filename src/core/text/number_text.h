@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Numbers as the files and the command line write them: the fewest digits
-// that read back to the same double, with a decimal point whatever the locale.
+// Numbers as text through <charconv>, never through the C locale: the fewest
+// digits that read back to the same double, with a decimal point, as the
+// files and the command line write them; and fixed decimals or significant
+// digits in the user's notation, as the windows, the charts and the reports
+// show them.
 
 #include <cstdint>
 #include <string>
@@ -11,5 +14,14 @@ namespace karvela {
 
 std::string shortestText(double value);
 std::string integerText(std::int64_t value);
+
+// x rounded to exactly `decimals` decimals (on its exact binary value, ties to
+// even): "1,9313"; "0,0000" for a tiny negative value rather than "-0,0000".
+// Not finite: "NaN", "Inf", "-Inf".
+std::string fixedText(double x, int decimals, char separator);
+
+// x to `digits` significant digits without trailing zeros, in fixed notation
+// while the exponent lies in -4..digits-1 (0,000123 up), else as "2,22222E-7".
+std::string significantText(double x, int digits, char separator);
 
 } // namespace karvela

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/assessment/result_text.h"
 
-#include "core/report/report_numbers.h"
+#include "core/text/number_text.h"
 
 namespace karvela {
 

@@ -4,7 +4,7 @@
 // a result that is not there.
 
 #include "core/report/case_report.h"
-#include "core/report/report_numbers.h"
+#include "core/text/number_text.h"
 
 #include "core/assessment/case_assessment.h"
 #include "core/calibration/curve_fit.h"
