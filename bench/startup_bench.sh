@@ -3,7 +3,7 @@
 #
 # Start-up cost of karvela against an empty Qt window with the same frame
 # (bench/karvela_startup_baseline): time from process start to the main window being mapped, and
-# peak memory. Our goal is at most 1.2 x the baseline's time and 1.3 x its peak memory.
+# peak memory. Our goal is at most 1.1 x the baseline's time and 1.1 x its memory (VmHWM at map).
 #
 # usage: bench/startup_bench.sh [build-dir]      (default: build)
 #        RUNS=15 bench/startup_bench.sh           (runs of each program; default 9)
@@ -129,7 +129,7 @@ for name in programs:
     print("  %-30s %8.1f ms  %9.0f KiB  %12.0f KiB" % (name, ms, hwm, rss))
 ratio = [k / b for k, b in zip(medians["karvela"], medians["baseline"])]
 print("  %-30s %8.2f x   %9.2f x    %12.2f x" % ("karvela / baseline", *ratio))
-print("  %-30s %8.2f x   %9.2f x" % ("goal (at most)", 1.2, 1.3))
-print("time goal %s, memory goal %s" % ("met" if ratio[0] <= 1.2 else "MISSED",
-                                        "met" if ratio[1] <= 1.3 else "MISSED"))
+print("  %-30s %8.2f x   %9.2f x" % ("goal (at most)", 1.1, 1.1))
+print("time goal %s, memory goal %s" % ("met" if ratio[0] <= 1.1 else "MISSED",
+                                        "met" if ratio[1] <= 1.1 else "MISSED"))
 EOF
