@@ -9,7 +9,6 @@
 #include <QPalette>
 #include <QPointer>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextOption>
 
 #include <algorithm>
@@ -210,9 +209,35 @@ QTextDocument *sharedDocument(Formula formula) {
 
 } // namespace
 
+// The rich text holds only tags and the one entity "&lt;": dropping the tags
+// and folding white space as HTML does (a thin space reads as a blank) gives
+// the text a reading of the HTML gives, without parsing HTML for every
+// picture at start-up.
+QString formulaPlainText(Formula formula) {
+    const QString rich = formulaRichText(formula);
+    QString plain;
+    plain.reserve(rich.size());
+    for (qsizetype i = 0; i < rich.size(); ++i) {
+        if (rich[i] == u'<') {
+            i = rich.indexOf(u'>', i);
+            if (i < 0)
+                break;
+        } else if (QStringView(rich).sliced(i).startsWith(u"&lt;")) {
+            plain += u'<';
+            i += 3;
+        } else if (rich[i].isSpace()) {
+            if (!plain.endsWith(u' '))
+                plain += u' ';
+        } else {
+            plain += rich[i];
+        }
+    }
+    return plain;
+}
+
 FormulaPicture::FormulaPicture(Formula formula, QWidget *parent)
     : QWidget(parent), m_formula(formula) {
-    setAccessibleName(QTextDocumentFragment::fromHtml(formulaRichText(formula)).toPlainText());
+    setAccessibleName(formulaPlainText(formula));
 }
 
 // Laid out when first needed: a page's pictures cost nothing until the page

@@ -45,6 +45,8 @@ enum class Formula {
 // The formula as rich text (italic symbols, Greek letters, sub- and
 // superscripts, colours), for tests and for the picture below.
 QString formulaRichText(Formula formula);
+// The same formula as plain text, for the picture's accessible name.
+QString formulaPlainText(Formula formula);
 
 // A picture of one formula, drawn as text so that it stays crisp at any size.
 // The formula is centred in the widget and scaled proportionally to fit it.

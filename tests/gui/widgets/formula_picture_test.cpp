@@ -98,6 +98,18 @@ TEST(FormulaRichText, EveryFormulaReadsAsItsSymbols) {
     }
 }
 
+// The accessible name is the formula's text exactly as a reading of its
+// HTML gives it, spaces and all.
+TEST(FormulaPlainText, EqualsTheTextOfTheRichText) {
+    for (const TextCase &row : textCases) {
+        SCOPED_TRACE(row.name);
+        QTextDocument document;
+        document.setHtml(formulaRichText(row.formula));
+        EXPECT_EQ(formulaPlainText(row.formula), document.toPlainText());
+        EXPECT_EQ(FormulaPicture(row.formula).accessibleName(), document.toPlainText());
+    }
+}
+
 double relativeLuminance(const QColor &colour) {
     auto linear = [](double channel) {
         return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
