@@ -41,6 +41,7 @@ set(karvela_gui_sources
   src/gui/widgets/page.cpp
   src/gui/widgets/plot_picture.cpp
   src/gui/widgets/result_label.cpp
+  src/gui/widgets/text_label.cpp
   src/gui/widgets/window_font.cpp
   src/gui/window/page_report_command.cpp
   src/gui/window/startup.cpp

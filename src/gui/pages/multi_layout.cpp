@@ -10,6 +10,7 @@
 #include "gui/widgets/dose_block.h"
 #include "gui/widgets/plot_picture.h"
 #include "gui/widgets/result_label.h"
+#include "gui/widgets/text_label.h"
 #include "gui/widgets/window_font.h"
 
 #include <QCheckBox>
@@ -41,7 +42,7 @@ QFont rowFont() {
 }
 
 QLabel *rowLabel(const QString &text) {
-    auto *label = new QLabel(text);
+    auto *label = new TextLabel(text);
     label->setFont(rowFont());
     label->resize(label->sizeHint());
     return label;

@@ -5,6 +5,7 @@
 #include "core/painting/age_background.h"
 #include "gui/widgets/plot_picture.h"
 #include "gui/widgets/result_label.h"
+#include "gui/widgets/text_label.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -72,7 +73,7 @@ Box makeBox(QWidget *parent, const QString &name, const QString &caption, int to
 }
 
 QLabel *makeCaption(const QString &name, const QString &text) {
-    auto *label = new QLabel(text);
+    auto *label = new TextLabel(text);
     label->setObjectName(name);
     label->setFont(tahoma(13));
     setTextColour(label, Qt::black);
@@ -122,7 +123,7 @@ QComboBox *makeAgeList(const QString &name) {
 
 QLabel *makeGy(const QString &name, ResultLabel *dose) {
     // Not placed on the panel's grid: it follows the number it belongs to.
-    auto *label = new QLabel(QStringLiteral("Gy"));
+    auto *label = new TextLabel(QStringLiteral("Gy"));
     label->setObjectName(name);
     label->setFont(tahoma(11, true));
     setTextColour(label, Maroon);

@@ -7,7 +7,7 @@
 
 namespace karvela {
 
-ResultLabel::ResultLabel(const QString &name, QWidget *parent) : QLabel(parent) {
+ResultLabel::ResultLabel(const QString &name, QWidget *parent) : TextLabel(QString(), parent) {
     setObjectName(name);
     setCursor(Qt::PointingHandCursor);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -32,24 +32,24 @@ int ResultLabel::unitExtent() const {
 
 int ResultLabel::reservedWidth() const {
     if (m_longestWidth < 0)
-        m_longestWidth = fontMetrics().horizontalAdvance(QStringLiteral("9999.999999")) +
+        m_longestWidth = sharedAdvance(QStringLiteral("9999.999999")) +
                          2 * margin() + contentsMargins().left() + contentsMargins().right();
     return std::max(m_longestWidth, sizeHint().width()) + unitExtent();
 }
 
 void ResultLabel::changeEvent(QEvent *event) {
-    QLabel::changeEvent(event);
+    TextLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         m_longestWidth = -1;
 }
 
 void ResultLabel::moveEvent(QMoveEvent *event) {
-    QLabel::moveEvent(event);
+    TextLabel::moveEvent(event);
     placeUnit();
 }
 
 void ResultLabel::resizeEvent(QResizeEvent *event) {
-    QLabel::resizeEvent(event);
+    TextLabel::resizeEvent(event);
     placeUnit();
 }
 

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QLabel>
+#include "gui/widgets/text_label.h"
+
 #include <QPointer>
 
 namespace karvela {
 
 // A label that shows one computed number. Its width follows its text, and a
 // unit label beside it moves along as the number grows.
-class ResultLabel : public QLabel {
+class ResultLabel : public TextLabel {
     Q_OBJECT
 public:
     explicit ResultLabel(const QString &name, QWidget *parent = nullptr);
@@ -36,8 +37,8 @@ private:
 
     QPointer<QWidget> m_unit;
     int m_gap = 0;
-    // The width of the longest number in the label's font; measured once per
-    // font, as the layout asks for it many times.
+    // The width of the longest number in the label's font; the layout asks
+    // for it many times.
     mutable int m_longestWidth = -1;
 };
 
