@@ -35,24 +35,65 @@ foreach(page IN LISTS karvela_help_pages)
 endforeach()
 
 # ---- installation ------------------------------------------------------------
+# Linked as Debian links its programs: the relocations read-only once resolved,
+# all of them at start.
+foreach(program karvela karvela-cli)
+  target_link_options(${program} PRIVATE LINKER:-z,relro,-z,now)
+endforeach()
 install(TARGETS karvela karvela-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The compiler's version notes go too, as Debian's strip takes them out.
+install(CODE "
+  foreach(program karvela karvela-cli)
+    execute_process(
+      COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()")
 install(FILES packaging/${KARVELA_DESKTOP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${KARVELA_DESKTOP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-# The icon is 40 by 40 pixels, a size the hicolor theme lists no folder for:
-# it goes there for desktops that take any size, and to pixmaps/, the folder
-# every icon lookup falls back to.
-install(FILES resources/icons/karvela.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/40x40/apps
-        RENAME ${KARVELA_DESKTOP_ID}.png)
-install(FILES resources/icons/karvela.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps
-        RENAME ${KARVELA_DESKTOP_ID}.png)
+# The curve and parameter file types, shown with the program's icon.
+install(FILES packaging/${KARVELA_DESKTOP_ID}.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+# The icon at every size of the hicolor theme's folders that desktops ask for,
+# rendered from the SVG by packaging/icons/render.sh, and the SVG itself. The
+# hicolor theme is where every icon lookup ends, so no copy goes to pixmaps/.
+set(KARVELA_ICON_SIZES 16 22 24 32 48 64 128 256)
+foreach(size IN LISTS KARVELA_ICON_SIZES)
+  install(FILES packaging/icons/${size}x${size}/${KARVELA_DESKTOP_ID}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES packaging/icons/${KARVELA_DESKTOP_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${karvela_help_pages} DESTINATION ${karvela_help_dir}/${karvela_help_page_dir})
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/COPYING)
-  install(FILES COPYING DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-endif()
+
+# The manual pages and the package's changelog are installed compressed, the
+# way Debian wants them; -n leaves out the name and time, so that the same
+# sources give the same bytes.
+set(karvela_compressed_dir ${CMAKE_BINARY_DIR}/packaging)
+function(karvela_compressed source output)
+  add_custom_command(
+    OUTPUT ${karvela_compressed_dir}/${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${karvela_compressed_dir}
+    COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" sh ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+            ${karvela_compressed_dir}/${output}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+    COMMENT "Compressing ${source}"
+    VERBATIM)
+  set_property(GLOBAL APPEND PROPERTY karvela_compressed_files ${karvela_compressed_dir}/${output})
+endfunction()
+set(KARVELA_MAN_PAGES karvela.1 karvela-cli.1)
+foreach(page IN LISTS KARVELA_MAN_PAGES)
+  karvela_compressed(packaging/man/${page} ${page}.gz)
+  install(FILES ${karvela_compressed_dir}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+karvela_compressed(packaging/debian/changelog changelog.gz)
+get_property(karvela_compressed_outputs GLOBAL PROPERTY karvela_compressed_files)
+add_custom_target(karvela_compressed_docs ALL DEPENDS ${karvela_compressed_outputs})
+install(FILES ${karvela_compressed_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Machine-readable, pointing to the GPL in common-licenses instead of a copy.
+install(FILES packaging/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # ---- checks of the desktop files ---------------------------------------------
 if(BUILD_TESTING OR KARVELA_BUILD_TESTS)
@@ -71,12 +112,15 @@ if(BUILD_TESTING OR KARVELA_BUILD_TESTS)
   add_test(NAME packaging.metainfo_valid
            COMMAND ${KARVELA_APPSTREAMCLI} validate --no-net --strict
                    ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${KARVELA_DESKTOP_ID}.metainfo.xml)
+  include(cmake/packaging_tests.cmake)
 endif()
 
 # ---- Debian package ----------------------------------------------------------
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME karvela)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The version the programs print and the changelog names: a native package, so
+# no Debian revision.
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
 set(CPACK_PACKAGE_VENDOR "Karvela developers")
 set(CPACK_PACKAGE_CONTACT "Karvela developers <team@karvela.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "radiation dose estimate from chromosome aberrations")
@@ -86,26 +130,27 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "the chromosome aberrations scored in blood cells: dicentrics, or\n"
        "translocations seen by single-colour or multicolour FISH. It reads the\n"
        "dose and its 95% limits off a linear-quadratic calibration curve, for\n"
-       "acute or protracted exposure, and draws the curve with the estimates.")
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/COPYING)
-  set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/COPYING)
-endif()
+       "acute or protracted exposure, and draws the curve with the estimates.\n"
+       "It fits a laboratory's own calibration curve to its counts, assesses\n"
+       "many cases at once and writes PDF reports. karvela-cli does the same\n"
+       "work without a display: fit, estimate and limits.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Karvela developers <team@karvela.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Qt's other platform and input plugins come with qt6-qpa-plugins (the xcb
-# plugin and the JPEG writer are in libqt6gui6); DejaVu Sans stands in for the
-# window's Tahoma. Where dpkg-shlibdeps is at hand it adds the libraries the
-# binary links, with their versions.
-set(karvela_package_depends qt6-qpa-plugins fonts-dejavu-core)
+# dpkg-shlibdeps (dpkg-dev) adds the libraries both binaries link, with their
+# versions: Qt Core, Gui and Widgets for the window (Qt Concurrent is used
+# through its headers only), Qt Core and Gui for the command line's PDF reports. Debian's libqt6gui6 holds the xcb and offscreen
+# platform plugins and the JPEG and ICO image plugins the program uses. DejaVu
+# Sans stands in for the window's Tahoma, and the reports are set in it.
+set(karvela_package_depends fonts-dejavu-core)
 find_program(KARVELA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(KARVELA_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  list(PREPEND karvela_package_depends libqt6widgets6 libqt6gui6)
+  list(PREPEND karvela_package_depends libqt6widgets6 libqt6gui6 libqt6core6)
 endif()
 list(JOIN karvela_package_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # "View help..." opens the pages through the desktop's opener.

@@ -37,6 +37,13 @@ packages=(
     xdg-utils
     # tests and benchmarks, and the checks of the menu entry and the AppStream data
     libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream
+    # the Debian package: cpack's DEB generator finds the binaries with file and their library
+    # dependencies with dpkg-shlibdeps (dpkg-dev); its tests run lintian on it, compile the MIME
+    # package with update-mime-database (shared-mime-info) and render the manual pages with man
+    # and groff (man-db, groff-base)
+    file dpkg-dev lintian shared-mime-info man-db groff-base
+    # packaging/icons/render.sh renders the icon's PNGs from its SVG (rsvg-convert)
+    librsvg2-bin
     # the smoke test and the start-up benchmark: a real X server, key presses, screenshots, and a
     # small Xlib client in python3 that closes the window the way a window manager does
     xvfb xauth xdotool imagemagick python3 libx11-6

@@ -30,8 +30,7 @@ BrowserCommand lookupDefaultBrowser() {
     // The opener follows the user's choice of browser; the others are what
     // is left on a desktop without it.
     static const char *const candidates[] = {
-        "xdg-open",    "sensible-browser", "x-www-browser",    "firefox",
-        "firefox-esr", "chromium",         "chromium-browser",
+        "xdg-open", "x-www-browser", "firefox", "firefox-esr", "chromium", "chromium-browser",
     };
     for (const char *name : candidates) {
         const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
