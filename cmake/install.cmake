@@ -35,10 +35,11 @@ foreach(page IN LISTS karvela_help_pages)
 endforeach()
 
 # ---- installation ------------------------------------------------------------
-# Linked as Debian links its programs: the relocations read-only once resolved,
-# all of them at start.
+# Linked as Debian links its programs by default: the relocations read-only
+# once resolved. Symbols stay bound lazily (no -z now): binding all of them
+# before main costs the window about a millisecond of its start.
 foreach(program karvela karvela-cli)
-  target_link_options(${program} PRIVATE LINKER:-z,relro,-z,now)
+  target_link_options(${program} PRIVATE LINKER:-z,relro)
 endforeach()
 install(TARGETS karvela karvela-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The compiler's version notes go too, as Debian's strip takes them out.
