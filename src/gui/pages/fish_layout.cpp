@@ -44,29 +44,29 @@ void TFishPage::build() {
     const Box column = makeBox(page, QStringLiteral("GroupBox1"), QStringLiteral("Chromosomes"), 2);
     GroupBox1 = column.box;
     DesignedArea *col = column.area;
-    RadioButton1 = new QRadioButton(QStringLiteral("Male"));
+    RadioButton1 = new QRadioButton(QStringLiteral("Male"), col);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
     RadioButton1->setChecked(true);
     col->place(RadioButton1, {14, 0, 80, 20});
-    RadioButton2 = new QRadioButton(QStringLiteral("Female"));
+    RadioButton2 = new QRadioButton(QStringLiteral("Female"), col);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     RadioButton2->setFocusPolicy(Qt::ClickFocus);
     col->place(RadioButton2, {104, 0, 90, 20});
     Image2 =
         placePicture(col, QStringLiteral("Image2"), Formula::ChromosomeFraction, {14, 26, 40, 32});
     LabelAge = placeCaption(col, QStringLiteral("LabelAge"), QStringLiteral("Age"), {104, 36});
-    ComboBoxAge = makeAgeList(QStringLiteral("ComboBoxAge"));
+    ComboBoxAge = makeAgeList(QStringLiteral("ComboBoxAge"), col);
     col->place(ComboBoxAge, {136, 32, 58, 26});
     for (int k = 1; k <= 24; ++k) {
         const QString suffix = chromosomeName(k);
-        auto *box = new QCheckBox(k < 10 ? QStringLiteral("  ") + suffix : suffix);
+        auto *box = new QCheckBox(k < 10 ? QStringLiteral("  ") + suffix : suffix, col);
         box->setObjectName(QStringLiteral("CheckBox") + suffix);
         // The number stands to the left of its box.
         box->setLayoutDirection(Qt::RightToLeft);
         box->setFont(tahoma(13));
         col->place(box, {k > 22 ? 14 : 8, 0, k > 22 ? 38 : 44, RowHeight});
         ChromosomeCheckBoxes[k - 1] = box;
-        auto *value = new QLabel(QStringLiteral("0.0"));
+        auto *value = new QLabel(QStringLiteral("0.0"), col);
         value->setObjectName(QStringLiteral("LabelCheckBoxValue") + suffix);
         value->setFont(tahoma(13));
         QPalette palette = value->palette();
@@ -102,7 +102,7 @@ void TFishPage::build() {
         placePicture(in, QStringLiteral("Image1"), Formula::Yield, {230, -4, 262, 40}, Fit::Scaled);
     ImageYage = placePicture(in, QStringLiteral("ImageYage"), Formula::YieldAge, {222, -4, 270, 40},
                              Fit::Scaled);
-    CheckBoxA = new QCheckBox;
+    CheckBoxA = new QCheckBox(in);
     CheckBoxA->setObjectName(QStringLiteral("CheckBoxA"));
     in->place(CheckBoxA, {230, 56, 24, 22});
     Image8 = placePicture(in, QStringLiteral("Image8"), Formula::Background, {262, 50, 40, 30});

@@ -41,8 +41,8 @@ QFont rowFont() {
     return font;
 }
 
-QLabel *rowLabel(const QString &text) {
-    auto *label = new TextLabel(text);
+QLabel *rowLabel(const QString &text, QWidget *parent) {
+    auto *label = new TextLabel(text, parent);
     label->setFont(rowFont());
     label->resize(label->sizeHint());
     return label;
@@ -58,17 +58,17 @@ void TMultiPage::build() {
         makeBox(page, QStringLiteral("GroupBoxMulti1"), QStringLiteral("Chromosomes"), 2);
     GroupBoxMulti1 = column.box;
     DesignedArea *col = column.area;
-    RadioButton1multi = new QRadioButton(QStringLiteral("Male"));
+    RadioButton1multi = new QRadioButton(QStringLiteral("Male"), col);
     RadioButton1multi->setObjectName(QStringLiteral("RadioButton1multi"));
     RadioButton1multi->setChecked(true);
     col->place(RadioButton1multi, {8, 0, 90, 20});
-    RadioButton2multi = new QRadioButton(QStringLiteral("Female"));
+    RadioButton2multi = new QRadioButton(QStringLiteral("Female"), col);
     RadioButton2multi->setObjectName(QStringLiteral("RadioButton2multi"));
     RadioButton2multi->setFocusPolicy(Qt::ClickFocus);
     col->place(RadioButton2multi, {8, 20, 90, 20});
     LabelAgeMulti =
         placeCaption(col, QStringLiteral("LabelAgeMulti"), QStringLiteral("Age"), {152, 4});
-    ComboBoxAgeMulti = makeAgeList(QStringLiteral("ComboBoxAgeMulti"));
+    ComboBoxAgeMulti = makeAgeList(QStringLiteral("ComboBoxAgeMulti"), col);
     col->place(ComboBoxAgeMulti, {180, 0, 54, 26});
     Image10 =
         placePicture(col, QStringLiteral("Image10"), Formula::ChromosomeFraction, {8, 42, 40, 30});
@@ -100,7 +100,7 @@ void TMultiPage::build() {
                                {233, -5, 270, 40}, Fit::Scaled);
     ImageYageMulti = placePicture(in, QStringLiteral("ImageYageMulti"), Formula::YieldAge,
                                   {227, -5, 278, 40}, Fit::Scaled);
-    CheckBoxAmulti = new QCheckBox;
+    CheckBoxAmulti = new QCheckBox(in);
     CheckBoxAmulti->setObjectName(QStringLiteral("CheckBoxAmulti"));
     in->place(CheckBoxAmulti, {233, 52, 24, 22});
     Image9multi =
@@ -267,7 +267,7 @@ void TMultiPage::CreateComponentsMulti() {
     auto *area = GroupBoxMulti1->findChild<DesignedArea *>();
     const ChromosomeColours colours = initialColours();
     for (int k = 1; k <= 24; ++k) {
-        auto *button = new TColorButton;
+        auto *button = new TColorButton(area);
         button->resize(75, ButtonHeight);
         button->setButtonColor(QColor::fromRgb(colours[k - 1]));
         area->place(button, {160, 53 + DesignedRowPitch * k, 75, ButtonHeight});
@@ -276,17 +276,17 @@ void TMultiPage::CreateComponentsMulti() {
         ColorButtons[k - 1] = button;
     }
     for (int k = 1; k <= 24; ++k) {
-        ChromosomeLabels[k - 1] = rowLabel(chromosomeName(k));
+        ChromosomeLabels[k - 1] = rowLabel(chromosomeName(k), area);
         area->place(ChromosomeLabels[k - 1], {20, 0, 0, 0}, DesignedArea::Fit::Pinned);
         // Replaced by C_k at the first recompute.
-        FractionLabels[k - 1] = rowLabel(QString::number(k));
+        FractionLabels[k - 1] = rowLabel(QString::number(k), area);
         setTextColour(FractionLabels[k - 1], QColor(0, 0, 255));
         area->place(FractionLabels[k - 1], {60, 0, 0, 0}, DesignedArea::Fit::Pinned);
     }
-    ColourCountCaption = rowLabel(QStringLiteral("Count of Colours:"));
+    ColourCountCaption = rowLabel(QStringLiteral("Count of Colours:"), area);
     setTextColour(ColourCountCaption, Qt::black);
     area->place(ColourCountCaption, {20, 0, 0, 0}, DesignedArea::Fit::Pinned);
-    ColourCountLabel = rowLabel(QString::number(state.CountOfColours));
+    ColourCountLabel = rowLabel(QString::number(state.CountOfColours), area);
     setTextColour(ColourCountLabel, QColor(255, 0, 0));
     area->place(ColourCountLabel, {135, 0, 0, 0}, DesignedArea::Fit::Pinned);
     arrangeColourRows();

@@ -72,8 +72,8 @@ Box makeBox(QWidget *parent, const QString &name, const QString &caption, int to
     return {box, area};
 }
 
-QLabel *makeCaption(const QString &name, const QString &text) {
-    auto *label = new TextLabel(text);
+QLabel *makeCaption(const QString &name, const QString &text, QWidget *parent) {
+    auto *label = new TextLabel(text, parent);
     label->setObjectName(name);
     label->setFont(tahoma(13));
     setTextColour(label, Qt::black);
@@ -81,8 +81,8 @@ QLabel *makeCaption(const QString &name, const QString &text) {
     return label;
 }
 
-QLineEdit *makeEdit(const QString &name, int maxLength) {
-    auto *edit = new QLineEdit;
+QLineEdit *makeEdit(const QString &name, int maxLength, QWidget *parent) {
+    auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMaxLength(maxLength);
     edit->setFont(tahoma(13));
@@ -90,14 +90,14 @@ QLineEdit *makeEdit(const QString &name, int maxLength) {
     return edit;
 }
 
-FormulaPicture *makePicture(const QString &name, Formula formula) {
-    auto *picture = new FormulaPicture(formula);
+FormulaPicture *makePicture(const QString &name, Formula formula, QWidget *parent) {
+    auto *picture = new FormulaPicture(formula, parent);
     picture->setObjectName(name);
     return picture;
 }
 
-ResultLabel *makeResult(const QString &name) {
-    auto *label = new ResultLabel(name);
+ResultLabel *makeResult(const QString &name, QWidget *parent) {
+    auto *label = new ResultLabel(name, parent);
     label->setFont(tahoma(12, true));
     setTextColour(label, Maroon);
     label->setText(QStringLiteral("0"));
@@ -112,8 +112,8 @@ void showPlainBold(ResultLabel *label) {
     label->setText(label->text());
 }
 
-QComboBox *makeAgeList(const QString &name) {
-    auto *list = new QComboBox;
+QComboBox *makeAgeList(const QString &name, QWidget *parent) {
+    auto *list = new QComboBox(parent);
     list->setObjectName(name);
     for (int age : ageListItems())
         list->addItem(QString::number(age));
@@ -123,11 +123,10 @@ QComboBox *makeAgeList(const QString &name) {
 
 QLabel *makeGy(const QString &name, ResultLabel *dose) {
     // Not placed on the panel's grid: it follows the number it belongs to.
-    auto *label = new TextLabel(QStringLiteral("Gy"));
+    auto *label = new TextLabel(QStringLiteral("Gy"), dose->parentWidget());
     label->setObjectName(name);
     label->setFont(tahoma(11, true));
     setTextColour(label, Maroon);
-    label->setParent(dose->parentWidget());
     label->resize(label->sizeHint());
     dose->setUnit(label, 4);
     return label;
@@ -135,26 +134,26 @@ QLabel *makeGy(const QString &name, ResultLabel *dose) {
 
 FormulaPicture *placePicture(DesignedArea *area, const QString &name, Formula formula,
                              const QRect &design, DesignedArea::Fit fit) {
-    auto *picture = makePicture(name, formula);
+    auto *picture = makePicture(name, formula, area);
     area->place(picture, design, fit);
     return picture;
 }
 
 QLabel *placeCaption(DesignedArea *area, const QString &name, const QString &text, QPoint at) {
-    auto *label = makeCaption(name, text);
+    auto *label = makeCaption(name, text, area);
     area->place(label, {at, label->size()}, DesignedArea::Fit::Pinned);
     return label;
 }
 
 QLineEdit *placeEdit(DesignedArea *area, const QString &name, int maxLength, QPoint at) {
-    auto *edit = makeEdit(name, maxLength);
+    auto *edit = makeEdit(name, maxLength, area);
     area->place(edit, {at, edit->size()});
     return edit;
 }
 
 ResultLabel *placeResult(DesignedArea *area, const QString &name, QPoint at,
                          DesignedArea::Fit fit) {
-    auto *label = makeResult(name);
+    auto *label = makeResult(name, area);
     area->place(label, {at, label->size()}, fit);
     return label;
 }

@@ -42,17 +42,19 @@ struct Box {
 };
 Box makeBox(QWidget *parent, const QString &name, const QString &caption, int topOffset);
 
-QLabel *makeCaption(const QString &name, const QString &text);
-QLineEdit *makeEdit(const QString &name, int maxLength);
-FormulaPicture *makePicture(const QString &name, Formula formula);
-ResultLabel *makeResult(const QString &name);
+// Made on their parent where one is given: a widget moved onto its parent
+// afterwards resolves its font and palette a second time.
+QLabel *makeCaption(const QString &name, const QString &text, QWidget *parent = nullptr);
+QLineEdit *makeEdit(const QString &name, int maxLength, QWidget *parent = nullptr);
+FormulaPicture *makePicture(const QString &name, Formula formula, QWidget *parent = nullptr);
+ResultLabel *makeResult(const QString &name, QWidget *parent = nullptr);
 // A "Gy" label that stands 4 pixels to the right of its dose label, which
 // must already be placed.
 QLabel *makeGy(const QString &name, ResultLabel *dose);
 // A result label in the plain text colour and size, bold.
 void showPlainBold(ResultLabel *label);
 // The age list of a FISH page, ages 1 to 100 with 18 chosen.
-QComboBox *makeAgeList(const QString &name);
+QComboBox *makeAgeList(const QString &name, QWidget *parent = nullptr);
 
 // A "Plot" box that the page's drawing surface fills but for the margins.
 QGroupBox *makePlotBox(QWidget *parent, const QString &name, const QString &pictureName,

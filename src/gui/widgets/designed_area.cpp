@@ -14,7 +14,8 @@ DesignedArea::DesignedArea(QWidget *parent, int topOffset)
     : QWidget(parent), m_topOffset(topOffset) {}
 
 void DesignedArea::place(QWidget *child, const QRect &design, Fit fit) {
-    child->setParent(this);
+    if (child->parentWidget() != this)
+        child->setParent(this);
     if (qobject_cast<ResultLabel *>(child))
         m_holdsResults = true;
     m_placements.push_back({child, design.translated(0, m_topOffset), fit});
