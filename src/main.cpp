@@ -4,7 +4,7 @@
 #include "gui/window/tform1.h"
 
 #include <QApplication>
-#include <QString>
+#include <QFile>
 
 #include <cstdio>
 #include <memory>
@@ -25,6 +25,6 @@ int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     std::unique_ptr<TForm1> window(startUp());
     if (curveFile)
-        window->openCalibrationCurve(QString::fromLocal8Bit(curveFile));
+        window->openCalibrationCurve(QFile::decodeName(curveFile));
     return QApplication::exec();
 }
