@@ -43,6 +43,7 @@ set(karvela_gui_sources
   src/gui/widgets/result_label.cpp
   src/gui/widgets/text_label.cpp
   src/gui/widgets/window_font.cpp
+  src/gui/window/command_line.cpp
   src/gui/window/page_report_command.cpp
   src/gui/window/startup.cpp
   src/gui/window/tform1.cpp

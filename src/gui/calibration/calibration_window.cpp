@@ -496,17 +496,22 @@ void TCalibrationWindow::RemoveRowClick() {
     forgetCurve();
 }
 
+std::optional<std::string> TCalibrationWindow::readWhole(const QString &fileName) {
+    auto text = readRegularFile(fileName, LargestInputFile);
+    if (!text)
+        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
+                             QString::fromUtf8(messages::CannotReadFile) + fileName);
+    return text;
+}
+
 std::optional<std::pair<QString, std::string>>
 TCalibrationWindow::chooseAndRead(const FileDialogSetup &dialog) {
     const auto fileName = platform().chooseFile(this, dialog);
     if (!fileName)
         return std::nullopt;
-    auto text = readRegularFile(*fileName, LargestInputFile);
-    if (!text) {
-        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
-                             QString::fromUtf8(messages::CannotReadFile) + *fileName);
+    auto text = readWhole(*fileName);
+    if (!text)
         return std::nullopt;
-    }
     return std::pair{*fileName, std::move(*text)};
 }
 
@@ -577,11 +582,15 @@ void TCalibrationWindow::FitClick() {
 }
 
 void TCalibrationWindow::OpenCurveClick() {
-    const auto file = chooseAndRead(OpenCurveDialog);
-    if (!file)
+    if (const auto fileName = platform().chooseFile(this, OpenCurveDialog))
+        openCurve(*fileName);
+}
+
+void TCalibrationWindow::openCurve(const QString &fileName) {
+    const auto text = readWhole(fileName);
+    if (!text)
         return;
-    const auto &[fileName, text] = *file;
-    auto curve = readCurveJson(text, fileName.toStdString());
+    auto curve = readCurveJson(*text, fileName.toStdString());
     if (!curve) {
         platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
                              QString::fromStdString(curve.error().text()));

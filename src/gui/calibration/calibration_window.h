@@ -45,6 +45,11 @@ public:
     static constexpr int UColumn = 5;
     static constexpr int FirstCountColumn = 6;
 
+    // Reads a curve file and shows its curve, its points and its choices, as
+    // "Open Curve..." does with the file chosen; a file that cannot be read or
+    // holds no curve is reported and changes nothing.
+    void openCurve(const QString &fileName);
+
     // The curve fitted or opened last, if any.
     const std::optional<karvela::CalibrationCurve> &curve() const { return m_curve; }
 
@@ -98,6 +103,8 @@ private:
     void showCurve();
     void showPoints();
     void warn(const QString &text);
+    // Reads a file whole; tells the user when it cannot be read.
+    std::optional<std::string> readWhole(const QString &fileName);
     // Asks for a file and reads it whole; tells the user when it cannot be read.
     std::optional<std::pair<QString, std::string>>
     chooseAndRead(const karvela::FileDialogSetup &dialog);

@@ -25,7 +25,17 @@ TForm1 *startUp() {
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.karvela.Karvela"));
     registerResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/karvela.png")));
+    // The desktop's icon theme has the last word, but finding out costs a search
+    // of its index files: the embedded icon serves until the event loop runs.
+    const QIcon embeddedIcon(QStringLiteral(":/icons/karvela.png"));
+    QApplication::setWindowIcon(embeddedIcon);
+    QMetaObject::invokeMethod(
+        qApp,
+        [embeddedIcon] {
+            QApplication::setWindowIcon(
+                QIcon::fromTheme(QStringLiteral("org.karvela.Karvela"), embeddedIcon));
+        },
+        Qt::QueuedConnection);
     // The window was designed in Tahoma, which few Linux desktops have.
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
 

@@ -17,6 +17,7 @@
 #include "gui/widgets/page.h"
 #include "gui/window/page_report_command.h"
 
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -252,6 +253,11 @@ void TForm1::MenuCalibrationCurveClick() {
     m_calibration->show();
     m_calibration->raise();
     m_calibration->activateWindow();
+}
+
+void TForm1::openCalibrationCurve(const QString &fileName) {
+    MenuCalibrationCurveClick();
+    m_calibration->openCurve(QDir::current().absoluteFilePath(fileName));
 }
 
 void TForm1::MenuCaseAssessmentClick() {

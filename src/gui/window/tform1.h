@@ -116,6 +116,10 @@ public Q_SLOTS:
     void MenuItem9Click();
     // "Calibration Curve...": the one Calibration window, brought to the front.
     void MenuCalibrationCurveClick();
+    // The Calibration window as "Calibration Curve..." opens it, with the curve
+    // of that file opened in it as "Open Curve..." opens one; a relative name
+    // is taken from the working directory. What the program's file argument does.
+    void openCalibrationCurve(const QString &fileName);
     // "Case Assessment...": the one Case Assessment window, brought to the front.
     void MenuCaseAssessmentClick();
     // A curve's coefficients into the fields of the page of that index.

@@ -7,12 +7,17 @@
 #include "gui/widgets/color_button.h"
 #include "gui/widgets/formula_picture.h"
 #include "gui/widgets/result_label.h"
+#include "gui/window/startup.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace karvela;
@@ -492,4 +498,53 @@ TEST_F(WindowTest, TabWalksEachPageThroughItsControlsOnly) {
                 << describe(expected);
         }
     }
+}
+
+// The window icon is the desktop theme's when the theme has one, looked up once
+// the event loop runs; without one, the icon built in.
+TEST_F(WindowTest, TheWindowIconIsTheThemesWhenThereIsOne) {
+    const QIcon builtIn = QApplication::windowIcon();
+    EXPECT_FALSE(builtIn.isNull());
+    EXPECT_TRUE(builtIn.name().isEmpty());
+    EXPECT_EQ(builtIn.availableSizes(), QList<QSize>{QSize(40, 40)});
+
+    const QStringList previousPaths = QIcon::themeSearchPaths();
+    const QString previousTheme = QIcon::themeName();
+    QTemporaryDir icons;
+    QDir(icons.path()).mkpath(QStringLiteral("lab/48x48/apps"));
+    QFile index(icons.filePath(QStringLiteral("lab/index.theme")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=lab\nDirectories=48x48/apps\n\n"
+                "[48x48/apps]\nSize=48\nType=Fixed\n");
+    index.close();
+    QImage picture(48, 48, QImage::Format_ARGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(
+        picture.save(icons.filePath(QStringLiteral("lab/48x48/apps/org.karvela.Karvela.png"))));
+
+    // The icon found in a theme is looked up again whenever the theme changes:
+    // it is looked at before the test's theme goes away.
+    QIcon::setThemeSearchPaths({icons.path()});
+    QIcon::setThemeName(QStringLiteral("lab"));
+    std::unique_ptr<TForm1> started(startUp());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::windowIcon().name(), QStringLiteral("org.karvela.Karvela"));
+    EXPECT_EQ(QApplication::windowIcon().pixmap(48).toImage().pixelColor(24, 24),
+              QColor(Qt::darkGreen));
+    started.reset();
+    QIcon::setThemeName(previousTheme);
+    QIcon::setThemeSearchPaths(previousPaths);
+}
+
+// A theme without the program's icon leaves the one built in.
+TEST_F(WindowTest, WithoutAThemeIconTheBuiltInOneStays) {
+    const QStringList previousPaths = QIcon::themeSearchPaths();
+    QTemporaryDir empty;
+    QIcon::setThemeSearchPaths({empty.path()});
+    std::unique_ptr<TForm1> started(startUp());
+    QApplication::processEvents();
+    EXPECT_TRUE(QApplication::windowIcon().name().isEmpty());
+    EXPECT_EQ(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(40, 40)});
+    started.reset();
+    QIcon::setThemeSearchPaths(previousPaths);
 }
