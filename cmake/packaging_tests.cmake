@@ -13,16 +13,8 @@ function(karvela_man_page_test program)
            COMMAND Python3::Interpreter ${karvela_packaging_tests}/check_man_page.py
                    $<TARGET_FILE:${program}> ${CMAKE_CURRENT_SOURCE_DIR}/packaging/man/${program}.1)
 endfunction()
-# The same against a help text kept in a file, for a program that does not
-# print it yet.
-function(karvela_man_page_test_from_text program help_text)
-  add_test(NAME packaging.man_page.${program}
-           COMMAND Python3::Interpreter ${karvela_packaging_tests}/check_man_page.py
-                   --help-text ${help_text} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/man/${program}.1)
-endfunction()
-
 karvela_man_page_test(karvela-cli)
-karvela_man_page_test_from_text(karvela ${karvela_packaging_tests}/karvela_help.txt)
+karvela_man_page_test(karvela)
 add_test(NAME packaging.man_page_check_catches_drift
          COMMAND Python3::Interpreter ${karvela_packaging_tests}/man_page_drift_test.py
                  $<TARGET_FILE:karvela-cli> ${CMAKE_CURRENT_SOURCE_DIR}/packaging/man/karvela-cli.1

@@ -3,7 +3,6 @@
 """Checks a manual page against the program's own --help.
 
     check_man_page.py PROGRAM PAGE.1
-    check_man_page.py --help-text FILE PAGE.1
 
 Every option, argument and command that `PROGRAM --help` lists (and, for each
 command, `PROGRAM COMMAND --help`) must be in the page, under the same names and
@@ -16,8 +15,6 @@ whose tag is the term (names joined by ", ") and whose text starts with the
 description; an option the help marks REQUIRED is said to be required right
 after it. Every option the page names, anywhere, must be one the program has,
 and the page must render without a warning from man.
-
---help-text takes the help from a file, for a program that has no commands.
 """
 
 import os
@@ -134,11 +131,7 @@ def check_entries(where, scope, entries, faults):
 
 
 def main(argv):
-    if len(argv) == 4 and argv[1] == "--help-text":
-        program, page = None, argv[3]
-        with open(argv[2], encoding="utf-8") as f:
-            helps = {"": f.read()}
-    elif len(argv) == 3:
+    if len(argv) == 3:
         program, page = argv[1], argv[2]
         helps = {"": run_help(program, "")}
     else:
