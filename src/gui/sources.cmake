@@ -47,4 +47,5 @@ set(karvela_gui_sources
   src/gui/window/page_report_command.cpp
   src/gui/window/startup.cpp
   src/gui/window/tform1.cpp
+  src/gui/window/window_icon.cpp
 )

@@ -3,17 +3,13 @@
 
 #include "gui/about/tform2.h"
 #include "gui/window/tform1.h"
+#include "gui/window/window_icon.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
 #include <QScreen>
 #include <QTabWidget>
-
-// The icon lives in a static library; nothing else would pull its resources in.
-static void registerResources() {
-    Q_INIT_RESOURCE(karvela);
-}
 
 namespace {
 const QString ApplicationTitle =
@@ -24,18 +20,8 @@ TForm1 *startUp() {
     QApplication::setApplicationName(QStringLiteral("karvela"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.karvela.Karvela"));
-    registerResources();
-    // The desktop's icon theme has the last word, but finding out costs a search
-    // of its index files: the embedded icon serves until the event loop runs.
-    const QIcon embeddedIcon(QStringLiteral(":/icons/karvela.png"));
-    QApplication::setWindowIcon(embeddedIcon);
-    QMetaObject::invokeMethod(
-        qApp,
-        [embeddedIcon] {
-            QApplication::setWindowIcon(
-                QIcon::fromTheme(QStringLiteral("org.karvela.Karvela"), embeddedIcon));
-        },
-        Qt::QueuedConnection);
+    const QIcon icon = karvela::builtInIcon();
+    QApplication::setWindowIcon(icon);
     // The window was designed in Tahoma, which few Linux desktops have.
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
 
@@ -52,6 +38,8 @@ TForm1 *startUp() {
         frame.moveCenter(screen->availableGeometry().center());
         Form1->move(frame.topLeft());
     }
+    // The desktop's icon theme has the last word once the window is on the screen.
+    karvela::useThemeIconAfterFirstFrame(Form1, icon);
     Form1->showMaximized();
     Form1->TabControl1->setFocus();
     return Form1;

@@ -8,12 +8,14 @@
 #include "gui/widgets/formula_picture.h"
 #include "gui/widgets/result_label.h"
 #include "gui/window/startup.h"
+#include "gui/window/window_icon.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QIcon>
@@ -500,8 +502,30 @@ TEST_F(WindowTest, TabWalksEachPageThroughItsControlsOnly) {
     }
 }
 
+// The built-in icon is the picture in resources/icons, pixel for pixel.
+TEST(WindowIcon, BuiltInIconIsTheProgramsPicture) {
+    const QImage picture(QStringLiteral(KARVELA_SOURCE_DIR "/resources/icons/karvela.png"));
+    ASSERT_FALSE(picture.isNull());
+    const QIcon icon = karvela::builtInIcon();
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{picture.size()});
+    EXPECT_EQ(icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+              picture.convertToFormat(QImage::Format_ARGB32));
+}
+
+// Runs the event loop until the window has painted and the turn after it, in
+// which the theme's icon is looked up, has passed.
+void processFirstFrame(QWidget *window) {
+    QElapsedTimer waited;
+    waited.start();
+    while (window->findChild<QObject *>(QStringLiteral("ThemeIconWatch")) &&
+           waited.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The window icon is the desktop theme's when the theme has one, looked up once
-// the event loop runs; without one, the icon built in.
+// the window has painted its first frame; without one, the icon built in.
 TEST_F(WindowTest, TheWindowIconIsTheThemesWhenThereIsOne) {
     const QIcon builtIn = QApplication::windowIcon();
     EXPECT_FALSE(builtIn.isNull());
@@ -527,7 +551,8 @@ TEST_F(WindowTest, TheWindowIconIsTheThemesWhenThereIsOne) {
     QIcon::setThemeSearchPaths({icons.path()});
     QIcon::setThemeName(QStringLiteral("lab"));
     std::unique_ptr<TForm1> started(startUp());
-    QApplication::processEvents();
+    EXPECT_TRUE(QApplication::windowIcon().name().isEmpty()) << "looked up before the first frame";
+    processFirstFrame(started.get());
     EXPECT_EQ(QApplication::windowIcon().name(), QStringLiteral("org.karvela.Karvela"));
     EXPECT_EQ(QApplication::windowIcon().pixmap(48).toImage().pixelColor(24, 24),
               QColor(Qt::darkGreen));
@@ -542,7 +567,7 @@ TEST_F(WindowTest, WithoutAThemeIconTheBuiltInOneStays) {
     QTemporaryDir empty;
     QIcon::setThemeSearchPaths({empty.path()});
     std::unique_ptr<TForm1> started(startUp());
-    QApplication::processEvents();
+    processFirstFrame(started.get());
     EXPECT_TRUE(QApplication::windowIcon().name().isEmpty());
     EXPECT_EQ(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(40, 40)});
     started.reset();
