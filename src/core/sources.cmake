@@ -1,9 +1,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Standard C++ only: no Qt, nothing of ours outside src/core.
 set(karvela_core_sources
+  # What the window's start-up runs through, first: the linker lays the code
+  # out in this order, and start-up code kept together costs fewer pages to load.
+  src/core/text/decimal_text.cpp
+  src/core/text/number_text.cpp
+  src/core/painting/age_background.cpp
+  src/core/painting/chromosome_fractions.cpp
+  src/core/painting/colour_groups.cpp
+  src/core/entry/field_validation.cpp
+  src/core/entry/key_filter.cpp
+  src/core/dialogs/dialog_filter.cpp
+  src/core/help/help_command.cpp
   src/core/actions/dicentric_action.cpp
   src/core/actions/fish_action.cpp
   src/core/actions/page_action.cpp
+  # What the commands, the other windows and the command line use.
   src/core/assessment/case_assessment.cpp
   src/core/assessment/case_summary.cpp
   src/core/assessment/cases_csv.cpp
@@ -23,19 +35,10 @@ set(karvela_core_sources
   src/core/chart/case_charts.cpp
   src/core/chart/chart.cpp
   src/core/config/kvc_format.cpp
-  src/core/dialogs/dialog_filter.cpp
   src/core/dose/dose_curve.cpp
   src/core/dose/yield_limits.cpp
-  src/core/entry/field_validation.cpp
-  src/core/entry/key_filter.cpp
-  src/core/help/help_command.cpp
-  src/core/painting/age_background.cpp
-  src/core/painting/chromosome_fractions.cpp
-  src/core/painting/colour_groups.cpp
   src/core/plot/plot_geometry.cpp
   src/core/report/case_report.cpp
   src/core/report/page_report.cpp
   src/core/report/report_document.cpp
-  src/core/text/decimal_text.cpp
-  src/core/text/number_text.cpp
 )

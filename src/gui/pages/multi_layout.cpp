@@ -41,10 +41,13 @@ QFont rowFont() {
     return font;
 }
 
-QLabel *rowLabel(const QString &text, QWidget *parent) {
+// A label of a colour row; `sized` takes the size of its text now, where its
+// text is not about to change.
+QLabel *rowLabel(const QString &text, QWidget *parent, bool sized = true) {
     auto *label = new TextLabel(text, parent);
     label->setFont(rowFont());
-    label->resize(label->sizeHint());
+    if (sized)
+        label->resize(label->sizeHint());
     return label;
 }
 
@@ -278,8 +281,8 @@ void TMultiPage::CreateComponentsMulti() {
     for (int k = 1; k <= 24; ++k) {
         ChromosomeLabels[k - 1] = rowLabel(chromosomeName(k), area);
         area->place(ChromosomeLabels[k - 1], {20, 0, 0, 0}, DesignedArea::Fit::Pinned);
-        // Replaced by C_k at the first recompute.
-        FractionLabels[k - 1] = rowLabel(QString::number(k), area);
+        // Replaced by C_k, and sized to it, at the first recompute.
+        FractionLabels[k - 1] = rowLabel(QString::number(k), area, false);
         setTextColour(FractionLabels[k - 1], QColor(0, 0, 255));
         area->place(FractionLabels[k - 1], {60, 0, 0, 0}, DesignedArea::Fit::Pinned);
     }

@@ -8,6 +8,7 @@
 #include "gui/widgets/text_label.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,15 +98,17 @@ FormulaPicture *makePicture(const QString &name, Formula formula, QWidget *paren
 }
 
 ResultLabel *makeResult(const QString &name, QWidget *parent) {
-    auto *label = new ResultLabel(name, parent);
-    label->setFont(tahoma(12, true));
+    auto *label = new ResultLabel(name, tahoma(12, true), parent);
     setTextColour(label, Maroon);
-    label->setText(QStringLiteral("0"));
     return label;
 }
 
 void showPlainBold(ResultLabel *label) {
     QFont font = label->parentWidget() ? label->parentWidget()->font() : QFont();
+    // Named by the face it resolves to, the font shares its glyphs with the
+    // other bold numbers of that size instead of loading the face again
+    // under the default font's generic name.
+    font.setFamilies({QFontInfo(font).family()});
     font.setBold(true);
     label->setFont(font);
     setTextColour(label, Qt::black);

@@ -7,8 +7,10 @@
 
 namespace karvela {
 
-ResultLabel::ResultLabel(const QString &name, QWidget *parent) : TextLabel(QString(), parent) {
+ResultLabel::ResultLabel(const QString &name, const QFont &font, QWidget *parent)
+    : TextLabel(QString(), parent) {
     setObjectName(name);
+    setFont(font);
     setCursor(Qt::PointingHandCursor);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setText(QStringLiteral("0"));

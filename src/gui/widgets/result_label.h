@@ -12,7 +12,9 @@ namespace karvela {
 class ResultLabel : public TextLabel {
     Q_OBJECT
 public:
-    explicit ResultLabel(const QString &name, QWidget *parent = nullptr);
+    // Shows "0" in `font`: the font comes first, so that the label is measured
+    // once.
+    ResultLabel(const QString &name, const QFont &font, QWidget *parent = nullptr);
 
     // Hides QLabel::setText on purpose: every writer goes through here, so the
     // label is resized to its new text.
