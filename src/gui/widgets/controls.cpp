@@ -118,8 +118,11 @@ void showPlainBold(ResultLabel *label) {
 QComboBox *makeAgeList(const QString &name, QWidget *parent) {
     auto *list = new QComboBox(parent);
     list->setObjectName(name);
+    QStringList ages;
     for (int age : ageListItems())
-        list->addItem(QString::number(age));
+        ages << QString::number(age);
+    // All at once: the list's model takes one insertion instead of a hundred.
+    list->addItems(ages);
     list->setCurrentText(QString::number(InitialAge));
     return list;
 }
