@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 using namespace karvela;
 
@@ -98,8 +99,12 @@ void TFishPage::prepare() {
     state.IsMale = true;
     RadioButton1->setChecked(true);
     RadioButton2->setChecked(false);
-    for (int k : {1, 2, 4})
+    // The marks are read once, below: their change handlers would each
+    // recompute the same fractions.
+    for (int k : {1, 2, 4}) {
+        const QSignalBlocker quiet(ChromosomeCheckBoxes[k - 1]);
         ChromosomeCheckBoxes[k - 1]->setChecked(true);
+    }
     ImageKmale->show();
     ImageKfemale->hide();
     state.PlotRequested = false;

@@ -35,7 +35,13 @@ QGroupBox *newGroupBox(QWidget *parent, const QString &name, const QString &capt
 } // namespace
 
 void setTextColour(QWidget *widget, const QColor &colour) {
-    QPalette palette = widget->palette();
+    // A widget that already draws its text so, often through its parent's
+    // palette, needs no palette of its own: the pages recolour their rows on
+    // every change, mostly to the colour they have.
+    const QPalette &present = widget->palette();
+    if (present.color(QPalette::WindowText) == colour && present.color(QPalette::Text) == colour)
+        return;
+    QPalette palette = present;
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::Text, colour);
     widget->setPalette(palette);
