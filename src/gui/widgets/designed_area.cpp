@@ -16,9 +16,10 @@ DesignedArea::DesignedArea(QWidget *parent, int topOffset)
 void DesignedArea::place(QWidget *child, const QRect &design, Fit fit) {
     if (child->parentWidget() != this)
         child->setParent(this);
-    if (qobject_cast<ResultLabel *>(child))
+    const auto *result = qobject_cast<const ResultLabel *>(child);
+    if (result)
         m_holdsResults = true;
-    m_placements.push_back({child, design.translated(0, m_topOffset), fit});
+    m_placements.push_back({child, design.translated(0, m_topOffset), fit, result});
     arrangeOne(m_placements.back());
     // The box holding the panel must ask its size again.
     updateGeometry();
@@ -37,10 +38,10 @@ namespace {
 
 // How far right of a child's left edge the child reaches: a result label
 // carries its unit with it.
-int reach(const QWidget *child) {
+int reach(const QWidget *child, const ResultLabel *result) {
     int width = child->width();
-    if (const auto *label = qobject_cast<const ResultLabel *>(child))
-        width += label->unitExtent();
+    if (result)
+        width += result->unitExtent();
     return width;
 }
 
@@ -52,7 +53,7 @@ QSize DesignedArea::designSize() const {
     int right = 0;
     for (const auto &p : m_placements) {
         const int width =
-            p.fit == Fit::Moved || p.fit == Fit::Pinned ? reach(p.child) : p.design.width();
+            p.fit == Fit::Moved || p.fit == Fit::Pinned ? reach(p.child, p.result) : p.design.width();
         right = std::max(right, p.design.left() + width);
     }
     return {right, designedBottom()};
@@ -74,7 +75,7 @@ int DesignedArea::leastWidth(const Placement &p) const {
     case Fit::Fixed:
         return p.design.left() + p.design.width();
     case Fit::Pinned:
-        return p.design.left() + reach(p.child);
+        return p.design.left() + reach(p.child, p.result);
     case Fit::Scaled:
         return int(std::ceil((p.design.left() + p.design.width()) * m_minimumScale));
     case Fit::Stretched:
@@ -82,7 +83,7 @@ int DesignedArea::leastWidth(const Placement &p) const {
                std::max(int(std::ceil(p.design.width() * m_minimumScale)),
                         p.child->minimumSizeHint().width());
     case Fit::Moved:
-        return int(std::ceil(p.design.left() * m_minimumScale)) + reach(p.child);
+        return int(std::ceil(p.design.left() * m_minimumScale)) + reach(p.child, p.result);
     }
     return 0;
 }
@@ -119,7 +120,7 @@ double DesignedArea::squeeze() const {
             break;
         case Fit::Moved:
             if (left > 0)
-                scale = std::min(scale, (width - reach(p.child)) / left);
+                scale = std::min(scale, (width - reach(p.child, p.result)) / left);
             break;
         }
     }
@@ -176,10 +177,10 @@ QRect DesignedArea::geometryAt(const Placement &p, double scale) const {
 }
 
 int DesignedArea::reserved(const Placement &p, const QRect &geometry) const {
-    if (const auto *label = qobject_cast<const ResultLabel *>(p.child))
-        return label->reservedWidth();
+    if (p.result)
+        return p.result->reservedWidth();
     if (p.fit == Fit::Pinned || p.fit == Fit::Moved)
-        return reach(p.child);
+        return reach(p.child, p.result);
     return geometry.width();
 }
 
@@ -217,7 +218,7 @@ std::vector<QRect> DesignedArea::flowAt(double scale, int panelWidth) const {
             geometries[i].setWidth(std::max(placed.child->minimumSizeHint().width(),
                                             std::min(geometries[i].width(), room)));
         }
-        const bool isResult = qobject_cast<const ResultLabel *>(m_placements[i].child) != nullptr;
+        const bool isResult = m_placements[i].result != nullptr;
         const int roomEnd =
             geometries[i].left() + reserved(m_placements[i], geometries[i]) + ResultGap;
         for (std::size_t later = at + 1; later < n; ++later) {
@@ -244,6 +245,11 @@ int DesignedArea::rightEdge(const std::vector<QRect> &geometries) const {
 double DesignedArea::fittingScale() const {
     if (rightEdge(flowAt(1.0, width())) <= width())
         return 1.0;
+    // The right edge never shrinks as the factor grows: when even the least
+    // factor does not fit, the search below could only end there. (So it is
+    // for a panel not laid out yet, as the hidden pages' are while built.)
+    if (rightEdge(flowAt(m_minimumScale, width())) > width())
+        return m_minimumScale;
     double fits = m_minimumScale;
     double tooWide = 1.0;
     for (int step = 0; step < 16; ++step) {

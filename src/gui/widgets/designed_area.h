@@ -8,6 +8,8 @@
 
 namespace karvela {
 
+class ResultLabel;
+
 // A panel whose children stand where the window was designed to hold them.
 // When the panel is narrower than its design, children that may give way are
 // squeezed horizontally by one common factor, so a smaller screen still shows
@@ -50,6 +52,8 @@ private:
         QWidget *child;
         QRect design;
         Fit fit;
+        // The child as a result label, if it is one: the layout asks often.
+        const ResultLabel *result;
     };
     int leastWidth(const Placement &p) const;
     int designedBottom() const;
