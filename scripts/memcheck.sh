@@ -38,14 +38,7 @@ xvfb_stop_limit=5
 
 log() { echo "memcheck: $*"; }
 
-fail() {
-    echo "memcheck: FAIL: $*" >&2
-    if [ -s "$work/karvela.log" ]; then
-        echo "---- $work/karvela.log (last 40 lines)" >&2
-        tail -n 40 "$work/karvela.log" >&2
-    fi
-    exit 1
-}
+fail() { xvfb_fail "memcheck" "$work/karvela.log" "$@"; }
 
 xvfb_traps
 

@@ -154,3 +154,16 @@ xvfb_wait_exit() {
         return 1
     fi
 }
+
+# Says "WHO: FAIL: WHAT..." and shows the end of the program's log, then ends the script.
+# usage: xvfb_fail WHO LOG WHAT...
+xvfb_fail() {
+    local who=$1 log=$2
+    shift 2
+    echo "$who: FAIL: $*" >&2
+    if [ -s "$log" ]; then
+        echo "---- $log (last 40 lines)" >&2
+        tail -n 40 "$log" >&2
+    fi
+    exit 1
+}

@@ -26,14 +26,7 @@ calibration_title="Calibration Curve"
 # shellcheck source=SCRIPTDIR/../../scripts/lib/xvfb.sh
 . "$here/../../scripts/lib/xvfb.sh"
 
-fail() {
-    echo "command line: FAIL: $*" >&2
-    if [ -s "$work/karvela.log" ]; then
-        echo "---- $work/karvela.log (last 40 lines)" >&2
-        tail -n 40 "$work/karvela.log" >&2
-    fi
-    exit 1
-}
+fail() { xvfb_fail "command line" "$work/karvela.log" "$@"; }
 
 xvfb_traps
 mkdir -p "$work"

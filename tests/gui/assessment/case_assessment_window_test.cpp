@@ -3,6 +3,7 @@
 // controls, the results equal to the core's, the charts, the export, and no
 // stale number shown, driven through the fake desktop.
 #include "pdf_text.h"
+#include "scratch_files.h"
 #include "window_fixture.h"
 #include "write_failure.h"
 
@@ -104,11 +105,7 @@ protected:
     }
 
     QString write(const QString &name, const QByteArray &contents) {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return path;
+        return writeScratchFile(m_dir, name, contents);
     }
 
     void import(const QString &path) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Calibration window: the dose points, the fit, curve files, and handing
 // the coefficients to the pages, driven through the fake desktop.
+#include "scratch_files.h"
 #include "window_fixture.h"
 #include "write_failure.h"
 
@@ -53,11 +54,7 @@ protected:
     TCalibrationWindow &window() { return *m_window; }
 
     QString write(const QString &name, const QByteArray &contents) {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return path;
+        return writeScratchFile(m_dir, name, contents);
     }
 
     void importBarquinero() {

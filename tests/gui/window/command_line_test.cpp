@@ -2,6 +2,7 @@
 // The program's command line: what it prints and how it ends for --help,
 // --version and mistakes, and a curve file named on it opened in the
 // Calibration window as "Open Curve..." opens one.
+#include "scratch_files.h"
 #include "window_fixture.h"
 
 #include "core/calibration/counts_csv.h"
@@ -139,11 +140,7 @@ protected:
     }
 
     QString write(const QString &name, const QByteArray &contents) {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return path;
+        return writeScratchFile(m_dir, name, contents);
     }
 
     TCalibrationWindow *calibration() {
