@@ -375,6 +375,14 @@ void TCalibrationWindow::refreshRow(int row) {
             }
         }
     }
+    // A number cut short to "0...." would read as another number: the
+    // derived columns grow to show their longest text whole.
+    for (int column : {YieldColumn, IndexColumn, UColumn}) {
+        const int width = PointsTable->columnWidth(column);
+        PointsTable->resizeColumnToContents(column);
+        if (PointsTable->columnWidth(column) < width)
+            PointsTable->setColumnWidth(column, width);
+    }
     m_updating = false;
 }
 

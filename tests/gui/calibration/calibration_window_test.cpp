@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -120,6 +121,19 @@ TEST_P(CalibrationWindow, ImportsCountsFitsThemAndShowsTheCurve) {
         marked += red;
     }
     EXPECT_GT(marked, 0);
+    // Every derived number shows whole: 14 / 5002 reads 0.00279888, not "0....".
+    EXPECT_EQ(cell(1, TCalibrationWindow::YieldColumn), inNotation(QStringLiteral("0.00279888")));
+    // The cell's text as the view draws it: inside a margin on either side.
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    for (int column : {TCalibrationWindow::YieldColumn, TCalibrationWindow::IndexColumn, u}) {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QString text = cell(row, column);
+            EXPECT_EQ(table->fontMetrics().elidedText(text, Qt::ElideRight,
+                                                      table->columnWidth(column) - 2 * margin),
+                      text)
+                << "row " << row << ", column " << column;
+        }
+    }
 
     window().FitClick();
     ASSERT_TRUE(desktop().messages.empty())
