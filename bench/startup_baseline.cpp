@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The floor the start-up benchmark measures karvela against: what any Qt Widgets program with
-// our window frame pays before its window appears. Same title, same menu bar with its commands, same
-// three page captions, the same 1270 x 947 client area below the menu bar, shown maximized, and
-// nothing else, so both map and paint the same area and the difference is what our own start-up
+// our window frame pays before its window appears. Same title, same menu bar with its commands,
+// same three page captions, the same 1270 x 947 client area below the menu bar, shown maximized,
+// and nothing else, so both map and paint the same area and the difference is what our own start-up
 // costs.
 #include <QApplication>
 #include <QMainWindow>

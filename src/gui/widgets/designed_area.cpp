@@ -52,8 +52,8 @@ QSize DesignedArea::designSize() const {
         return {rightEdge(flowAt(1.0)), designedBottom()};
     int right = 0;
     for (const auto &p : m_placements) {
-        const int width =
-            p.fit == Fit::Moved || p.fit == Fit::Pinned ? reach(p.child, p.result) : p.design.width();
+        const int width = p.fit == Fit::Moved || p.fit == Fit::Pinned ? reach(p.child, p.result)
+                                                                      : p.design.width();
         right = std::max(right, p.design.left() + width);
     }
     return {right, designedBottom()};

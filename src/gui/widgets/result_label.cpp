@@ -34,8 +34,8 @@ int ResultLabel::unitExtent() const {
 
 int ResultLabel::reservedWidth() const {
     if (m_longestWidth < 0)
-        m_longestWidth = sharedAdvance(QStringLiteral("9999.999999")) +
-                         2 * margin() + contentsMargins().left() + contentsMargins().right();
+        m_longestWidth = sharedAdvance(QStringLiteral("9999.999999")) + 2 * margin() +
+                         contentsMargins().left() + contentsMargins().right();
     return std::max(m_longestWidth, sizeHint().width()) + unitExtent();
 }
 

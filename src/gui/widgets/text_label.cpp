@@ -15,14 +15,15 @@ namespace karvela {
 TextLabel::TextLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {}
 
 TextLabel::Measured TextLabel::measuredNow() const {
-    return {text(),           font(),     int(alignment()), margin(), indent(),
-            int(textFormat()), wordWrap(), contentsMargins()};
+    return {text(),     font(),           int(alignment()), margin(), indent(), int(textFormat()),
+            wordWrap(), contentsMargins()};
 }
 
 bool TextLabel::isOneLineOfPlainText() const {
     if (wordWrap() || buddy() || !pixmap().isNull() || !picture().isNull() || movie())
         return false;
-    if (textInteractionFlags() != Qt::NoTextInteraction && textInteractionFlags() != Qt::LinksAccessibleByMouse)
+    if (textInteractionFlags() != Qt::NoTextInteraction &&
+        textInteractionFlags() != Qt::LinksAccessibleByMouse)
         return false;
     // An indent, or the width of an "x" that a framed label takes as one,
     // is kept to QLabel.
@@ -88,8 +89,8 @@ bool TextLabel::event(QEvent *event) {
 
 int TextLabel::sharedAdvance(const QString &text) const {
     static QHash<QString, int> measured;
-    const QString key = font().key() + QLatin1Char('|') + QString::number(logicalDpiY()) +
-                        QLatin1Char('|') + text;
+    const QString key =
+        font().key() + QLatin1Char('|') + QString::number(logicalDpiY()) + QLatin1Char('|') + text;
     const auto found = measured.constFind(key);
     if (found != measured.constEnd())
         return *found;

@@ -124,7 +124,8 @@ TEST_P(CalibrationWindow, ImportsCountsFitsThemAndShowsTheCurve) {
     // Every derived number shows whole: 14 / 5002 reads 0.00279888, not "0....".
     EXPECT_EQ(cell(1, TCalibrationWindow::YieldColumn), inNotation(QStringLiteral("0.00279888")));
     // The cell's text as the view draws it: inside a margin on either side.
-    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const int margin =
+        table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
     for (int column : {TCalibrationWindow::YieldColumn, TCalibrationWindow::IndexColumn, u}) {
         for (int row = 0; row < table->rowCount(); ++row) {
             const QString text = cell(row, column);

@@ -30,9 +30,15 @@ struct LookCase {
 // QLabel.
 TEST(TextLabel, HintsEqualQLabelsForEveryLook) {
     const std::vector<QString> texts = {
-        QStringLiteral("0"),           QStringLiteral("Gy"),          QStringLiteral("(hours)"),
-        QStringLiteral("  1"),         QStringLiteral("123456.123456"), QString(),
-        QStringLiteral("a&b"),         QStringLiteral("<b>bold</b>"), QStringLiteral("two\nlines"),
+        QStringLiteral("0"),
+        QStringLiteral("Gy"),
+        QStringLiteral("(hours)"),
+        QStringLiteral("  1"),
+        QStringLiteral("123456.123456"),
+        QString(),
+        QStringLiteral("a&b"),
+        QStringLiteral("<b>bold</b>"),
+        QStringLiteral("two\nlines"),
         QStringLiteral("Count of Colours:"),
     };
     const std::vector<LookCase> looks = {
