@@ -4,7 +4,8 @@
 # Runs the real program in a private X server without a window manager: the smoke test, the
 # memcheck run and the start-up benchmark source this file. Each of them keeps its own time
 # limits, messages and way of failing, so the functions here do not print or exit: a function
-# that fails returns non-zero and leaves the reason in xvfb_error.
+# that fails returns non-zero and leaves the reason in xvfb_error. xvfb_fail alone prints and
+# exits, for a script that takes it as its way of failing.
 #
 #   xvfb_traps                     on any exit, end the program and the server, then run the
 #                                  command in xvfb_at_exit, if any
@@ -14,6 +15,8 @@
 #   xvfb_wait_window TITLE LIMIT   the program's window mapped; its id in xvfb_window
 #   xvfb_close_window              asks the window to close the way its close button does
 #   xvfb_wait_exit LIMIT           the program ended by itself, with status 0
+#   xvfb_sanitizer_options ARRAY   a sanitizer build's options appended to ARRAY (e.g. xvfb_app_env)
+#   xvfb_fail WHO LOG WHAT...      says WHO failed and why, shows the end of LOG, exits 1
 #
 # pid_running PID tells whether a process is still alive; xvfb_stop_limit is how long, in seconds,
 # an ending process may take after SIGTERM before it gets SIGKILL.
@@ -166,4 +169,18 @@ xvfb_fail() {
         tail -n 40 "$log" >&2
     fi
     exit 1
+}
+
+# Appends a sanitizer build's options (ASAN_OPTIONS, UBSAN_OPTIONS, LSAN_OPTIONS, those that are
+# set) as NAME=VALUE to the array named ARRAY, so that a program started with a clean environment
+# still finds its suppressions.
+# usage: xvfb_sanitizer_options ARRAY
+xvfb_sanitizer_options() {
+    local -n into=$1
+    local v
+    for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+        if [ -n "${!v:-}" ]; then
+            into+=("$v=${!v}")
+        fi
+    done
 }

@@ -34,12 +34,16 @@ work=$(cd "$work" && pwd)
 rm -f "$work/got.out" "$work/got.err" "$work/calibration.png" "$work/karvela.log" \
     "$work/lab.kvcurve" "$work/xvfb.log" "$work/display"
 
+# A sanitizer build's options reach the program in every run below.
+sanitizer_env=()
+xvfb_sanitizer_options sanitizer_env
+
 # expect STATUS OUT ERR ARGUMENTS...: the program, with no display at all, ends with STATUS and
 # prints exactly OUT and ERR.
 expect() {
     local want_status=$1 want_out=$2 want_err=$3 status=0
     shift 3
-    env -i PATH=/usr/bin:/bin HOME="$work" LANG=C.UTF-8 "$binary" "$@" \
+    env -i PATH=/usr/bin:/bin HOME="$work" LANG=C.UTF-8 "${sanitizer_env[@]}" "$binary" "$@" \
         >"$work/got.out" 2>"$work/got.err" </dev/null || status=$?
     [ "$status" -eq "$want_status" ] || fail "karvela $* ended with $status, not $want_status"
     [ "$(cat "$work/got.out")" = "$want_out" ] ||
@@ -69,6 +73,7 @@ echo "command line: --help, --version and mistakes without a display"
 
 xvfb_start "$work" 20 || fail "$xvfb_error"
 xvfb_app_home "$work"
+xvfb_sanitizer_options xvfb_app_env
 # Named relative to the working directory, as a file manager or a shell passes it.
 cd "$work"
 xvfb_launch "$work/karvela.log" "$binary" lab.kvcurve

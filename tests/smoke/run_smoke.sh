@@ -63,11 +63,7 @@ log "Xvfb on $DISPLAY"
 
 # The sanitizers' options of a sanitizer build are all that it passes on from the caller.
 xvfb_app_home "$work"
-for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
-    if [ -n "${!v:-}" ]; then
-        xvfb_app_env+=("$v=${!v}")
-    fi
-done
+xvfb_sanitizer_options xvfb_app_env
 xvfb_launch "$work/karvela.log" "$binary"
 log "started $binary (pid $xvfb_app_pid)"
 
