@@ -135,14 +135,7 @@ TCaseAssessmentWindow::TCaseAssessmentWindow(CurveSource calibrationFit, QWidget
                            QString(),
                            true,
                            true};
-    SaveReportDialog = {QStringLiteral("SaveReportDialog"),
-                        FileDialogSetup::Kind::Save,
-                        QStringLiteral("Save Report As PDF"),
-                        QStringLiteral("PDF documents (*.pdf)|*.pdf"),
-                        QStringLiteral(".pdf"),
-                        QString(),
-                        true,
-                        true};
+    SaveReportDialog = reportDialog();
     connectInputs();
     m_building = false;
     enableInputs();

@@ -12,6 +12,17 @@ std::unique_ptr<Platform> &current() {
 }
 } // namespace
 
+FileDialogSetup reportDialog() {
+    return {QStringLiteral("SaveReportDialog"),
+            FileDialogSetup::Kind::Save,
+            QStringLiteral("Save Report As PDF"),
+            QStringLiteral("PDF documents (*.pdf)|*.pdf"),
+            QStringLiteral(".pdf"),
+            QString(),
+            true,
+            true};
+}
+
 Platform &platform() {
     auto &p = current();
     if (!p)

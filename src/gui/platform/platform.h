@@ -32,6 +32,10 @@ struct FileDialogSetup {
     bool folderMustExist = false;
 };
 
+// The dialog of every "Save Report As PDF...": a PDF file, confirmed before
+// it replaces one.
+FileDialogSetup reportDialog();
+
 // What the desktop names as the web browser: the program and its parameter
 // template, in which "%s" stands for the address.
 struct BrowserCommand {

@@ -60,15 +60,18 @@ void TextLabel::measure() const {
     m_minimum = m_size;
 }
 
-QSize TextLabel::sizeHint() const {
+void TextLabel::measureIfChanged() const {
     if (!m_valid || !(m_for == measuredNow()))
         measure();
+}
+
+QSize TextLabel::sizeHint() const {
+    measureIfChanged();
     return m_size;
 }
 
 QSize TextLabel::minimumSizeHint() const {
-    if (!m_valid || !(m_for == measuredNow()))
-        measure();
+    measureIfChanged();
     return m_minimum;
 }
 

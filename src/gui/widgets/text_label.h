@@ -47,6 +47,7 @@ private:
     Measured measuredNow() const;
     bool isOneLineOfPlainText() const;
     void measure() const;
+    void measureIfChanged() const;
 
     mutable Measured m_for;
     mutable QSize m_size;

@@ -78,14 +78,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
         true,
         true};
 
-    SaveReportDialog = {QStringLiteral("SaveReportDialog"),
-                        FileDialogSetup::Kind::Save,
-                        QStringLiteral("Save Report As PDF"),
-                        QStringLiteral("PDF documents (*.pdf)|*.pdf"),
-                        QStringLiteral(".pdf"),
-                        QString(),
-                        true,
-                        true};
+    SaveReportDialog = reportDialog();
 
     // Tab orders are set once the pages sit in the tab control: moving a
     // page into it would rearrange them again.

@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QImage>
 #include <QPixmap>
-#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -33,8 +32,7 @@ public:
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
+        if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
             QMetaObject::invokeMethod(
                 this,
@@ -49,7 +47,6 @@ public:
 
 private:
     QIcon m_fallback;
-    bool m_seen = false;
 };
 
 } // namespace
