@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/assessment/partial_body.h"
 
-#include <boost/math/tools/roots.hpp>
+#include "core/statistics/boost_roots.h"
 
 #include <array>
 #include <cmath>

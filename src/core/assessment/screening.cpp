@@ -3,6 +3,8 @@
 
 #include "core/calibration/dose_point.h"
 
+#include "core/statistics/boost_roots.h"
+
 #include <boost/math/distributions/binomial.hpp>
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/poisson.hpp>

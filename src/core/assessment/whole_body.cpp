@@ -3,8 +3,9 @@
 
 #include "core/dose/yield_limits.h"
 
+#include "core/statistics/boost_roots.h"
+
 #include <boost/math/distributions/chi_squared.hpp>
-#include <boost/math/tools/roots.hpp>
 
 #include <array>
 #include <cmath>

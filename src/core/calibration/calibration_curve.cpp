@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/calibration/calibration_curve.h"
 
+#include "core/statistics/boost_roots.h"
+
 #include <boost/math/distributions/chi_squared.hpp>
 
 #include <cmath>
