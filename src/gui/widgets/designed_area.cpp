@@ -20,6 +20,7 @@ void DesignedArea::place(QWidget *child, const QRect &design, Fit fit) {
     if (result)
         m_holdsResults = true;
     m_placements.push_back({child, design.translated(0, m_topOffset), fit, result});
+    m_rowsFound = false;
     arrangeOne(m_placements.back());
     // The box holding the panel must ask its size again.
     updateGeometry();
@@ -29,6 +30,7 @@ void DesignedArea::replace(QWidget *child, const QRect &design) {
     for (auto &p : m_placements) {
         if (p.child == child) {
             p.design = design.translated(0, m_topOffset);
+            m_rowsFound = false;
             arrangeOne(p);
         }
     }
@@ -194,22 +196,39 @@ bool shareARow(const QRect &a, const QRect &b) {
 }
 } // namespace
 
+void DesignedArea::findRows() const {
+    if (m_rowsFound)
+        return;
+    const std::size_t n = m_placements.size();
+    m_leftToRight.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        m_leftToRight[i] = i;
+    std::stable_sort(m_leftToRight.begin(), m_leftToRight.end(),
+                     [this](std::size_t a, std::size_t b) {
+                         return m_placements[a].design.left() < m_placements[b].design.left();
+                     });
+    m_rowFollowers.assign(n, {});
+    for (std::size_t at = 0; at < n; ++at) {
+        const std::size_t i = m_leftToRight[at];
+        for (std::size_t later = at + 1; later < n; ++later) {
+            const std::size_t k = m_leftToRight[later];
+            if (shareARow(m_placements[i].design, m_placements[k].design))
+                m_rowFollowers[i].push_back(k);
+        }
+    }
+    m_rowsFound = true;
+}
+
 std::vector<QRect> DesignedArea::flowAt(double scale, int panelWidth) const {
+    findRows();
     const std::size_t n = m_placements.size();
     std::vector<QRect> geometries(n);
-    std::vector<std::size_t> order(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i)
         geometries[i] = geometryAt(m_placements[i], scale);
-        order[i] = i;
-    }
-    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-        return m_placements[a].design.left() < m_placements[b].design.left();
-    });
     // Left to right: a child takes the push of everything before it in its
     // row, and a result label pushes what follows it past its reserved room.
     std::vector<int> shift(n, 0);
-    for (std::size_t at = 0; at < n; ++at) {
-        const std::size_t i = order[at];
+    for (const std::size_t i : m_leftToRight) {
         geometries[i].translate(shift[i], 0);
         const Placement &placed = m_placements[i];
         if (placed.fit == Fit::Stretched && panelWidth > 0) {
@@ -218,13 +237,10 @@ std::vector<QRect> DesignedArea::flowAt(double scale, int panelWidth) const {
             geometries[i].setWidth(std::max(placed.child->minimumSizeHint().width(),
                                             std::min(geometries[i].width(), room)));
         }
-        const bool isResult = m_placements[i].result != nullptr;
+        const bool isResult = placed.result != nullptr;
         const int roomEnd =
-            geometries[i].left() + reserved(m_placements[i], geometries[i]) + ResultGap;
-        for (std::size_t later = at + 1; later < n; ++later) {
-            const std::size_t k = order[later];
-            if (!shareARow(m_placements[i].design, m_placements[k].design))
-                continue;
+            isResult ? geometries[i].left() + reserved(placed, geometries[i]) + ResultGap : 0;
+        for (const std::size_t k : m_rowFollowers[i]) {
             shift[k] = std::max(shift[k], shift[i]);
             if (isResult)
                 shift[k] = std::max(shift[k], roomEnd - geometries[k].left());

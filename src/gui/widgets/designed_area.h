@@ -67,6 +67,16 @@ private:
     int rightEdge(const std::vector<QRect> &geometries) const;
     int reserved(const Placement &p, const QRect &geometry) const;
     double fittingScale() const;
+    // Which children share a row depends on the design alone, and the layout
+    // asks for the flow many times: the order and the rows are worked out
+    // once per change of the design.
+    void findRows() const;
+
+    // The children from left to right by design; for each child, the children
+    // after it in that order that share its row.
+    mutable std::vector<std::size_t> m_leftToRight;
+    mutable std::vector<std::vector<std::size_t>> m_rowFollowers;
+    mutable bool m_rowsFound = false;
 
     std::vector<Placement> m_placements;
     int m_topOffset;
