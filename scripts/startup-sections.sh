@@ -38,18 +38,17 @@ xvfb_launch "$tmp/karvela.log" valgrind --tool=callgrind --demangle=no \
     --dump-before=_ZN5QIcon9fromThemeERK7QStringRKS_ --callgrind-out-file="$tmp/callgrind.%p" \
     "$build/karvela"
 
-# The first dump is written after the first frame; the program is then stopped.
+# The first dump is written after the first frame. The program is then stopped, and once it has
+# ended the dump is surely complete.
 dump=
 for _ in $(seq $((dump_limit * 5))); do
     dump=$(find "$tmp" -maxdepth 1 -name 'callgrind.*.1' -print -quit)
-    [ -n "$dump" ] && [ -s "$dump" ] && break
+    [ -n "$dump" ] && break
     pid_running "$xvfb_app_pid" || break
     sleep 0.2
 done
-[ -n "$dump" ] || { tail -20 "$tmp/karvela.log" >&2; echo "no profile up to the first frame" >&2; exit 1; }
-# The dump is complete once callgrind has gone on past it; give it a moment to close the file.
-sleep 1
 pid_stop "$xvfb_app_pid"
+[ -n "$dump" ] || { tail -20 "$tmp/karvela.log" >&2; echo "no profile up to the first frame" >&2; exit 1; }
 
 objects=("$build"/libkarvela_gui.a "$build"/libkarvela_report.a "$build"/libkarvela_core.a)
 mapfile -t -O "${#objects[@]}" objects < <(find "$build/CMakeFiles/karvela.dir" -name '*.o')
