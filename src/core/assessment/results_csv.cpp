@@ -3,24 +3,51 @@
 
 #include "core/text/number_text.h"
 
+#include <cmath>
+
 namespace karvela {
 
 namespace {
 
+std::string number(double value) {
+    return finiteNumberText(value).value_or(std::string());
+}
+
 std::string optionalNumber(const std::optional<double> &value) {
-    return value ? shortestText(*value) : std::string();
+    return value ? number(*value) : std::string();
 }
 
 std::string bounds(const Bounds &b) {
     return optionalNumber(b.lower) + "," + optionalNumber(b.value) + "," + optionalNumber(b.upper);
 }
 
+bool finite(const std::optional<double> &value) {
+    return !value || std::isfinite(*value);
+}
+
+bool finite(const Bounds &b) {
+    return finite(b.lower) && finite(b.value) && finite(b.upper);
+}
+
 } // namespace
 
+std::optional<std::string> finiteNumberText(double value) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return shortestText(value);
+}
+
 std::string csvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+    const bool formula =
+        !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    bool quoted = formula;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        quoted = quoted || c == ',' || c == '"' || byte < 0x20 || byte == 0x7f;
+    }
+    if (!quoted)
         return std::string(text);
-    std::string out = "\"";
+    std::string out = formula ? "\"'" : "\"";
     for (const char c : text) {
         out += c;
         if (c == '"')
@@ -42,7 +69,7 @@ std::string resultsCsvRows(const std::optional<std::string> &id, const CaseAsses
                            bool partial) {
     const CaseSummary &s = r.summary;
     const std::string lead = csvField(id.value_or("")) + "," + integerText(s.cells) + "," +
-                             integerText(s.aberrations) + "," + shortestText(s.yield) + "," +
+                             integerText(s.aberrations) + "," + number(s.yield) + "," +
                              optionalNumber(s.dispersionIndex) + "," + optionalNumber(s.u) + ",";
     std::string out;
     for (const DoseEstimate &e : r.estimates) {
@@ -53,13 +80,26 @@ std::string resultsCsvRows(const std::optional<std::string> &id, const CaseAsses
         out += lead + "dolphin,";
         if (*r.partial) {
             const PartialBodyEstimate &p = **r.partial;
-            out += bounds(p.yield) + "," + bounds(p.dose) + "," + shortestText(p.fractionOfCells) +
-                   "," + bounds(p.fractionIrradiated) + "\n";
+            out += bounds(p.yield) + "," + bounds(p.dose) + "," + number(p.fractionOfCells) + "," +
+                   bounds(p.fractionIrradiated) + "\n";
         } else {
             out += ",,,,,,,,,\n";
         }
     }
     return out;
+}
+
+bool leavesOutNumbers(const CaseAssessment &r) {
+    const CaseSummary &s = r.summary;
+    bool all = std::isfinite(s.yield) && finite(s.dispersionIndex) && finite(s.u);
+    for (const DoseEstimate &e : r.estimates)
+        all = all && finite(e.yield) && finite(e.dose);
+    if (r.partial && *r.partial) {
+        const PartialBodyEstimate &p = **r.partial;
+        all = all && finite(p.yield) && finite(p.dose) && std::isfinite(p.fractionOfCells) &&
+              finite(p.fractionIrradiated);
+    }
+    return !all;
 }
 
 } // namespace karvela

@@ -2,9 +2,9 @@
 #pragma once
 
 // The results as CSV: one row per case and method, and with the partial-body
-// estimate one more "dolphin" row per case. A value that is not defined is an
-// empty field. The command line writes this and the window exports it, so a
-// laboratory's scripts read both alike.
+// estimate one more "dolphin" row per case. A value that is not defined, or
+// not a finite number, is an empty field. The command line writes this and
+// the window exports it, so a laboratory's scripts read both alike.
 
 #include "core/assessment/case_assessment.h"
 
@@ -19,7 +19,18 @@ std::string resultsCsvHeader(bool partial);
 // columns.
 std::string resultsCsvRows(const std::optional<std::string> &id, const CaseAssessment &result,
                            bool partial);
-// A field quoted when it holds a comma, a quote or a line break.
+// Some number of the case is not finite and its field is left empty.
+bool leavesOutNumbers(const CaseAssessment &result);
+
+// A field quoted when it holds a comma, a quote, a line break or another
+// control character. One that a spreadsheet would take for a formula (it
+// starts with =, +, -, @, a tab or a carriage return) is also quoted, with a
+// ' put in front, so that it opens as the text it is.
 std::string csvField(std::string_view text);
+
+// The one way the output files write a number: the shortest text that reads
+// back to it, or nothing for infinity or NaN, which no reader takes for a
+// number (JSON has no word for them); the writer puts null or an empty field.
+std::optional<std::string> finiteNumberText(double value);
 
 } // namespace karvela
