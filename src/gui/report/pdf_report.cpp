@@ -13,6 +13,11 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace karvela {
@@ -25,7 +30,7 @@ namespace {
 // and keeps the system's reason of the first refusal.
 class CheckedDevice : public QIODevice {
 public:
-    explicit CheckedDevice(QSaveFile &file) : m_file(file) { open(QIODevice::WriteOnly); }
+    explicit CheckedDevice(QFileDevice &file) : m_file(file) { open(QIODevice::WriteOnly); }
 
     bool failed() const { return m_failed; }
     QString reason() const { return m_reason; }
@@ -52,7 +57,7 @@ protected:
     }
 
 private:
-    QSaveFile &m_file;
+    QFileDevice &m_file;
     bool m_failed = false;
     QString m_reason;
 };
@@ -444,26 +449,62 @@ void setUp(QPdfWriter &writer, const ReportDocument &document) {
 
 } // namespace
 
+namespace {
+
+// Lays the document out on the device; false when it could not be drawn.
+bool paint(const ReportDocument &document, CheckedDevice &device) {
+    bool painted = false;
+    QPdfWriter writer(&device);
+    setUp(writer, document);
+    const int pages = Layout(writer, nullptr, document, 0).run();
+    QPainter painter;
+    if (pages > 0 && painter.begin(&writer)) {
+        painted = Layout(writer, &painter, document, pages).run() == pages;
+        painted = painter.end() && painted;
+    }
+    return painted;
+}
+
+} // namespace
+
 std::optional<std::string> writeReportPdf(const ReportDocument &document, const std::string &path) {
     const QString fileName = QFile::decodeName(path.c_str());
     const auto failure = [&](const QString &reason) {
         return std::optional<std::string>(path + ": cannot write: " + reason.toStdString());
     };
+    const auto systemFailure = [&](int error) {
+        return failure(QString::fromLocal8Bit(std::strerror(error)));
+    };
+    // A regular file (or a new one) is replaced whole; what is none (a FIFO a
+    // viewer reads, /dev/null) cannot be and is written in order instead.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            return systemFailure(EISDIR);
+        if (!S_ISREG(status.st_mode)) {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0)
+                return systemFailure(errno);
+            QFile file;
+            if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                           QFileDevice::AutoCloseHandle)) {
+                ::close(fd);
+                return failure(file.errorString());
+            }
+            CheckedDevice device(file);
+            const bool painted = paint(document, device);
+            if (device.failed())
+                return failure(device.reason());
+            if (!painted)
+                return failure(QStringLiteral("the PDF could not be drawn"));
+            return std::nullopt;
+        }
+    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failure(file.errorString());
     CheckedDevice device(file);
-    bool painted = false;
-    {
-        QPdfWriter writer(&device);
-        setUp(writer, document);
-        const int pages = Layout(writer, nullptr, document, 0).run();
-        QPainter painter;
-        if (pages > 0 && painter.begin(&writer)) {
-            painted = Layout(writer, &painter, document, pages).run() == pages;
-            painted = painter.end() && painted;
-        }
-    }
+    const bool painted = paint(document, device);
     if (device.failed()) {
         file.cancelWriting();
         return failure(device.reason());
