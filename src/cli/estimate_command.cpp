@@ -4,6 +4,7 @@
 #include "cli/atomic_file.h"
 #include "cli/choice.h"
 #include "cli/estimate_report.h"
+#include "cli/read_file.h"
 #include "core/assessment/case_assessment.h"
 #include "core/assessment/cases_csv.h"
 #include "core/assessment/partial_body.h"
@@ -12,9 +13,10 @@
 #include "core/assessment/whole_body.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -55,7 +57,10 @@ constexpr const char *EstimateFooter =
     "--region north-america|western-europe|central-eastern-europe|asia.\n"
     "\n"
     "Output: JSON (one object per case) or CSV (one row per case and method);\n"
-    "a value that is not defined is null in JSON and empty in CSV.\n"
+    "a value that is not defined is null in JSON and empty in CSV. -o - is the\n"
+    "standard output; a device or FIFO given to -o or --report is written as it\n"
+    "is, a file is replaced once it is written whole. A line of CASES.csv may hold\n"
+    "1 MiB, a curve file 64 MiB.\n"
     "\n"
     "--report FILE.pdf also writes the case report as a PDF (A4): the curve and\n"
     "its source, the assay, the methods, the counts, the doses with their limits,\n"
@@ -110,6 +115,8 @@ Expected<Plan, std::string> translocationPlan(const EstimateArguments &a, Plan p
             return fg.error();
         if (!(*fg > 0 && *fg <= 1))
             return "--fg: \"" + a.fg + "\" is not a fraction of the genome above 0 and up to 1";
+        if (!std::isfinite(1 / *fg))
+            return "--fg: \"" + a.fg + "\" is too small: 1/fg is beyond the largest number";
         plan.k = 1 / *fg;
     } else {
         if (!sex)
@@ -162,6 +169,30 @@ Expected<Plan, std::string> translocationPlan(const EstimateArguments &a, Plan p
     return plan;
 }
 
+// An output that would replace an input, or both outputs in one file.
+std::optional<std::string> outputClash(const EstimateArguments &a) {
+    struct Named {
+        const std::string &path;
+        const char *option;
+    };
+    std::vector<Named> outputs;
+    if (!a.output.empty() && !namesStandardOutput(a.output))
+        outputs.push_back({a.output, "-o"});
+    if (!a.report.empty())
+        outputs.push_back({a.report, "--report"});
+    for (const Named &o : outputs) {
+        if (replacesFile(o.path, a.cases))
+            return std::string(o.option) + ": \"" + o.path + "\" is the cases file " + a.cases +
+                   "; it would replace its own input";
+        if (!a.curve.curveFile.empty() && replacesFile(o.path, a.curve.curveFile))
+            return std::string(o.option) + ": \"" + o.path + "\" is the curve file " +
+                   a.curve.curveFile + "; it would replace its own input";
+    }
+    if (outputs.size() == 2 && sameOutputFile(a.output, a.report))
+        return "-o and --report name the same file \"" + a.report + "\"; give each its own";
+    return std::nullopt;
+}
+
 // Usage errors carry usage = true.
 Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
     const auto usage = [](std::string message) { return CurveProblem{std::move(message), true}; };
@@ -210,6 +241,8 @@ Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
             return usage(translocation.error());
         plan = std::move(*translocation);
     }
+    if (auto clash = outputClash(a))
+        return usage(*clash);
     auto curve = curveOf(a.curve);
     if (!curve)
         return curve.error();
@@ -217,14 +250,27 @@ Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
     return plan;
 }
 
-std::string optionalNumber(const std::optional<double> &value) {
-    return value ? shortestText(*value) : "null";
-}
+// Every number of the JSON output goes through here: one that is not finite
+// is null, and the case gets a note that a value was left out.
+struct JsonNumbers {
+    bool leftOut = false;
 
-std::string triple(const Bounds &b) {
-    return "[" + optionalNumber(b.lower) + ", " + optionalNumber(b.value) + ", " +
-           optionalNumber(b.upper) + "]";
-}
+    std::string operator()(double value) {
+        if (auto text = finiteNumberText(value))
+            return *text;
+        leftOut = true;
+        return "null";
+    }
+    std::string operator()(const std::optional<double> &value) {
+        return value ? (*this)(*value) : "null";
+    }
+    std::string triple(const Bounds &b) {
+        return "[" + (*this)(b.lower) + ", " + (*this)(b.value) + ", " + (*this)(b.upper) + "]";
+    }
+};
+
+constexpr const char *NotFiniteNote =
+    "a value that is not a finite number (too large to compute) is left out as null";
 
 struct CaseResult {
     const CaseRow *row;
@@ -233,18 +279,18 @@ struct CaseResult {
 
 std::string jsonCase(const CaseResult &r, bool first) {
     const CaseSummary &s = r.assessment.summary;
+    JsonNumbers number;
     std::string out = first ? "\n  " : ",\n  ";
     out += "{\"id\": " + (r.row->id ? jsonString(*r.row->id) : std::string("null"));
     out += ", \"cells\": " + integerText(s.cells) +
-           ", \"aberrations\": " + integerText(s.aberrations) +
-           ", \"yield\": " + shortestText(s.yield) +
-           ", \"dispersion_index\": " + optionalNumber(s.dispersionIndex) +
-           ", \"u\": " + optionalNumber(s.u) + ",\n   \"estimates\": [";
+           ", \"aberrations\": " + integerText(s.aberrations) + ", \"yield\": " + number(s.yield) +
+           ", \"dispersion_index\": " + number(s.dispersionIndex) + ", \"u\": " + number(s.u) +
+           ",\n   \"estimates\": [";
     for (std::size_t i = 0; i < r.assessment.estimates.size(); ++i) {
         const DoseEstimate &e = r.assessment.estimates[i];
         out += (i == 0 ? "\n    " : ",\n    ");
         out += "{\"method\": \"" + std::string(nameOf(e.method)) +
-               "\", \"yield\": " + triple(e.yield) + ", \"dose\": " + triple(e.dose);
+               "\", \"yield\": " + number.triple(e.yield) + ", \"dose\": " + number.triple(e.dose);
         if (e.note)
             out += ", \"note\": " + jsonString(*e.note);
         out += "}";
@@ -256,11 +302,12 @@ std::string jsonCase(const CaseResult &r, bool first) {
         out += "{\"error\": " + jsonString(r.assessment.partial->error()) + "}";
     } else {
         const PartialBodyEstimate &p = **r.assessment.partial;
-        out +=
-            "{\"method\": \"dolphin\", \"fraction_of_cells\": " + shortestText(p.fractionOfCells) +
-            ", \"yield\": " + triple(p.yield) + ", \"dose\": " + triple(p.dose) +
-            ", \"fraction_irradiated\": " + triple(p.fractionIrradiated) + "}";
+        out += "{\"method\": \"dolphin\", \"fraction_of_cells\": " + number(p.fractionOfCells) +
+               ", \"yield\": " + number.triple(p.yield) + ", \"dose\": " + number.triple(p.dose) +
+               ", \"fraction_irradiated\": " + number.triple(p.fractionIrradiated) + "}";
     }
+    if (number.leftOut)
+        out += ",\n   \"note\": " + jsonString(NotFiniteNote);
     return out + "}";
 }
 
@@ -301,7 +348,7 @@ CLI::App *addEstimateCommand(CLI::App &app, EstimateArguments &a) {
 int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *err,
                 std::string &usage) {
     const auto failed = [&](const std::string &message) {
-        std::fputs((message + "\n").c_str(), err);
+        writeMessage(err, message);
         return 1;
     };
     const auto plan = planOf(arguments);
@@ -321,18 +368,20 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
     }
     std::vector<ReportCase> reported;
 
-    std::ifstream input(arguments.cases, std::ios::binary);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> input(
+        std::fopen(arguments.cases.c_str(), "rb"), std::fclose);
     if (!input)
         return failed(arguments.cases + ": cannot read: " + std::strerror(errno));
 
+    const bool toStandardOutput = arguments.output.empty() || namesStandardOutput(arguments.output);
     AtomicFile file;
-    if (!arguments.output.empty()) {
+    if (!toStandardOutput) {
         if (auto problem = file.open(arguments.output))
             return failed(arguments.output + ": cannot write: " + *problem);
     }
     bool writeFailed = false;
     const auto write = [&](const std::string &text) {
-        if (arguments.output.empty())
+        if (toStandardOutput)
             writeFailed =
                 writeFailed || std::fwrite(text.data(), 1, text.size(), out) != text.size();
         else
@@ -348,37 +397,47 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
         opened = true;
     };
     CasesReader reader(arguments.cases);
+    LineReader lines(input.get(), LongestCasesLine);
+    int lineNumber = 0;
     bool rowFailed = false;
     bool first = true;
     std::string line;
-    while (!reader.failed() && std::getline(input, line)) {
+    LineReader::Got got = LineReader::Got::End;
+    while (!reader.failed() && (got = lines.next(line)) == LineReader::Got::Line) {
+        ++lineNumber;
         auto result = reader.read(line);
         if (!result)
             continue;
         if (!*result) {
             rowFailed = true;
-            std::fputs((result->error().text() + "\n").c_str(), err);
+            writeMessage(err, result->error().text());
             continue;
         }
         const CaseResult estimated{&**result, assessCase(*plan, (*result)->counts)};
         open();
         write(plan->csv ? resultsCsvRows(estimated.row->id, estimated.assessment, plan->partial)
                         : jsonCase(estimated, first));
+        const auto note = [&](const std::string &text) {
+            writeMessage(err,
+                         FileError{arguments.cases, (*result)->line, 0, "note: " + text}.text());
+        };
         if (plan->csv && estimated.assessment.partial && !*estimated.assessment.partial)
-            std::fputs((FileError{arguments.cases, (*result)->line, 0,
-                                  "note: " + estimated.assessment.partial->error()}
-                            .text() +
-                        "\n")
-                           .c_str(),
-                       err);
+            note(estimated.assessment.partial->error());
+        if (plan->csv && leavesOutNumbers(estimated.assessment))
+            note(NotFiniteNote);
         first = false;
         if (reporting)
             reported.push_back({estimated.row->id, estimated.row->counts, estimated.assessment});
         if (writeFailed)
             break;
     }
-    if (input.bad())
-        return failed(arguments.cases + ": cannot read: " + std::strerror(errno));
+    if (got == LineReader::Got::Failed)
+        return failed(arguments.cases + ": cannot read: " + std::strerror(lines.error()));
+    if (got == LineReader::Got::TooLong)
+        return failed(FileError{arguments.cases, lineNumber + 1, 0,
+                                "cannot read: the line is longer than " +
+                                    sizeText(LongestCasesLine) + ", the most a line may hold"}
+                          .text());
     if (auto empty = reader.finish())
         return failed(empty->text());
     if (reader.failed())
@@ -386,7 +445,7 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
     open();
     write(plan->csv ? "" : (first ? "]}\n" : "\n]}\n"));
 
-    if (arguments.output.empty()) {
+    if (toStandardOutput) {
         if (writeFailed || std::fflush(out) != 0)
             return failed("karvela-cli: cannot write to standard output: " +
                           std::string(std::strerror(errno)));

@@ -38,14 +38,20 @@ constexpr const char *FitFooter =
     "--weights dispersion weighs each dose point by 1/DI; it needs C0..Ck columns.\n"
     "--background takes a yield per cell with a decimal point, as 0.0005.\n"
     "\n"
-    "Without -o the curve goes to standard output. With -o it replaces CURVE only\n"
-    "once it is written whole, and a summary of the fit goes to standard output.\n"
+    "Without -o, or with -o -, the curve goes to standard output. With -o it\n"
+    "replaces CURVE only once it is written whole (through a symbolic link, the\n"
+    "file it points to), and a summary of the fit goes to standard output; a\n"
+    "device or FIFO, as /dev/null, is written as it is. COUNTS.csv may hold\n"
+    "64 MiB at most.\n"
     "\n"
     "Exit status: 0 when the curve was written, 1 when the counts could not be\n"
     "read or fitted or the curve not written (FILE:LINE: message on standard\n"
     "error), 2 for a mistake on the command line.";
 
+// A person reads this, not a program: a value that is not finite says so.
 std::string numberText(double value) {
+    if (!std::isfinite(value))
+        return "not defined";
     char buffer[32];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
@@ -139,6 +145,9 @@ Expected<FitOptions, std::string> fitOptionsOf(const FitArguments &arguments) {
     if (!assay)
         return assay.error();
     options.assay = *assay;
+    if (!namesStandardOutput(arguments.output) && replacesFile(arguments.output, arguments.counts))
+        return "-o: \"" + arguments.output + "\" is the counts file " + arguments.counts +
+               "; the curve would replace its own input";
     if (!arguments.background.empty()) {
         const std::string &text = arguments.background;
         double value = 0;
@@ -157,7 +166,7 @@ Expected<FitOptions, std::string> fitOptionsOf(const FitArguments &arguments) {
 int runFit(const FitArguments &arguments, const FitOptions &options, std::FILE *out,
            std::FILE *err) {
     const auto failed = [&](const std::string &message) {
-        std::fputs((message + "\n").c_str(), err);
+        writeMessage(err, message);
         return 1;
     };
     const auto text = readFile(arguments.counts);
@@ -174,7 +183,7 @@ int runFit(const FitArguments &arguments, const FitOptions &options, std::FILE *
                           : FileError{arguments.counts, 0, 0, e.message}.text());
     }
     const std::string curve = writeCurveJson(fit->curve);
-    if (arguments.output.empty()) {
+    if (arguments.output.empty() || namesStandardOutput(arguments.output)) {
         if (!writeText(out, curve))
             return failed("karvela-cli: cannot write the curve to standard output: " +
                           std::string(std::strerror(errno)));

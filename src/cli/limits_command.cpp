@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/limits_command.h"
 
+#include "cli/read_file.h"
+#include "core/assessment/results_csv.h"
 #include "core/assessment/screening.h"
 
 namespace karvela::cli {
@@ -66,21 +68,32 @@ int runLimits(const LimitsArguments &a, std::FILE *out, std::FILE *err, std::str
     if (!curve) {
         if (curve.error().usage)
             return refuse(curve.error().message);
-        std::fputs((curve.error().message + "\n").c_str(), err);
+        writeMessage(err, curve.error().message);
         return 1;
     }
     const auto limits =
         rate ? screeningLimits(*curve, *cells, *rate) : screeningLimits(*curve, *cells, *control);
     if (!limits) {
-        std::fputs(("karvela-cli: " + limits.error() + "\n").c_str(), err);
+        writeMessage(err, "karvela-cli: " + limits.error());
         return 1;
     }
-    const std::string text =
+    bool leftOut = false;
+    const auto number = [&](double value) {
+        const auto text = finiteNumberText(value);
+        leftOut = leftOut || !text;
+        return text.value_or("null");
+    };
+    std::string text =
         "{\"cells\": " + integerText(limits->cells) +
         ", \"decision_threshold\": " + integerText(limits->decisionThreshold) +
-        ", \"detection_limit\": " + shortestText(limits->detectionLimit) +
-        ", \"dose_at_decision_threshold\": " + shortestText(limits->doseAtDecisionThreshold) +
-        ", \"dose_at_detection_limit\": " + shortestText(limits->doseAtDetectionLimit) + "}\n";
+        ", \"detection_limit\": " + number(limits->detectionLimit) +
+        ", \"dose_at_decision_threshold\": " + number(limits->doseAtDecisionThreshold) +
+        ", \"dose_at_detection_limit\": " + number(limits->doseAtDetectionLimit);
+    if (leftOut)
+        text += ", \"note\": " +
+                jsonString("a value that is not a finite number (too large to compute) is left "
+                           "out as null");
+    text += "}\n";
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
         std::fputs("karvela-cli: cannot write to standard output\n", err);
         return 1;

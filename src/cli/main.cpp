@@ -7,6 +7,7 @@
 #include "cli/estimate_command.h"
 #include "cli/fit_command.h"
 #include "cli/limits_command.h"
+#include "cli/read_file.h"
 
 #include <CLI/App.hpp>
 #include <CLI/Config.hpp>
@@ -14,6 +15,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 
 #ifndef KARVELA_VERSION
@@ -30,7 +33,7 @@ int usageError(std::string message, const std::string &command = "fit") {
     if (message.size() > 1 && message[0] >= 'A' && message[0] <= 'Z' &&
         !(message[1] >= 'A' && message[1] <= 'Z'))
         message[0] = static_cast<char>(message[0] - 'A' + 'a');
-    std::fputs(("karvela-cli: " + message + "\n").c_str(), stderr);
+    karvela::cli::writeMessage(stderr, "karvela-cli: " + message);
     const char *usage = command == "estimate" ? karvela::cli::EstimateUsage
                         : command == "limits" ? karvela::cli::LimitsUsage
                                               : karvela::cli::FitUsage;
@@ -40,9 +43,7 @@ int usageError(std::string message, const std::string &command = "fit") {
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
+int run(int argc, char **argv) {
     // A file size limit then fails the write with EFBIG, which the atomic
     // write cleans up after, instead of killing the program half-way.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -102,4 +103,21 @@ int main(int argc, char **argv) {
     if (!options)
         return usageError(options.error());
     return karvela::cli::runFit(fitArguments, *options, stdout, stderr);
+}
+
+} // namespace
+
+// No exception ends the program with an abort: whatever escapes the commands
+// (memory running out on a huge input) is a message and status 1.
+int main(int argc, char **argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        karvela::cli::writeMessage(stderr, "karvela-cli: out of memory");
+    } catch (const std::exception &e) {
+        karvela::cli::writeMessage(stderr, std::string("karvela-cli: ") + e.what());
+    } catch (...) {
+        karvela::cli::writeMessage(stderr, "karvela-cli: an unexpected failure");
+    }
+    return 1;
 }

@@ -16,16 +16,22 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <ostream>
+#include <poll.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -745,6 +751,10 @@ const AssessmentUsageCase kAssessmentUsageCases[] = {
     {"fg_above_one",
      {"estimate", "--coefficients", "0,1,1", "--assay", "translocation", "--fg", "1.5", "c.csv"},
      "--fg: \"1.5\" is not a fraction of the genome above 0 and up to 1"},
+    {"fg_whose_reciprocal_overflows",
+     {"estimate", "--coefficients", "0,1,1", "--assay", "translocation", "--fg", "4.9e-324",
+      "c.csv"},
+     "--fg: \"4.9e-324\" is too small: 1/fg is beyond the largest number"},
     {"paint_without_sex",
      {"estimate", "--coefficients", "0,1,1", "--assay", "translocation", "--paint", "1", "c.csv"},
      "--paint needs --sex male or --sex female"},
@@ -803,6 +813,320 @@ TEST_F(CommandLine, LimitsUsageErrors) {
     EXPECT_EQ(undefined.status, 1);
     EXPECT_EQ(undefined.err,
               "karvela-cli: the number of cells must be a whole number from 1 to 2^53\n");
+}
+
+// --- where the output goes ------------------------------------------------------------
+
+// A FIFO made in the scratch folder with a reader on the other end, as a
+// program reading a pipe would be. The reader is open before the program
+// runs, so its open never waits, and it drains the pipe as it fills.
+class Fifo {
+public:
+    explicit Fifo(const fs::path &path) {
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+        m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        EXPECT_GE(m_fd, 0) << path;
+        m_reader = std::thread([this] {
+            for (;;) {
+                const bool last = m_stop;
+                pollfd wait{m_fd, POLLIN, 0};
+                ::poll(&wait, 1, 20);
+                char buffer[65536];
+                for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;)
+                    m_text.append(buffer, static_cast<std::size_t>(n));
+                if (last)
+                    return;
+            }
+        });
+    }
+    ~Fifo() {
+        text();
+        ::close(m_fd);
+    }
+
+    // All that was written, once the program has ended.
+    const std::string &text() {
+        m_stop = true;
+        if (m_reader.joinable())
+            m_reader.join();
+        return m_text;
+    }
+
+private:
+    int m_fd = -1;
+    std::string m_text;
+    std::atomic<bool> m_stop = false;
+    std::thread m_reader;
+};
+
+// A character device in the scratch folder like the system's null (1,3),
+// zero (1,5) or full (1,7); false when this user may not make one.
+bool makeDevice(const fs::path &path, unsigned minor) {
+    return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0;
+}
+
+bool isKind(const fs::path &path, mode_t kind) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && (status.st_mode & S_IFMT) == kind;
+}
+
+// What is not a regular file is written as it is: no temporary file beside
+// it, no rename over it, and its own errors are reported.
+TEST_F(CommandLine, DevicesAndFifosAreWrittenInPlace) {
+    const std::string curve = expectedCurve({});
+    {
+        Fifo fifo(path("pipe"));
+        const Outcome r = run({"fit", "-o", "pipe", Barquinero.string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(fifo.text(), curve);
+        EXPECT_TRUE(isKind(path("pipe"), S_IFIFO));
+    }
+    if (!makeDevice(path("null"), 3) || !makeDevice(path("full"), 7))
+        GTEST_SKIP() << "mknod needs root";
+    Outcome r = run({"fit", "-o", "null", Barquinero.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("wrote null\n", 0), 0u) << r.out;
+    r = run({"fit", "-o", "full", Barquinero.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "full: cannot write: No space left on device\n");
+    write("cases.csv", "N,X\n361,100\n");
+    r = run({"estimate", "--coefficients", "0.001,0.02,0.06", "-o", "null", "cases.csv"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    for (const char *name : {"null", "full"})
+        EXPECT_TRUE(isKind(path(name), S_IFCHR)) << name;
+    EXPECT_EQ(filesBut({"pipe", "null", "full", "cases.csv"}), std::vector<std::string>{});
+}
+
+// A symbolic link stays one and the file it points to gets the output, even
+// when that file is still to be made; a folder is refused.
+TEST_F(CommandLine, LinksAreFollowedAndFoldersRefused) {
+    const std::string curve = expectedCurve({});
+    fs::create_directory(path("sub"));
+    write("sub/old.kvcurve", "old");
+    fs::create_symlink("sub/old.kvcurve", path("link"));
+    fs::create_symlink("sub/new.kvcurve", path("dangling"));
+    for (const char *name : {"link", "dangling"}) {
+        const Outcome r = run({"fit", "-o", name, Barquinero.string()});
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_TRUE(isKind(path(name), S_IFLNK)) << name;
+    }
+    EXPECT_EQ(contentOf(path("sub/old.kvcurve")), curve);
+    EXPECT_EQ(contentOf(path("sub/new.kvcurve")), curve);
+
+    const Outcome folder = run({"fit", "-o", "sub", Barquinero.string()});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_EQ(folder.err, "sub: cannot write: Is a directory\n");
+    EXPECT_EQ(filesBut({"sub", "link", "dangling"}), std::vector<std::string>{});
+}
+
+// -o - is the standard output, as the Unix habit has it: no file named "-".
+TEST_F(CommandLine, DashIsTheStandardOutput) {
+    Outcome r = run({"fit", "-o", "-", Barquinero.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expectedCurve({}));
+    write("cases.csv", "N,X\n361,100\n");
+    r = run({"estimate", "--coefficients", "0.001,0.02,0.06", "--format", "csv", "-o", "-",
+             "cases.csv"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("id,cells,", 0), 0u) << r.out;
+    EXPECT_EQ(filesBut({"cases.csv"}), std::vector<std::string>{});
+}
+
+// The report goes where the output would: through a link to its target, into
+// a FIFO as it is drawn.
+TEST_F(Estimate, ReportFollowsLinksAndWritesIntoAFifo) {
+    write("cases.csv", "N,X\n361,100\n");
+    write("old.pdf", "old");
+    fs::create_symlink("old.pdf", path("link.pdf"));
+    Outcome r = run({"estimate", "--curve", "curve.kvcurve", "-o", "out.json", "--report",
+                     "link.pdf", "cases.csv"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(isKind(path("link.pdf"), S_IFLNK));
+    EXPECT_EQ(contentOf(path("old.pdf")).rfind("%PDF-", 0), 0u);
+
+    Fifo fifo(path("pdf"));
+    r = run(
+        {"estimate", "--curve", "curve.kvcurve", "-o", "out.json", "--report", "pdf", "cases.csv"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string pdf = fifo.text();
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+    EXPECT_TRUE(isKind(path("pdf"), S_IFIFO));
+}
+
+// An output that is one of the inputs, under any name, or both outputs in one
+// file, is a mistake on the command line: nothing is read or written.
+TEST_F(Estimate, OutputThatWouldReplaceAnInputIsRefused) {
+    write("cases.csv", "N,X\n361,100\n");
+    write("counts.csv", contentOf(Barquinero));
+    fs::create_symlink("cases.csv", path("cases-link.csv"));
+    fs::create_hard_link(path("counts.csv"), path("counts-hard.csv"));
+    const std::string curveFile = contentOf(path("curve.kvcurve"));
+    const std::vector<std::string> estimate = {"estimate", "--curve", "curve.kvcurve"};
+    const auto with = [&](std::vector<std::string> tail) {
+        std::vector<std::string> all = estimate;
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"fit", "-o", "counts.csv", "counts.csv"},
+         "-o: \"counts.csv\" is the counts file counts.csv; the curve would replace its own input"},
+        {{"fit", "-o", "./counts.csv", "counts.csv"},
+         "-o: \"./counts.csv\" is the counts file counts.csv; the curve would replace its own "
+         "input"},
+        {{"fit", "-o", "counts-hard.csv", "counts.csv"},
+         "-o: \"counts-hard.csv\" is the counts file counts.csv; the curve would replace its own "
+         "input"},
+        {with({"-o", "cases-link.csv", "cases.csv"}),
+         "-o: \"cases-link.csv\" is the cases file cases.csv; it would replace its own input"},
+        {with({"--report", "cases.csv", "cases.csv"}),
+         "--report: \"cases.csv\" is the cases file cases.csv; it would replace its own input"},
+        {with({"-o", "../" + m_dir.filename().string() + "/curve.kvcurve", "cases.csv"}),
+         "-o: \"../" + m_dir.filename().string() +
+             "/curve.kvcurve\" is the curve file curve.kvcurve; it would replace its own input"},
+        {with({"-o", "same.pdf", "--report", "./same.pdf", "cases.csv"}),
+         "-o and --report name the same file \"./same.pdf\"; give each its own"},
+    };
+    for (const auto &[arguments, message] : cases) {
+        const Outcome r = run(arguments);
+        EXPECT_EQ(r.status, 2) << message;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "karvela-cli: " + message + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(contentOf(path("cases.csv")), "N,X\n361,100\n");
+    EXPECT_EQ(contentOf(path("counts.csv")), contentOf(Barquinero));
+    EXPECT_EQ(contentOf(path("curve.kvcurve")), curveFile);
+    EXPECT_EQ(
+        filesBut({"cases.csv", "counts.csv", "cases-link.csv", "counts-hard.csv", "curve.kvcurve"}),
+        std::vector<std::string>{});
+}
+
+// --- what is read ----------------------------------------------------------------------
+
+// Every input has a limit, named in the message; a device that never ends
+// (like /dev/zero) ends the same way instead of taking the memory.
+TEST_F(Estimate, InputsLargerThanTheirLimitsAreRefused) {
+    const auto sparse = [&](const std::string &name, std::uintmax_t size) {
+        write(name, "");
+        fs::resize_file(path(name), size);
+    };
+    constexpr std::uintmax_t MiB = 1 << 20;
+    sparse("big.csv", 64 * MiB + 1);
+    sparse("limit.csv", 64 * MiB);
+    write("cases.csv", "N,X\n361,100\n");
+    write("long.csv", "N,X\n361,100\n" + std::string(MiB + 1, 'x'));
+    write("longest.csv", "N,X\n361,100\n" + std::string(MiB, 'x') + "\n");
+    const std::vector<std::string> estimate = {"estimate", "--coefficients", "0.001,0.02,0.06"};
+    struct Row {
+        std::vector<std::string> arguments;
+        std::string err; // the start of standard error
+    };
+    std::vector<Row> rows = {
+        {{"fit", "big.csv"},
+         "big.csv: cannot read: the file is larger than 64 MiB, the most that is read\n"},
+        {{"estimate", "--curve", "big.csv", "cases.csv"},
+         "big.csv: cannot read: the file is larger than 64 MiB, the most that is read\n"},
+        {{"estimate", "--coefficients", "0.001,0.02,0.06", "long.csv"},
+         "long.csv:3: cannot read: the line is longer than 1 MiB, the most a line may hold\n"},
+        // At the limit the file is read, and what it holds is the problem.
+        {{"fit", "limit.csv"}, "limit.csv:1:1: "},
+        {{"estimate", "--coefficients", "0.001,0.02,0.06", "longest.csv"}, "longest.csv:3:"},
+    };
+    if (makeDevice(path("zero"), 5)) {
+        rows.push_back({{"fit", "zero"},
+                        "zero: cannot read: the file is larger than 64 MiB, the most that is "
+                        "read\n"});
+        rows.push_back({{"estimate", "--curve", "zero", "cases.csv"},
+                        "zero: cannot read: the file is larger than 64 MiB, the most that is "
+                        "read\n"});
+        rows.push_back({{"estimate", "--coefficients", "0.001,0.02,0.06", "zero"},
+                        "zero:1: cannot read: the line is longer than 1 MiB, the most a line may "
+                        "hold\n"});
+    }
+    for (const Row &row : rows) {
+        const Outcome r = run(row.arguments);
+        EXPECT_EQ(r.status, 1) << row.err;
+        EXPECT_EQ(r.err.substr(0, row.err.size()), row.err);
+        EXPECT_EQ(r.err.find("larger than", row.err.size()), std::string::npos) << r.err;
+    }
+}
+
+// Memory that runs out is a message and status 1, not an abort.
+TEST_F(CommandLine, MemoryThatRunsOutIsAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than any limit leaves";
+#endif
+    write("big.csv", "");
+    fs::resize_file(path("big.csv"), 60u << 20);
+    // The least address space the program starts in, found by trying; then
+    // too little more for the file.
+    std::string limit;
+    for (const int megabytes : {32, 64, 96, 128, 192, 256, 384, 512, 768, 1024}) {
+        const std::string candidate = "ulimit -v " + std::to_string(megabytes * 1024);
+        if (run({"--version"}, candidate).status == 0) {
+            limit = "ulimit -v " + std::to_string((megabytes + 16) * 1024);
+            break;
+        }
+    }
+    ASSERT_FALSE(limit.empty());
+    const Outcome r = run({"fit", "big.csv"}, limit);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "karvela-cli: out of memory\n");
+}
+
+// A message quoting a file's bytes shows a NUL or another control character as
+// an escape, and the whole message with its line end gets out.
+TEST_F(CommandLine, ControlCharactersInMessagesAreEscaped) {
+    write("counts.csv", std::string("D,N,X\n0,100,a\0b\x1b[2J,\n", 24));
+    const Outcome r = run({"fit", "counts.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("a\\x00b\\x1b[2J"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\0'), std::string::npos);
+    EXPECT_EQ(r.err.back(), '\n');
+}
+
+// A result too large for a double is null in JSON, empty in CSV, with a note;
+// never "inf", which no JSON reader takes.
+TEST_F(CommandLine, NumbersThatAreNotFiniteAreLeftOut) {
+    write("cases.csv", "N,X\n1,1000\n");
+    const std::vector<std::string> arguments = {"estimate", "--coefficients", "0.001,0.02,0.06",
+                                                "--assay",  "translocation",  "--fg",
+                                                "1e-307",   "cases.csv"};
+    Outcome r = run(arguments);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
+    const auto json = nlohmann::json::parse(r.out);
+    const auto &c = json["cases"][0];
+    EXPECT_TRUE(c["yield"].is_null()) << r.out;
+    EXPECT_EQ(c["note"], "a value that is not a finite number (too large to compute) is left "
+                         "out as null");
+
+    std::vector<std::string> csv = arguments;
+    csv.insert(csv.end() - 1, {"--format", "csv"});
+    r = run(csv);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.find('\n') + 1, 7), ",1,1000") << r.out;
+    EXPECT_EQ(r.out.substr(r.out.find('\n') + 8, 2), ",,") << r.out;
+    EXPECT_EQ(r.err, "cases.csv:2: note: a value that is not a finite number (too large to "
+                     "compute) is left out as null\n");
+}
+
+// A platform that cannot start (an X display that is not there) is no abort
+// after the output is out: offscreen stands in and the report is written.
+TEST_F(Estimate, ReportWithoutADisplayFallsBackToOffscreen) {
+    write("cases.csv", "N,X\n361,100\n");
+    for (const char *environment :
+         {"export QT_QPA_PLATFORM=xcb DISPLAY=:999", "export QT_QPA_PLATFORM=no-such-platform"}) {
+        fs::remove(path("report.pdf"));
+        const Outcome r =
+            run({"estimate", "--curve", "curve.kvcurve", "--report", "report.pdf", "cases.csv"},
+                environment);
+        EXPECT_EQ(r.status, 0) << environment << ": " << r.err;
+        EXPECT_EQ(r.out.rfind("{\"cases\": [", 0), 0u);
+        EXPECT_EQ(contentOf(path("report.pdf")).rfind("%PDF-", 0), 0u) << environment;
+    }
 }
 
 } // namespace
