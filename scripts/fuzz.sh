@@ -6,7 +6,7 @@
 #   scripts/fuzz.sh [-j JOBS] [SECONDS] [HARNESS...]
 #
 # SECONDS per harness, 600 by default; HARNESS is any of decimal_text field_validation key_filter
-# kvc_format counts_csv cases_csv curve_file (all of them by default); JOBS harnesses run side by
+# kvc_format counts_csv cases_csv curve_file line_reader (all of them by default); JOBS harnesses run side by
 # side (1 by default, at most 2: the machines have two cores and others use them too). Everything the runs produce goes to a
 # scratch folder, FUZZ_WORK (default ${TMPDIR:-/tmp}/karvela-fuzz): per harness the inputs it
 # found (corpus/), the inputs that broke a property or crashed (crashes/) and its log. The
@@ -20,13 +20,14 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=SCRIPTDIR/lib/packages.sh
 . "$root/scripts/lib/packages.sh"
 
-all_harnesses=(decimal_text field_validation key_filter kvc_format counts_csv cases_csv curve_file)
+all_harnesses=(decimal_text field_validation key_filter kvc_format counts_csv cases_csv curve_file
+    line_reader)
 
 # Longest input per harness: field texts are short, a session of key presses or a file a bit
 # longer, a curve file longer still (its keys alone take 300 bytes); longer inputs only slow the
 # search down.
 declare -A max_len=([decimal_text]=128 [field_validation]=256 [key_filter]=512 [kvc_format]=512
-    [counts_csv]=1024 [cases_csv]=1024 [curve_file]=4096)
+    [counts_csv]=1024 [cases_csv]=1024 [curve_file]=4096 [line_reader]=1024)
 
 jobs=1
 if [ "${1:-}" = "-j" ]; then
