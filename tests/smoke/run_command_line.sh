@@ -71,6 +71,22 @@ echo "command line: --help, --version and mistakes without a display"
 
 "$cli" fit -o "$work/lab.kvcurve" "$counts" >/dev/null || fail "karvela-cli could not fit $counts"
 
+# -o /dev/stdout as a user who may not open the file or pipe behind it again: the curve goes to the
+# standard output it names, redirected to a file and into a pipe alike.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+    as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    rm -f "$work/stdout.kvcurve" "$work/piped.kvcurve"
+    "${as_nobody[@]}" "$cli" fit -o /dev/stdout "$counts" >"$work/stdout.kvcurve" ||
+        fail "karvela-cli fit -o /dev/stdout to a file failed"
+    "${as_nobody[@]}" "$cli" fit -o /dev/stdout "$counts" | cat >"$work/piped.kvcurve" ||
+        fail "karvela-cli fit -o /dev/stdout into a pipe failed"
+    cmp -s "$work/stdout.kvcurve" "$work/lab.kvcurve" ||
+        fail "fit -o /dev/stdout to a file did not write the curve"
+    cmp -s "$work/piped.kvcurve" "$work/lab.kvcurve" ||
+        fail "fit -o /dev/stdout into a pipe did not write the curve"
+    echo "command line: -o /dev/stdout as another user, to a file and into a pipe"
+fi
+
 xvfb_start "$work" 20 || fail "$xvfb_error"
 xvfb_app_home "$work"
 xvfb_sanitizer_options xvfb_app_env
