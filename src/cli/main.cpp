@@ -113,7 +113,8 @@ int main(int argc, char **argv) {
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc &) {
-        karvela::cli::writeMessage(stderr, "karvela-cli: out of memory");
+        // Without a new allocation, which could fail again.
+        std::fputs("karvela-cli: out of memory\n", stderr);
     } catch (const std::exception &e) {
         karvela::cli::writeMessage(stderr, std::string("karvela-cli: ") + e.what());
     } catch (...) {
