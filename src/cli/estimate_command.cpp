@@ -259,7 +259,10 @@ std::string jsonCase(const CaseResult &r, bool first) {
         out +=
             "{\"method\": \"dolphin\", \"fraction_of_cells\": " + shortestText(p.fractionOfCells) +
             ", \"yield\": " + triple(p.yield) + ", \"dose\": " + triple(p.dose) +
-            ", \"fraction_irradiated\": " + triple(p.fractionIrradiated) + "}";
+            ", \"fraction_irradiated\": " + triple(p.fractionIrradiated);
+        if (p.note)
+            out += ", \"note\": " + jsonString(*p.note);
+        out += "}";
     }
     return out + "}";
 }

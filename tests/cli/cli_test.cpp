@@ -621,7 +621,7 @@ TEST_F(CommandLine, CsvKeepsTheGoodRowsOfAFileWithABadOne) {
     const std::string first = "\"a,1\",100,10,0.1,0.90909090";
     EXPECT_EQ(rows[0].substr(0, first.size()), first);
     EXPECT_EQ(rows[1].substr(rows[1].find(",dolphin,")), ",dolphin,,,,,,,,,,");
-    EXPECT_EQ(rows[2], "d,5,0,0,,,delta,0,0,0,0,0,0,,,,");
+    EXPECT_EQ(rows[2], "d,5,0,0,,,delta,0,0,,0,0,,,,,");
     EXPECT_EQ(rows[3], "d,5,0,0,,,dolphin,,,,,,,,,,");
     EXPECT_EQ(filesBut({"cases.csv", "out.csv"}), std::vector<std::string>{});
 }

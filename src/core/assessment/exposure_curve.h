@@ -9,6 +9,7 @@
 #include "core/calibration/calibration_curve.h"
 #include "core/calibration/expected.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -36,8 +37,13 @@ struct ExposureCurve {
     // The dose whose yield on the curve is y; 0 when y <= C. For beta > 0 the
     // very arithmetic of the pages.
     double doseAt(double yield) const;
-    // dD/d(C, alpha, beta, y) at the yield; all 0 when y <= C.
-    std::array<double, 4> doseGradient(double yield) const;
+    // dD/d(C, alpha, beta, y) at the yield; all 0 when y <= C. In extended
+    // precision: with tiny coefficients the derivatives outgrow a double.
+    std::array<long double, 4> doseGradient(double yield) const;
+    // Var(D) at the yield by the delta method: h'·S·h with S the covariance
+    // bordered by the yield's variance. Not finite when the numbers are too
+    // extreme; the caller decides what that means.
+    long double doseVarianceAt(double yield, long double yieldVariance) const;
 };
 
 // The curve for the exposure, or why a dose cannot be read off it: a

@@ -46,14 +46,29 @@ TEST(Screening, RefusesWhatCannotBeTested) {
     EXPECT_FALSE(screeningLimits(curve, 1000, -0.001).has_value());
     EXPECT_FALSE(screeningLimits(curve, 1000, std::nan("")).has_value());
     EXPECT_FALSE(screeningLimits(curve, 1000, ControlSample{3, 0}).has_value());
-    // Huge counts end in limits or a refusal, never in a number that is not finite.
+    // Counts no test reaches are refused as such.
     for (const auto &limits : {screeningLimits(curve, MaxCount, 1e6),
                                screeningLimits(curve, MaxCount, ControlSample{MaxCount, 1})}) {
-        if (limits) {
-            EXPECT_TRUE(std::isfinite(limits->detectionLimit));
-            EXPECT_TRUE(std::isfinite(limits->doseAtDetectionLimit));
-        }
+        ASSERT_FALSE(limits.has_value());
+        EXPECT_EQ(limits.error(),
+                  "the screening limits are not defined: the counts are too large to be tested");
     }
+}
+
+// The most cells against a small rate: mu = 2^53·1e-12 = 9007.2 expected
+// aberrations. The threshold is near the normal approximation's
+// mu + 1.96·sqrt(mu) = 9193.2, and the detection limit near y + 1.2816·sqrt(y)
+// for y = y_d + 1; the exact values differ from these by a few counts.
+TEST(Screening, TheMostCellsAgainstASmallRate) {
+    const auto limits = screeningLimits(typedCurve(), MaxCount, 1e-12);
+    ASSERT_TRUE(limits.has_value()) << limits.error();
+    const double mu = 9007.199254740992;
+    EXPECT_NEAR(static_cast<double>(limits->decisionThreshold), mu + 1.96 * std::sqrt(mu), 3);
+    const double y = static_cast<double>(limits->decisionThreshold + 1);
+    EXPECT_NEAR(limits->detectionLimit, y + 1.2816 * std::sqrt(y), 3);
+    // 1e-9 aberrations per cell are below C: both doses read 0.
+    EXPECT_EQ(limits->doseAtDecisionThreshold, 0.0);
+    EXPECT_EQ(limits->doseAtDetectionLimit, 0.0);
 }
 
 } // namespace
