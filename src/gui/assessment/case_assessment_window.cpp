@@ -688,7 +688,7 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
                 return QStringLiteral("fg must be a fraction of the genome above 0 and up to 1.");
             const auto k = genomeFactorOf(*fg);
             if (!k)
-                return QStringLiteral("fg: ") + QString::fromStdString(k.error()) + u'.';
+                return QString(QString::fromStdString(k.error()) + u'.');
             plan.k = *k;
         }
         GenomeFactorLabel->setText(QStringLiteral("fg = ") + resultText(1 / plan.k, 4, separator) +
