@@ -23,6 +23,23 @@ double ExposureCurve::yieldVarianceAt(double dose) const {
     return v > 0 ? static_cast<double>(v) : 0.0;
 }
 
+bool ExposureCurve::negativeYieldVarianceAt(double dose) const {
+    const long double d = dose;
+    const long double grad[3] = {1.0L, d, static_cast<long double>(g) * d * d};
+    long double v = 0;
+    long double size = 0;
+    for (int i = 0; i < CoefficientCount; ++i) {
+        for (int j = 0; j < CoefficientCount; ++j) {
+            const long double term = grad[i] * covariance[i][j] * grad[j];
+            v += term;
+            size += std::fabs(term);
+        }
+    }
+    // A fitted covariance is nearly singular (alpha and beta correlate
+    // closely), so its sum may round a little below 0.
+    return v < -1e-12L * size;
+}
+
 double ExposureCurve::doseAt(double yield) const {
     if (beta > 0)
         return DoseFromYield(alpha, beta, c, g, yield);

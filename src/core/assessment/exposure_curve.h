@@ -34,6 +34,9 @@ struct ExposureCurve {
     double yieldAt(double dose) const;
     // g'·V·g with g = (1, D, G·D²); never below 0.
     double yieldVarianceAt(double dose) const;
+    // Whether g'·V·g is below 0 at the dose by more than its rounding: the
+    // covariance is then no covariance, and no band is drawn from it.
+    bool negativeYieldVarianceAt(double dose) const;
     // The dose whose yield on the curve is y; 0 when y <= C. For beta > 0 the
     // very arithmetic of the pages.
     double doseAt(double yield) const;

@@ -139,6 +139,12 @@ DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
                      "the curve is too uncertain for an upper dose limit";
     }
     e.dose = {lower, estimate, upper};
+    for (const double dose : {0.0, estimate, lower, upper.value_or(estimate)}) {
+        if (curve.negativeYieldVarianceAt(dose)) {
+            e.dose = {std::nullopt, estimate, std::nullopt};
+            e.note = std::string(NegativeBandNote);
+        }
+    }
     return e;
 }
 

@@ -55,6 +55,10 @@ inline constexpr std::string_view DoseVarianceNote =
     "the variance of the dose is not a positive number (the curve, its covariance or the counts "
     "are too extreme for it), so the delta method has no dose limits here";
 
+inline constexpr std::string_view NegativeBandNote =
+    "the curve's covariance gives the yield a negative variance (it is no covariance), so the "
+    "curve has no confidence band to read the dose limits off";
+
 // Garwood's exact Poisson limits of a count at the two-sided level 1 - a:
 // chi2_inv(a/2; 2X)/2 (0 for X = 0) and chi2_inv(1 - a/2; 2X + 2)/2.
 struct CountLimits {

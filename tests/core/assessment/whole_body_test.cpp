@@ -235,14 +235,19 @@ TEST(WholeBody, DeltaLimitsNeverCollapseOnADegenerateVariance) {
     EXPECT_FALSE(small.note);
 
     // A covariance that is no covariance (alpha and beta correlated beyond 1)
-    // makes h'·V·h negative.
+    // makes h'·V·h negative, and the curve's band too.
     const ExposureCurve indefinite = curveFor(
         typedCurve(0.001, 0.02, 0.06, Covariance{{{0, 0, 0}, {0, 1e-4, -1}, {0, -1, 1e-4}}}));
-    const DoseEstimate e = estimate(indefinite, counts, Method::Delta);
-    EXPECT_EQ(e.dose, (Bounds{std::nullopt, indefinite.doseAt(0.1), std::nullopt}));
-    EXPECT_EQ(e.note, std::string(DoseVarianceNote));
-    ASSERT_TRUE(e.yield.lower && e.yield.upper);
-    EXPECT_LT(*e.yield.lower, *e.yield.upper);
+    for (const auto &[method, note] :
+         {std::pair{Method::Delta, DoseVarianceNote}, std::pair{Method::Merkle83, NegativeBandNote},
+          std::pair{Method::Merkle95, NegativeBandNote}}) {
+        SCOPED_TRACE(std::string(nameOf(method)));
+        const DoseEstimate e = estimate(indefinite, counts, method);
+        EXPECT_EQ(e.dose, (Bounds{std::nullopt, indefinite.doseAt(0.1), std::nullopt}));
+        EXPECT_EQ(e.note, std::string(note));
+        ASSERT_TRUE(e.yield.lower && e.yield.upper);
+        EXPECT_LT(*e.yield.lower, *e.yield.upper);
+    }
 }
 
 // At t = 1e25 h G is 4e-25, so beta·G·D² is below 1e-23 of the yield and the
