@@ -116,9 +116,12 @@ Expected<Plan, std::string> translocationPlan(const EstimateArguments &a, Plan p
             return fg.error();
         if (!(*fg > 0 && *fg <= 1))
             return "--fg: \"" + a.fg + "\" is not a fraction of the genome above 0 and up to 1";
-        if (!std::isfinite(1 / *fg))
-            return "--fg: \"" + a.fg + "\" is too small: 1/fg is beyond the largest number";
-        plan.k = 1 / *fg;
+        const auto k = genomeFactorOf(*fg);
+        if (!k)
+            return "--fg: \"" + a.fg +
+                   "\" is too small: its genome factor 1/fg would make the "
+                   "yields too large to compute";
+        plan.k = *k;
     } else {
         if (!sex)
             return std::string("--paint needs --sex male or --sex female");
@@ -305,7 +308,10 @@ std::string jsonCase(const CaseResult &r, bool first) {
         const PartialBodyEstimate &p = **r.assessment.partial;
         out += "{\"method\": \"dolphin\", \"fraction_of_cells\": " + number(p.fractionOfCells) +
                ", \"yield\": " + number.triple(p.yield) + ", \"dose\": " + number.triple(p.dose) +
-               ", \"fraction_irradiated\": " + number.triple(p.fractionIrradiated) + "}";
+               ", \"fraction_irradiated\": " + number.triple(p.fractionIrradiated);
+        if (p.note)
+            out += ", \"note\": " + jsonString(*p.note);
+        out += "}";
     }
     if (number.leftOut)
         out += ",\n   \"note\": " + jsonString(NotFiniteNote);

@@ -627,7 +627,7 @@ TEST_F(CommandLine, CsvKeepsTheGoodRowsOfAFileWithABadOne) {
     const std::string first = "\"a,1\",100,10,0.1,0.90909090";
     EXPECT_EQ(rows[0].substr(0, first.size()), first);
     EXPECT_EQ(rows[1].substr(rows[1].find(",dolphin,")), ",dolphin,,,,,,,,,,");
-    EXPECT_EQ(rows[2], "d,5,0,0,,,delta,0,0,0,0,0,0,,,,");
+    EXPECT_EQ(rows[2], "d,5,0,0,,,delta,0,0,,0,0,,,,,");
     EXPECT_EQ(rows[3], "d,5,0,0,,,dolphin,,,,,,,,,,");
     EXPECT_EQ(filesBut({"cases.csv", "out.csv"}), std::vector<std::string>{});
 }
@@ -754,7 +754,8 @@ const AssessmentUsageCase kAssessmentUsageCases[] = {
     {"fg_whose_reciprocal_overflows",
      {"estimate", "--coefficients", "0,1,1", "--assay", "translocation", "--fg", "4.9e-324",
       "c.csv"},
-     "--fg: \"4.9e-324\" is too small: 1/fg is beyond the largest number"},
+     "--fg: \"4.9e-324\" is too small: its genome factor 1/fg would make the yields too large "
+     "to compute"},
     {"paint_without_sex",
      {"estimate", "--coefficients", "0,1,1", "--assay", "translocation", "--paint", "1", "c.csv"},
      "--paint needs --sex male or --sex female"},
@@ -1088,29 +1089,28 @@ TEST_F(CommandLine, ControlCharactersInMessagesAreEscaped) {
 
 // A result too large for a double is null in JSON, empty in CSV, with a note;
 // never "inf", which no JSON reader takes.
-TEST_F(CommandLine, NumbersThatAreNotFiniteAreLeftOut) {
+// The smallest fg the command takes: every number it writes is still finite
+// or left out, and both outputs stay valid.
+TEST_F(CommandLine, ExtremeGenomeFactorsWriteNoNumberThatIsNotFinite) {
     write("cases.csv", "N,X\n1,1000\n");
-    const std::vector<std::string> arguments = {"estimate", "--coefficients", "0.001,0.02,0.06",
-                                                "--assay",  "translocation",  "--fg",
-                                                "1e-307",   "cases.csv"};
+    const std::vector<std::string> arguments = {
+        "estimate", "--coefficients", "0.001,0.02,0.06",
+        "--assay",  "translocation",  "--fg",
+        "1.2e-292", "--method",       "normal,exact-poisson,merkle-83,delta",
+        "cases.csv"};
     Outcome r = run(arguments);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
+    for (const char *word : {"inf", "nan"})
+        EXPECT_EQ(r.out.find(word), std::string::npos) << r.out;
     const auto json = nlohmann::json::parse(r.out);
-    const auto &c = json["cases"][0];
-    EXPECT_TRUE(c["yield"].is_null()) << r.out;
-    EXPECT_EQ(c["note"], "a value that is not a finite number (too large to compute) is left "
-                         "out as null");
+    EXPECT_GT(json["cases"][0]["yield"].get<double>(), 1e294) << r.out;
 
     std::vector<std::string> csv = arguments;
     csv.insert(csv.end() - 1, {"--format", "csv"});
     r = run(csv);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.substr(r.out.find('\n') + 1, 7), ",1,1000") << r.out;
-    EXPECT_EQ(r.out.substr(r.out.find('\n') + 8, 2), ",,") << r.out;
-    EXPECT_EQ(r.err, "cases.csv:2: note: a value that is not a finite number (too large to "
-                     "compute) is left out as null\n");
+    for (const char *word : {"inf", "nan"})
+        EXPECT_EQ(r.out.find(word), std::string::npos) << r.out;
 }
 
 // A platform that cannot start (an X display that is not there) is no abort

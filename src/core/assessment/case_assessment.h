@@ -25,7 +25,9 @@ struct AssessmentPlan {
     std::vector<Method> methods{Method::Merkle83};
     bool partial = false;
     double d0 = DefaultD0;
-    double k = 1; // 1/fg; 1 for dicentrics
+    // 1/fg; 1 for dicentrics. From paintingK or genomeFactorOf, which keep it
+    // within largestGenomeFactor().
+    double k = 1;
     // The translocation background: a count typed, or Sigurdson's from the
     // person's factors; neither for dicentrics.
     std::optional<double> backgroundCount;

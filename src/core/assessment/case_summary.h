@@ -34,7 +34,8 @@ struct CaseSummary {
     std::optional<double> u;
 };
 
-// Requires checkPoint(counts) to have passed and scale.k > 0.
+// Requires checkPoint(counts) to have passed and 0 < scale.k <= largestGenomeFactor()
+// (translocation_scale.h), which keeps the yield finite.
 CaseSummary summarizeCase(const DosePoint &counts, const GenomeScale &scale = {});
 
 // The standard error of the yield the delta method uses: sqrt(s²/N) when the

@@ -23,6 +23,23 @@ double ExposureCurve::yieldVarianceAt(double dose) const {
     return v > 0 ? static_cast<double>(v) : 0.0;
 }
 
+bool ExposureCurve::negativeYieldVarianceAt(double dose) const {
+    const long double d = dose;
+    const long double grad[3] = {1.0L, d, static_cast<long double>(g) * d * d};
+    long double v = 0;
+    long double size = 0;
+    for (int i = 0; i < CoefficientCount; ++i) {
+        for (int j = 0; j < CoefficientCount; ++j) {
+            const long double term = grad[i] * covariance[i][j] * grad[j];
+            v += term;
+            size += std::fabs(term);
+        }
+    }
+    // A fitted covariance is nearly singular (alpha and beta correlate
+    // closely), so its sum may round a little below 0.
+    return v < -1e-12L * size;
+}
+
 double ExposureCurve::doseAt(double yield) const {
     if (beta > 0)
         return DoseFromYield(alpha, beta, c, g, yield);
@@ -31,21 +48,36 @@ double ExposureCurve::doseAt(double yield) const {
     return static_cast<double>((static_cast<long double>(yield) - c) / alpha);
 }
 
-std::array<double, 4> ExposureCurve::doseGradient(double yield) const {
+std::array<long double, 4> ExposureCurve::doseGradient(double yield) const {
     if (!(yield > c))
         return {0, 0, 0, 0};
     const long double net = static_cast<long double>(yield) - c;
+    const long double a = alpha;
     if (beta > 0) {
-        const long double a = alpha;
+        // From C + alpha·D + beta·G·D² = y: dD/dy = 1/Q with Q = alpha + 2·beta·G·D
+        // = sqrt(alpha² + 4·beta·G·(y - C)), and each coefficient's derivative
+        // is minus its term's derivative over Q. Written as differences of the
+        // root's terms they cancel once beta·G·(y - C) is small against alpha²
+        // (a protraction of 1e19 h took the alpha term out of the variance).
         const long double bg = static_cast<long double>(beta) * g;
         const long double q = std::sqrt(a * a + 4.0L * bg * net);
         const long double d = doseAt(yield);
-        return {static_cast<double>(-1.0L / q), static_cast<double>((a / q - 1.0L) / (2.0L * bg)),
-                static_cast<double>(net / (beta * q) - d / beta), static_cast<double>(1.0L / q)};
+        return {-1.0L / q, -d / q, -static_cast<long double>(g) * d * d / q, 1.0L / q};
     }
-    const long double a = alpha;
-    return {static_cast<double>(-1.0L / a), static_cast<double>(-net / (a * a)), 0.0,
-            static_cast<double>(1.0L / a)};
+    return {-1.0L / a, -net / (a * a), 0.0L, 1.0L / a};
+}
+
+long double ExposureCurve::doseVarianceAt(double yield, long double yieldVariance) const {
+    const std::array<long double, 4> h = doseGradient(yield);
+    long double variance = h[3] * h[3] * yieldVariance;
+    for (int i = 0; i < CoefficientCount; ++i) {
+        for (int j = 0; j < CoefficientCount; ++j) {
+            // A coefficient known exactly adds nothing, however steep D is in it.
+            if (covariance[i][j] != 0)
+                variance += h[i] * covariance[i][j] * h[j];
+        }
+    }
+    return variance;
 }
 
 Expected<ExposureCurve, std::string> exposureCurve(const CalibrationCurve &curve,

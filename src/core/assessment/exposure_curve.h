@@ -9,6 +9,7 @@
 #include "core/calibration/calibration_curve.h"
 #include "core/calibration/expected.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -33,11 +34,19 @@ struct ExposureCurve {
     double yieldAt(double dose) const;
     // g'·V·g with g = (1, D, G·D²); never below 0.
     double yieldVarianceAt(double dose) const;
+    // Whether g'·V·g is below 0 at the dose by more than its rounding: the
+    // covariance is then no covariance, and no band is drawn from it.
+    bool negativeYieldVarianceAt(double dose) const;
     // The dose whose yield on the curve is y; 0 when y <= C. For beta > 0 the
     // very arithmetic of the pages.
     double doseAt(double yield) const;
-    // dD/d(C, alpha, beta, y) at the yield; all 0 when y <= C.
-    std::array<double, 4> doseGradient(double yield) const;
+    // dD/d(C, alpha, beta, y) at the yield; all 0 when y <= C. In extended
+    // precision: with tiny coefficients the derivatives outgrow a double.
+    std::array<long double, 4> doseGradient(double yield) const;
+    // Var(D) at the yield by the delta method: h'·S·h with S the covariance
+    // bordered by the yield's variance. Not finite when the numbers are too
+    // extreme; the caller decides what that means.
+    long double doseVarianceAt(double yield, long double yieldVariance) const;
 };
 
 // The curve for the exposure, or why a dose cannot be read off it: a

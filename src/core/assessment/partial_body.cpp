@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 namespace karvela {
@@ -14,7 +15,10 @@ namespace {
 
 constexpr long double Z95 = 1.96L;
 
+// Negatives are 0; a NaN stays one, for the final check to refuse.
 double clampedAtZero(long double v) {
+    if (std::isnan(v))
+        return std::numeric_limits<double>::quiet_NaN();
     return v > 0 ? static_cast<double>(v) : 0.0;
 }
 
@@ -83,17 +87,23 @@ dolphin(const ExposureCurve &curve, const DosePoint &counts, const GenomeScale &
     e.yield = {clampedAtZero(genomeLambda - Z95 * sdLambda), static_cast<double>(genomeLambda),
                clampedAtZero(genomeLambda + Z95 * sdLambda)};
 
-    const double dose = curve.doseAt(static_cast<double>(genomeLambda));
-    const std::array<double, 4> h = curve.doseGradient(static_cast<double>(genomeLambda));
-    long double varDose = static_cast<long double>(h[3]) * h[3] * varLambda;
-    for (int i = 0; i < CoefficientCount; ++i)
-        for (int j = 0; j < CoefficientCount; ++j)
-            varDose += static_cast<long double>(h[i]) * curve.covariance[i][j] * h[j];
-    const long double sdDose = varDose > 0 ? std::sqrt(varDose) : 0.0L;
-    if (dose == 0)
-        e.dose = {0.0, 0.0, 0.0};
-    else
+    const double yield = static_cast<double>(genomeLambda);
+    const double dose = curve.doseAt(yield);
+    const long double dDdLambda = curve.doseGradient(yield)[3];
+    long double varDose = curve.doseVarianceAt(yield, varLambda);
+    // At or below the background the dose has no upper delta limit; above it
+    // Var(lambda) > 0, so a variance that is not positive was lost to the range.
+    if (!(yield > curve.c)) {
+        e.dose = {0.0, 0.0, std::nullopt};
+        e.note = std::string(AtBackgroundNote);
+        varDose = 0;
+    } else if (!std::isfinite(varDose) || !(varDose > 0)) {
+        e.dose = {std::nullopt, dose, std::nullopt};
+        e.note = std::string(DoseVarianceNote);
+    } else {
+        const long double sdDose = std::sqrt(varDose);
         e.dose = {clampedAtZero(dose - Z95 * sdDose), dose, clampedAtZero(dose + Z95 * sdDose)};
+    }
 
     // F over (C, alpha, beta, lambda, f): D carries the first four.
     const long double survive = std::exp(-static_cast<long double>(dose) / d0);
@@ -101,12 +111,23 @@ dolphin(const ExposureCurve &curve, const DosePoint &counts, const GenomeScale &
     const long double fraction = f / den;
     const long double dFdD = f * (1 - f) * survive / (d0 * den * den);
     const long double dFdf = survive / (den * den);
-    long double varFraction = dFdD * dFdD * varDose + dFdf * dFdf * varF +
-                              2 * dFdD * static_cast<long double>(h[3]) * dFdf * covLambdaF;
-    const long double sdFraction = varFraction > 0 ? std::sqrt(varFraction) : 0.0L;
+    const long double varFraction =
+        dFdD * dFdD * varDose + dFdf * dFdf * varF + 2 * dFdD * dDdLambda * dFdf * covLambdaF;
     const auto unit = [](long double v) { return static_cast<double>(std::clamp(v, 0.0L, 1.0L)); };
-    e.fractionIrradiated = {unit(fraction - Z95 * sdFraction), unit(fraction),
-                            unit(fraction + Z95 * sdFraction)};
+    e.fractionIrradiated.value = unit(fraction);
+    if (!e.dose.lower) {
+        // F rises with D: without D's limits it has none either.
+    } else if (!std::isfinite(varFraction) || varFraction < 0) {
+        const std::string why = "the variance of the fraction irradiated is not a number (the "
+                                "counts are too extreme for it), so it has no limits here";
+        e.note = e.note ? *e.note + "; " + why : why;
+    } else {
+        const long double sdFraction = std::sqrt(varFraction);
+        e.fractionIrradiated.lower = unit(fraction - Z95 * sdFraction);
+        // At the background D has no upper limit, so neither has F.
+        if (e.dose.upper)
+            e.fractionIrradiated.upper = unit(fraction + Z95 * sdFraction);
+    }
 
     for (const Bounds *b : {&e.yield, &e.dose, &e.fractionIrradiated}) {
         for (const std::optional<double> &part : {b->lower, b->value, b->upper}) {

@@ -14,6 +14,7 @@
 #include "core/assessment/whole_body.h"
 #include "core/calibration/expected.h"
 
+#include <optional>
 #include <string>
 
 namespace karvela {
@@ -25,6 +26,9 @@ struct PartialBodyEstimate {
     Bounds yield;               // lambda, genome-equivalent for translocations
     Bounds dose;
     Bounds fractionIrradiated; // F, within [0, 1]
+    // Why a limit is absent, when one is: lambda at or below the curve's
+    // background leaves the dose and F without an upper limit.
+    std::optional<std::string> note;
 };
 
 // Why there is no estimate when there is none: no distribution, no cell with

@@ -9,6 +9,7 @@
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/poisson.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -19,12 +20,36 @@ namespace {
 constexpr double Alpha = 0.05;
 constexpr double Beta = 0.1;
 
-// The smallest count above the background whose two-sided p-value (twice the
-// upper tail) is below alpha; the upper tail falls as the count rises, so a
-// doubling search and a bisection find it.
-template <typename UpperTail>
-std::int64_t firstSignificant(std::int64_t above, UpperTail upperTail) {
-    const auto significant = [&](std::int64_t y) { return 2 * upperTail(y) < Alpha; };
+// The two-sided p-value of a count y above the mode by minimum likelihood: the
+// probability of every outcome no more probable than y (within a relative
+// 1e-7, as the rounding of equal probabilities asks), that is the upper tail
+// from y and the lower tail up to the last count below y, at most the mode,
+// as improbable as y. Twice the upper tail is not it: the distributions are
+// skewed, and 4 in 200 cells against 4 in 1000 would read 0.0613 for 0.0307.
+template <typename Distribution>
+double twoSidedPValue(const Distribution &distribution, std::int64_t y, std::int64_t mode) {
+    namespace bm = boost::math;
+    const double count = static_cast<double>(y);
+    const double upper = bm::cdf(bm::complement(distribution, count - 1));
+    const double least = bm::pdf(distribution, count) * (1 + 1e-7);
+    if (!(bm::pdf(distribution, 0.0) <= least))
+        return upper;
+    // The probabilities rise up to the mode: the last one at most `least`
+    // below min(mode, y - 1) is found by bisection.
+    std::int64_t lo = 0;
+    std::int64_t hi = std::min(mode, y - 1) + 1;
+    while (hi - lo > 1) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        (bm::pdf(distribution, static_cast<double>(mid)) <= least ? lo : hi) = mid;
+    }
+    return upper + bm::cdf(distribution, static_cast<double>(lo));
+}
+
+// The smallest count above the background whose two-sided p-value is below
+// alpha; the p-value falls as the count rises, so a doubling search and a
+// bisection find it.
+template <typename PValue> std::int64_t firstSignificant(std::int64_t above, PValue pValue) {
+    const auto significant = [&](std::int64_t y) { return pValue(y) < Alpha; };
     std::int64_t lo = above; // the last count known not to be significant, or the start
     std::int64_t step = 1;
     std::int64_t hi = above + 1;
@@ -75,11 +100,9 @@ Expected<ScreeningLimits, std::string> screeningLimits(const ExposureCurve &curv
         if (mean == 0)
             return finish(curve, cells, 1);
         const boost::math::poisson_distribution<double> poisson(mean);
-        const auto upperTail = [&](std::int64_t y) {
-            return boost::math::cdf(boost::math::complement(poisson, static_cast<double>(y - 1)));
-        };
-        return finish(curve, cells,
-                      firstSignificant(static_cast<std::int64_t>(std::floor(mean)), upperTail));
+        const auto mode = static_cast<std::int64_t>(std::floor(mean));
+        const auto pValue = [&](std::int64_t y) { return twoSidedPValue(poisson, y, mode); };
+        return finish(curve, cells, firstSignificant(mode, pValue));
     } catch (const std::exception &) {
         return tooLarge();
     }
@@ -99,12 +122,13 @@ screeningLimits(const ExposureCurve &curve, std::int64_t cells, const ControlSam
         const double p = static_cast<double>(n1 / (n1 + n0));
         // Above the background: y/n1 > y0/n0.
         const auto above = static_cast<std::int64_t>(std::floor(control.aberrations * n1 / n0));
-        const auto upperTail = [&](std::int64_t y) {
+        const auto pValue = [&](std::int64_t y) {
             const double trials = static_cast<double>(y + control.aberrations);
             const boost::math::binomial_distribution<double> binomial(trials, p);
-            return boost::math::cdf(boost::math::complement(binomial, static_cast<double>(y - 1)));
+            const auto mode = static_cast<std::int64_t>(std::floor((trials + 1) * p));
+            return twoSidedPValue(binomial, y, mode);
         };
-        return finish(curve, cells, firstSignificant(above, upperTail));
+        return finish(curve, cells, firstSignificant(above, pValue));
     } catch (const std::exception &) {
         return tooLarge();
     }

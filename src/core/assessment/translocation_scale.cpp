@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/assessment/translocation_scale.h"
 
+#include "core/calibration/dose_point.h"
 #include "core/painting/age_background.h"
 #include "core/painting/chromosome_fractions.h"
 #include "core/painting/colour_groups.h"
 
 #include <array>
 #include <charconv>
+#include <limits>
 #include <vector>
 
 namespace karvela {
@@ -82,9 +84,23 @@ Expected<double, std::string> paintingK(std::string_view text, Sex sex) {
         k = computeColourGroups(colours, fractions, male, male ? KFactorMale : KFactorFemale)
                 .KMulti;
     }
-    if (!(k > 0))
+    if (!(k > 0 && k <= largestGenomeFactor()))
         return "the painting \"" + std::string(text) +
                "\" covers too much of the genome for a conversion factor";
+    return k;
+}
+
+double largestGenomeFactor() {
+    return std::numeric_limits<double>::max() / static_cast<double>(MaxCount);
+}
+
+Expected<double, std::string> genomeFactorOf(double fg) {
+    if (!(fg > 0 && fg <= 1))
+        return std::string("fg is not a fraction of the genome above 0 and up to 1");
+    const double k = 1 / fg;
+    if (!(k <= largestGenomeFactor()))
+        return std::string("fg is too small: its genome factor 1/fg would make the yields too "
+                           "large to compute");
     return k;
 }
 

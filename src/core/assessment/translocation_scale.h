@@ -23,6 +23,15 @@ enum class Sex { Female, Male };
 // woman, and a painting for which the pages leave K undefined.
 Expected<double, std::string> paintingK(std::string_view groups, Sex sex);
 
+// The largest genome factor K = 1/fg: with it the yield of the most
+// aberrations a case may hold in a single cell is still a finite double, so
+// no yield, limit or dose of a translocation case starts out infinite.
+double largestGenomeFactor();
+
+// K = 1/fg for a typed fraction of the genome fg, or why there is none: fg not
+// above 0 and up to 1, or so small that K would pass largestGenomeFactor().
+Expected<double, std::string> genomeFactorOf(double fg);
+
 enum class Ethnicity { White, Asian, Black, Other };
 enum class Region { NorthAmerica, WesternEurope, CentralEasternEurope, Asia };
 

@@ -19,7 +19,10 @@ namespace {
 
 constexpr double Z95 = 1.96;
 
+// Negatives are 0; a NaN stays one, for markUndefined to find.
 double clampedAtZero(long double v) {
+    if (std::isnan(v))
+        return std::numeric_limits<double>::quiet_NaN();
     return v > 0 ? static_cast<double>(v) : 0.0;
 }
 
@@ -60,6 +63,7 @@ DoseEstimate normalEstimate(const ExposureCurve &curve, const DosePoint &counts,
                            static_cast<std::int32_t>(counts.cells));
     if (scale.k != 1 || scale.backgroundCount != 0) {
         y = GenomeLimits(scale.k, y.value, y.lower, y.upper);
+        // (X - Xc)·K/N: the background count is painted, like X.
         const long double background = static_cast<long double>(scale.backgroundCount) * scale.k /
                                        static_cast<long double>(counts.cells);
         y = {clampedAtZero(y.value - background), clampedAtZero(y.lower - background),
@@ -67,6 +71,11 @@ DoseEstimate normalEstimate(const ExposureCurve &curve, const DosePoint &counts,
     }
     e.yield = {y.lower, y.value, y.upper};
     e.dose = {curve.doseAt(y.lower), curve.doseAt(y.value), curve.doseAt(y.upper)};
+    if (counts.aberrations == 0) {
+        e.yield.upper.reset();
+        e.dose.upper.reset();
+        e.note = std::string(NoAberrationNote);
+    }
     return e;
 }
 
@@ -130,6 +139,12 @@ DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
                      "the curve is too uncertain for an upper dose limit";
     }
     e.dose = {lower, estimate, upper};
+    for (const double dose : {0.0, estimate, lower, upper.value_or(estimate)}) {
+        if (curve.negativeYieldVarianceAt(dose)) {
+            e.dose = {std::nullopt, estimate, std::nullopt};
+            e.note = std::string(NegativeBandNote);
+        }
+    }
     return e;
 }
 
@@ -139,18 +154,30 @@ DoseEstimate deltaEstimate(const ExposureCurve &curve, const CaseSummary &summar
     const long double y = summary.yield;
     const long double sdY = yieldStandardError(summary, scale);
     e.yield = {clampedAtZero(y - Z95 * sdY), summary.yield, clampedAtZero(y + Z95 * sdY)};
-    const std::array<double, 4> h = curve.doseGradient(summary.yield);
-    long double variance = static_cast<long double>(h[3]) * h[3] * sdY * sdY;
-    for (int i = 0; i < CoefficientCount; ++i)
-        for (int j = 0; j < CoefficientCount; ++j)
-            variance += static_cast<long double>(h[i]) * curve.covariance[i][j] * h[j];
-    const long double d = curve.doseAt(summary.yield);
-    const long double sdD = variance > 0 ? std::sqrt(variance) : 0.0L;
-    if (d == 0)
-        e.dose = {0.0, 0.0, 0.0};
-    else
-        e.dose = {clampedAtZero(d - Z95 * sdD), static_cast<double>(d),
-                  clampedAtZero(d + Z95 * sdD)};
+    if (summary.aberrations == 0) {
+        e.yield.upper.reset();
+        e.dose = {0.0, 0.0, std::nullopt};
+        e.note = std::string(NoAberrationNote);
+        return e;
+    }
+    // Below the background D(y) is 0 whatever y is: the slope the delta
+    // method needs is not there, and a 0 upper limit would claim no dose.
+    if (!(summary.yield > curve.c)) {
+        e.dose = {0.0, 0.0, std::nullopt};
+        e.note = std::string(AtBackgroundNote);
+        return e;
+    }
+    const double d = curve.doseAt(summary.yield);
+    const long double variance = curve.doseVarianceAt(summary.yield, sdY * sdY);
+    // Above the background Var(y) > 0, so anything but a positive finite
+    // variance is a number lost to the range, not a dose known exactly.
+    if (!std::isfinite(variance) || !(variance > 0)) {
+        e.dose = {std::nullopt, d, std::nullopt};
+        e.note = std::string(DoseVarianceNote);
+        return e;
+    }
+    const long double sdD = std::sqrt(variance);
+    e.dose = {clampedAtZero(d - Z95 * sdD), d, clampedAtZero(d + Z95 * sdD)};
     return e;
 }
 

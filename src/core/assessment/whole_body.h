@@ -40,6 +40,25 @@ struct DoseEstimate {
     std::optional<std::string> note;
 };
 
+// Why the normal approximation leaves out a limit. At or below the curve's
+// background the dose and its lower limit are 0 while the delta method has no
+// upper limit; with no aberration at all the normal approximation's interval
+// has no width, so it has no upper limit of the yield either. Both point to
+// the exact limits, which do have one. Dolphin's estimate says the same.
+inline constexpr std::string_view AtBackgroundNote =
+    "the yield is not above the curve's background C: the dose and its lower limit are 0, and "
+    "the delta method has no upper dose limit; take the upper limit of exact-poisson or merkle";
+inline constexpr std::string_view NoAberrationNote =
+    "no aberration was seen: the dose and its lower limit are 0, and the normal approximation "
+    "has no upper limit for a count of 0; take the upper limit of exact-poisson or merkle";
+inline constexpr std::string_view DoseVarianceNote =
+    "the variance of the dose is not a positive number (the curve, its covariance or the counts "
+    "are too extreme for it), so the delta method has no dose limits here";
+
+inline constexpr std::string_view NegativeBandNote =
+    "the curve's covariance gives the yield a negative variance (it is no covariance), so the "
+    "curve has no confidence band to read the dose limits off";
+
 // Garwood's exact Poisson limits of a count at the two-sided level 1 - a:
 // chi2_inv(a/2; 2X)/2 (0 for X = 0) and chi2_inv(1 - a/2; 2X + 2)/2.
 struct CountLimits {

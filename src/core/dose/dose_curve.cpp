@@ -19,6 +19,12 @@ constexpr long double kSeriesBelow = 0.25L;
 // the first one left out is below 1e-23 for |x| < 0.25.
 constexpr int kLastDivisor = 17;
 
+// Above this ratio e^-x is far below the last place of x - 1 in extended
+// precision, and G = 2·(x - 1)/x² = 2·r·(1 - r) with r = t0/t; that form
+// also holds once t/t0 is beyond the double range, where x is infinite and
+// the closed form gives NaN.
+constexpr long double kAsymptoteFrom = 0x1p64L;
+
 long double protractionSeries(long double x) {
     // Nested form 1 - x/3·(1 - x/4·(1 - x/5·(...))): each term is the one
     // before times -x/(k+3).
@@ -48,6 +54,10 @@ double ProtractionFactor(double t, double t0) {
     const long double xl = x;
     if (std::fabs(xl) < kSeriesBelow) {
         return static_cast<double>(protractionSeries(xl));
+    }
+    if (xl >= kAsymptoteFrom) {
+        const long double r = static_cast<long double>(t0) / t;
+        return static_cast<double>(2.0L * r * (1.0L - r));
     }
     return static_cast<double>(((xl - 1.0L) + std::exp(-xl)) * 2.0L / (xl * xl));
 }

@@ -11,7 +11,8 @@ namespace karvela {
 
 // G = 2·((x - 1) + e^-x) / x² with x = t/t0: 1 in the limit of an instant
 // exposure, falling towards 2/x for long ones. Accurate for every ratio down
-// to the smallest ones the time fields allow. Requires t != 0 and t0 != 0.
+// to the smallest ones the time fields allow, and up to ratios beyond the
+// double range. Requires t != 0 and t0 != 0.
 double ProtractionFactor(double t, double t0);
 
 // The non-negative root D of beta·G·D² + alpha·D + (A - F) = 0; 0 when no

@@ -264,6 +264,8 @@ void addPartialBody(ReportDocument &doc, const CaseReportInput &in, const Writer
              w.fixed(p.fractionIrradiated.value, FractionIrradiatedDecimals),
              w.fixed(p.fractionIrradiated.lower, FractionIrradiatedDecimals),
              w.fixed(p.fractionIrradiated.upper, FractionIrradiatedDecimals)});
+        if (p.note)
+            table.rows.push_back({"", "\u2013 " + *p.note});
     }
     doc.blocks.push_back(ReportHeading{"Partial-body exposure (Dolphin)"});
     doc.blocks.push_back(std::move(table));

@@ -686,7 +686,10 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
                 return fg.error();
             if (!(*fg > 0 && *fg <= 1))
                 return QStringLiteral("fg must be a fraction of the genome above 0 and up to 1.");
-            plan.k = 1 / *fg;
+            const auto k = genomeFactorOf(*fg);
+            if (!k)
+                return QString(QString::fromStdString(k.error()) + u'.');
+            plan.k = *k;
         }
         GenomeFactorLabel->setText(QStringLiteral("fg = ") + resultText(1 / plan.k, 4, separator) +
                                    QStringLiteral(", K = ") + resultText(plan.k, 4, separator));
@@ -891,7 +894,9 @@ void TCaseAssessmentWindow::showSelectedCase() {
             const PartialBodyEstimate &p = **result->partial;
             putBounds(methods, YieldColumn, p.yield);
             putBounds(methods, DoseColumn, p.dose);
-            put(methods, NoteColumn, QStringLiteral("partial body"));
+            put(methods, NoteColumn,
+                QStringLiteral("partial body") +
+                    (p.note ? QStringLiteral(": ") + QString::fromStdString(*p.note) : QString()));
             const Bounds &f = p.fractionIrradiated;
             PartialLabel->setText(
                 QStringLiteral("Partial body (Dolphin): f = ") +

@@ -19,7 +19,8 @@ ExposureCurve typedCurve() {
 // Cases worked by hand from the Poisson and binomial tails.
 TEST(Screening, DecisionThresholdAndDetectionLimit) {
     const ExposureCurve curve = typedCurve();
-    // mu = 1: P(Y >= 3) = 0.0803, P(Y >= 4) = 0.0190 < 0.025.
+    // mu = 1: P(Y >= 3) = 0.0803, P(Y >= 4) = 0.0190 < 0.05, and P(0) = 0.368 is more
+    // probable than either, so no lower tail adds to them.
     const auto known = screeningLimits(curve, 1000, 0.001);
     ASSERT_TRUE(known.has_value()) << known.error();
     EXPECT_EQ(known->decisionThreshold, 3);
@@ -29,15 +30,19 @@ TEST(Screening, DecisionThresholdAndDetectionLimit) {
 
     // No background: the first aberration shows an exposure; y_z = -ln(0.1).
     const auto clean = screeningLimits(curve, 500, 0.0);
+    ASSERT_TRUE(clean.has_value()) << clean.error();
     EXPECT_EQ(clean->decisionThreshold, 0);
     EXPECT_NEAR(clean->detectionLimit, -std::log(0.1), 1e-12);
 
-    // p = 1/2, y0 = 1: 2·P(Bin(y + 1, 1/2) >= y) is 0.0703 at y = 7, 0.0391 at 8.
+    // p = 1/2, y0 = 1: the binomial is symmetric, so the two-sided p-value is
+    // 2·P(Bin(y + 1, 1/2) >= y): 0.0703 at y = 7, 0.0391 at 8.
     const auto control = screeningLimits(curve, 1000, ControlSample{1, 1000});
     ASSERT_TRUE(control.has_value()) << control.error();
     EXPECT_EQ(control->decisionThreshold, 7);
     // Without aberrations in the control, 2·(1/2)^y < 0.05 from y = 6.
-    EXPECT_EQ(screeningLimits(curve, 1000, ControlSample{0, 1000})->decisionThreshold, 5);
+    const auto cleanControl = screeningLimits(curve, 1000, ControlSample{0, 1000});
+    ASSERT_TRUE(cleanControl.has_value()) << cleanControl.error();
+    EXPECT_EQ(cleanControl->decisionThreshold, 5);
 }
 
 TEST(Screening, RefusesWhatCannotBeTested) {
@@ -46,14 +51,41 @@ TEST(Screening, RefusesWhatCannotBeTested) {
     EXPECT_FALSE(screeningLimits(curve, 1000, -0.001).has_value());
     EXPECT_FALSE(screeningLimits(curve, 1000, std::nan("")).has_value());
     EXPECT_FALSE(screeningLimits(curve, 1000, ControlSample{3, 0}).has_value());
-    // Huge counts end in limits or a refusal, never in a number that is not finite.
+    // Counts no test reaches are refused as such.
     for (const auto &limits : {screeningLimits(curve, MaxCount, 1e6),
                                screeningLimits(curve, MaxCount, ControlSample{MaxCount, 1})}) {
-        if (limits) {
-            EXPECT_TRUE(std::isfinite(limits->detectionLimit));
-            EXPECT_TRUE(std::isfinite(limits->doseAtDetectionLimit));
-        }
+        ASSERT_FALSE(limits.has_value());
+        EXPECT_EQ(limits.error(),
+                  "the screening limits are not defined: the counts are too large to be tested");
     }
+}
+
+// Two-sided by minimum likelihood, worked out with mpmath from the Poisson and
+// binomial probabilities alone. Against 4 in 1000 control cells twice the
+// upper tail would give 2 for 50 cells and 4 for 200 (p = 0.0613 for 4 in 200,
+// where the probabilities no more probable than 4 add up to 0.030656).
+TEST(Screening, TwoSidedMeansMinimumLikelihood) {
+    const struct {
+        std::int64_t cells, threshold;
+    } rows[] = {{20, 1}, {50, 1}, {100, 2}, {200, 3}, {500, 7}, {1000, 12}};
+    for (const auto &row : rows) {
+        const auto limits = screeningLimits(typedCurve(), row.cells, ControlSample{4, 1000});
+        ASSERT_TRUE(limits.has_value()) << limits.error();
+        EXPECT_EQ(limits->decisionThreshold, row.threshold) << row.cells << " cells";
+    }
+}
+
+// The most cells against a small rate: mu = 2^53·1e-12 = 9007.2 expected
+// aberrations; y_d = 9193 (p = 0.0506 at 9193, 0.0494 at 9194) and
+// y_z = chi2_inv(0.9; 2·9194)/2 = 9317.0942 (mpmath).
+TEST(Screening, TheMostCellsAgainstASmallRate) {
+    const auto limits = screeningLimits(typedCurve(), MaxCount, 1e-12);
+    ASSERT_TRUE(limits.has_value()) << limits.error();
+    EXPECT_EQ(limits->decisionThreshold, 9193);
+    EXPECT_NEAR(limits->detectionLimit, 9317.094153339207, 1e-8);
+    // 1e-9 aberrations per cell are below C: both doses read 0.
+    EXPECT_EQ(limits->doseAtDecisionThreshold, 0.0);
+    EXPECT_EQ(limits->doseAtDetectionLimit, 0.0);
 }
 
 } // namespace

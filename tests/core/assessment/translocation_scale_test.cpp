@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace karvela {
@@ -58,6 +59,34 @@ TEST(PaintingK, RefusesWhatIsNoPainting) {
         all += "," + std::to_string(k);
     all += ",x,y";
     EXPECT_FALSE(paintingK(all, Sex::Male).has_value());
+}
+
+TEST(GenomeFactor, IsOneOverFgWhileEveryYieldStaysFinite) {
+    EXPECT_EQ(*genomeFactorOf(0.4), 2.5);
+    EXPECT_EQ(*genomeFactorOf(1), 1.0);
+    const struct {
+        double fg;
+        const char *says;
+    } refused[] = {
+        {4.9e-324, "too small"}, // 1/fg is infinite
+        {1e-300, "too small"},   // finite, but 2^53 aberrations in a cell are not
+        {0, "above 0 and up to 1"},   {-0.1, "above 0 and up to 1"},
+        {1.5, "above 0 and up to 1"}, {std::nan(""), "above 0 and up to 1"},
+    };
+    for (const auto &row : refused) {
+        const auto k = genomeFactorOf(row.fg);
+        ASSERT_FALSE(k.has_value()) << row.fg;
+        EXPECT_NE(k.error().find(row.says), std::string::npos) << k.error();
+    }
+    // The smallest fg taken: the most aberrations a case may hold, all in one
+    // cell, still give a finite yield.
+    const double fg =
+        std::nextafter(static_cast<double>(MaxCount) / std::numeric_limits<double>::max(), 1.0);
+    const auto k = genomeFactorOf(fg);
+    ASSERT_TRUE(k.has_value()) << k.error();
+    const CaseSummary s = summarizeCase(pointFromTotals(0, 1, MaxCount), {*k, 0});
+    EXPECT_TRUE(std::isfinite(s.yield));
+    EXPECT_GT(s.yield, 1e307);
 }
 
 TEST(SigurdsonBackground, MultipliesTheFactors) {

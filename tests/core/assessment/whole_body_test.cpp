@@ -80,7 +80,7 @@ TEST(NormalMethod, GivesTheDicentricPageNumbers) {
     }
 }
 
-TEST(WholeBody, ZeroCountGivesZeroDoseAndAFiniteUpperLimit) {
+TEST(WholeBody, ZeroCountGivesZeroDoseAndOnlyTheExactMethodsAnUpperLimit) {
     const ExposureCurve curve = curveFor(typedCurve(0.001, 0.02, 0.06,
                                                     Covariance{{
                                                         {1e-7, 0, 0},
@@ -91,16 +91,79 @@ TEST(WholeBody, ZeroCountGivesZeroDoseAndAFiniteUpperLimit) {
     for (const Method method : AllMethods) {
         SCOPED_TRACE(std::string(nameOf(method)));
         const DoseEstimate e = estimate(curve, none, method);
-        EXPECT_FALSE(e.note);
         expectAllFinite(e);
         EXPECT_EQ(e.dose.value, 0.0);
         EXPECT_EQ(e.dose.lower, 0.0);
         EXPECT_EQ(e.yield.value, 0.0);
+        EXPECT_EQ(e.yield.lower, 0.0);
+        if (method == Method::Normal || method == Method::Delta) {
+            // sqrt(0)/N has no width: an upper limit of 0 would claim no dose.
+            EXPECT_FALSE(e.yield.upper);
+            EXPECT_FALSE(e.dose.upper);
+            EXPECT_EQ(e.note, std::string(NoAberrationNote));
+        } else {
+            EXPECT_FALSE(e.note);
+            ASSERT_TRUE(e.dose.upper);
+            EXPECT_GT(*e.dose.upper, 0.0);
+        }
     }
     // Garwood's upper limit of 0 is -ln(0.025), above the background.
     const DoseEstimate exact = estimate(curve, none, Method::ExactPoisson);
     EXPECT_NEAR(*exact.yield.upper, -std::log(0.025) / 500, 1e-12);
-    EXPECT_GT(*exact.dose.upper, 0.0);
+}
+
+// At or below the background the delta method reads 0 for the dose and its
+// lower limit and has no upper limit, while the yield keeps its own limits.
+TEST(WholeBody, DeltaHasNoUpperDoseAtOrBelowTheBackground) {
+    const Covariance v{{{1e-7, 0, 0}, {0, 2e-5, -1e-5}, {0, -1e-5, 1.6e-5}}};
+    const ExposureCurve curve = curveFor(typedCurve(0.00128, 0.021, 0.063, v));
+    const struct {
+        const char *name;
+        DosePoint counts;
+        GenomeScale scale;
+        std::optional<double> yieldUpper;
+    } rows[] = {
+        // 1 in 1000: y = 0.001 < C, upper yield 0.001 + 1.96·0.001.
+        {"one in 1000", pointFromTotals(0, 1000, 1), {}, 0.00296},
+        {"3 in 10000", pointFromTotals(0, 10000, 3), {}, (3 + 1.96 * std::sqrt(3.0)) / 10000},
+        // (40 - 39.5)·2/1000 = 0.001, below C; sd = 2·sqrt(40)/1000.
+        {"translocations less their background",
+         pointFromTotals(0, 1000, 40),
+         {2, 39.5},
+         0.001 + 1.96 * 2 * std::sqrt(40.0) / 1000},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const DoseEstimate e = estimate(curve, row.counts, Method::Delta, row.scale);
+        EXPECT_EQ(e.dose, (Bounds{0.0, 0.0, std::nullopt}));
+        EXPECT_EQ(e.note, std::string(AtBackgroundNote));
+        ASSERT_TRUE(e.yield.upper);
+        EXPECT_NEAR(*e.yield.upper, *row.yieldUpper, 1e-15);
+        EXPECT_EQ(e.yield.lower, 0.0);
+        // The exact limits have the upper dose the delta method leaves out.
+        EXPECT_TRUE(estimate(curve, row.counts, Method::ExactPoisson, row.scale).dose.upper);
+    }
+    // 1 in 1000: the exact upper yield 5.5716/1000 reads 0.1430 Gy (Garwood's
+    // limit and the root of 0.00128 + 0.021·D + 0.063·D² by hand).
+    const DoseEstimate exact = estimate(curve, pointFromTotals(0, 1000, 1), Method::ExactPoisson);
+    EXPECT_NEAR(*exact.dose.upper, 0.14300, 5e-5);
+}
+
+// The normal method reads each of its yield limits off the curve, so a
+// positive upper yield above C gives a positive upper dose even when the
+// yield itself is below C.
+TEST(NormalMethod, ReadsEachYieldLimitOffTheCurve) {
+    const ExposureCurve curve = curveFor(typedCurve(0.00128, 0.021, 0.063));
+    const DoseEstimate e = estimate(curve, pointFromTotals(0, 1000, 1), Method::Normal);
+    EXPECT_FALSE(e.note);
+    EXPECT_EQ(e.yield.lower, 0.0);
+    EXPECT_EQ(e.yield.value, 0.001);
+    ASSERT_TRUE(e.yield.upper && e.dose.upper);
+    EXPECT_NEAR(*e.yield.upper, 0.00296, 1e-18);
+    // 0.00128 + 0.021·D + 0.063·D² = 0.00296 at D = 1/15 exactly.
+    EXPECT_NEAR(*e.dose.upper, 1.0 / 15, 1e-15);
+    EXPECT_EQ(e.dose.value, 0.0);
+    EXPECT_EQ(e.dose.lower, 0.0);
 }
 
 TEST(WholeBody, YieldBelowTheBackgroundReadsZeroDose) {
@@ -118,7 +181,6 @@ TEST(WholeBody, YieldBelowTheBackgroundReadsZeroDose) {
         EXPECT_EQ(e.dose.value, 0.0);
         EXPECT_EQ(e.dose.lower, 0.0);
     }
-    EXPECT_EQ(estimate(curve, low, Method::Delta).dose, (Bounds{0.0, 0.0, 0.0}));
 }
 
 TEST(WholeBody, LinearCurve) {
@@ -149,6 +211,60 @@ TEST(WholeBody, LinearCurve) {
     const double lowerYield = garwoodLimits(101, 0.17).lower / 1000;
     const double d = *merkle.dose.lower;
     EXPECT_NEAR(0.001 + 0.1 * d + r * std::sqrt(1e-8 + d * d * 4e-6), lowerYield, 1e-5);
+}
+
+// A variance that is not a positive number leaves the delta limits out with
+// the reason, and one that only a double cannot hold still gives limits:
+// never an interval of no width.
+TEST(WholeBody, DeltaLimitsNeverCollapseOnADegenerateVariance) {
+    const DosePoint counts = pointFromTotals(0, 1000, 100); // y = 0.1, sd_y = 0.01
+
+    // Denormal coefficients: dD/dalpha and dD/dbeta pass the double range, but
+    // without a covariance only Var(y) counts: sd_D = sd_y/Q with
+    // Q = sqrt(alpha² + 4·beta·(y - C)), alpha² being 1e-640.
+    const double tiny = 1e-320;
+    const DoseEstimate small =
+        estimate(curveFor(typedCurve(0.001, tiny, tiny)), counts, Method::Delta);
+    ASSERT_TRUE(small.dose.lower && small.dose.value && small.dose.upper)
+        << small.note.value_or("");
+    const long double q =
+        std::sqrt(4.0L * tiny * (static_cast<long double>(0.1) - static_cast<long double>(0.001)));
+    const double sd = static_cast<double>(0.01L / q);
+    EXPECT_NEAR(*small.dose.upper - *small.dose.value, 1.96 * sd, 1e-12 * sd);
+    EXPECT_NEAR(*small.dose.value - *small.dose.lower, 1.96 * sd, 1e-12 * sd);
+    EXPECT_FALSE(small.note);
+
+    // A covariance that is no covariance (alpha and beta correlated beyond 1)
+    // makes h'·V·h negative, and the curve's band too.
+    const ExposureCurve indefinite = curveFor(
+        typedCurve(0.001, 0.02, 0.06, Covariance{{{0, 0, 0}, {0, 1e-4, -1}, {0, -1, 1e-4}}}));
+    for (const auto &[method, note] :
+         {std::pair{Method::Delta, DoseVarianceNote}, std::pair{Method::Merkle83, NegativeBandNote},
+          std::pair{Method::Merkle95, NegativeBandNote}}) {
+        SCOPED_TRACE(std::string(nameOf(method)));
+        const DoseEstimate e = estimate(indefinite, counts, method);
+        EXPECT_EQ(e.dose, (Bounds{std::nullopt, indefinite.doseAt(0.1), std::nullopt}));
+        EXPECT_EQ(e.note, std::string(note));
+        ASSERT_TRUE(e.yield.lower && e.yield.upper);
+        EXPECT_LT(*e.yield.lower, *e.yield.upper);
+    }
+}
+
+// At t = 1e25 h G is 4e-25, so beta·G·D² is below 1e-23 of the yield and the
+// curve is C + alpha·D to far beyond double precision; its variance is that
+// of a linear curve, (Var C + Var y + 2·D·Cov(C, alpha) + D²·Var alpha)/alpha².
+// Written as a difference of near-equal terms, dD/dalpha came out as 0 there.
+TEST(WholeBody, DeltaKeepsTheAlphaTermOfTheLongestExposures) {
+    const Covariance v{{{1e-7, 2e-7, 0}, {2e-7, 2e-5, -1e-5}, {0, -1e-5, 1.6e-5}}};
+    const ExposureCurve curve = curveFor(typedCurve(0.001, 0.02, 0.06, v), Protraction{1e25, 2});
+    const DoseEstimate e = estimate(curve, pointFromTotals(0, 500, 150), Method::Delta);
+    ASSERT_TRUE(e.dose.lower && e.dose.value && e.dose.upper) << e.note.value_or("");
+    const double d = (0.3 - 0.001) / 0.02;
+    const double varY = 150.0 / (500.0 * 500.0);
+    const double sd = std::sqrt(1e-7 + varY + 2 * d * 2e-7 + d * d * 2e-5) / 0.02;
+    EXPECT_NEAR(*e.dose.value, d, 1e-12);
+    EXPECT_NEAR(*e.dose.upper, d + 1.96 * sd, 1e-10);
+    EXPECT_NEAR(*e.dose.lower, d - 1.96 * sd, 1e-10);
 }
 
 TEST(WholeBody, ProtractionReadsTheDoseOffTheProtractedCurve) {
@@ -194,19 +310,59 @@ TEST(WholeBody, ACurveTooUncertainHasNoUpperMerkleLimit) {
     expectAllFinite(e);
 }
 
-TEST(WholeBody, ExtremeCountsStayFiniteOrAbsent) {
+// The largest counts either give finite numbers or are refused as a whole,
+// with the reason. On C = 0, beta = 1e-300 the dose is sqrt(y/beta) to far
+// beyond these tolerances (alpha² + 4·beta·y is all 4·beta·y): 2^26.5·1e150
+// for y = 2^53, 1e150 for y = 1, 2^-26.5·1e150 for y = 2^-53 (mpmath). The
+// last one's discriminant, 4.4e-316, is a denormal when stored as a double
+// the way the pages store it, which costs it digits after the 8th.
+TEST(WholeBody, ExtremeCountsAreComputedOrRefusedWithTheReason) {
     const ExposureCurve curve = curveFor(typedCurve(0, 1e-300, 1e-300));
     const std::int64_t most = MaxCount;
-    for (const DosePoint &counts : {pointFromTotals(0, 1, most), pointFromTotals(0, most, 1),
-                                    pointFromTotals(0, most, most)}) {
-        for (const Method method : AllMethods) {
-            SCOPED_TRACE(std::string(nameOf(method)));
-            const DoseEstimate e = estimate(curve, counts, method);
-            expectAllFinite(e);
-            if (!e.dose.value || !e.dose.lower || !e.dose.upper) {
-                EXPECT_TRUE(e.note);
-            }
+    const DosePoint oneCell = pointFromTotals(0, 1, most);
+    const DosePoint oneAberration = pointFromTotals(0, most, 1);
+    const DosePoint both = pointFromTotals(0, most, most);
+    const char *normalRefuses = "the normal method takes at most 2147483647 cells";
+    const char *beyond = "the counts or the curve are beyond what this method can compute";
+    const struct {
+        const DosePoint *counts;
+        Method method;
+        double dose;         // the dose when computed, 0 when refused
+        const char *refusal; // the note when refused
+    } rows[] = {
+        {&oneCell, Method::Normal, 0, normalRefuses},
+        {&oneCell, Method::ExactPoisson, 0, beyond},
+        {&oneCell, Method::Merkle83, 0, beyond},
+        {&oneCell, Method::Merkle95, 0, beyond},
+        {&oneCell, Method::Delta, 9.49062656242515529e157, nullptr},
+        {&oneAberration, Method::Normal, 0, normalRefuses},
+        {&oneAberration, Method::ExactPoisson, 1.05367121277235079e142, nullptr},
+        {&oneAberration, Method::Merkle83, 1.05367121277235079e142, nullptr},
+        {&oneAberration, Method::Merkle95, 1.05367121277235079e142, nullptr},
+        {&oneAberration, Method::Delta, 1.05367121277235079e142, nullptr},
+        {&both, Method::Normal, 0, normalRefuses},
+        {&both, Method::ExactPoisson, 0, beyond},
+        {&both, Method::Merkle83, 0, beyond},
+        {&both, Method::Merkle95, 0, beyond},
+        {&both, Method::Delta, 1e150, nullptr},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::to_string(row.counts->aberrations) + " in " +
+                     std::to_string(row.counts->cells) + " by " + std::string(nameOf(row.method)));
+        const DoseEstimate e = estimate(curve, *row.counts, row.method);
+        if (row.refusal) {
+            ASSERT_TRUE(e.note);
+            EXPECT_NE(e.note->find(row.refusal), std::string::npos) << *e.note;
+            EXPECT_EQ(e.yield, Bounds{});
+            EXPECT_EQ(e.dose, Bounds{});
+            continue;
         }
+        EXPECT_FALSE(e.note) << *e.note;
+        ASSERT_TRUE(e.dose.lower && e.dose.value && e.dose.upper);
+        expectAllFinite(e);
+        EXPECT_NEAR(*e.dose.value, row.dose, 1e-8 * row.dose);
+        EXPECT_LT(*e.dose.lower, *e.dose.value);
+        EXPECT_LT(*e.dose.value, *e.dose.upper);
     }
 }
 

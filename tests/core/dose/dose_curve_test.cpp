@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/text/decimal_text.h"
 #include "core/dose/dose_curve.h"
 #include "core/dose/yield_limits.h"
+#include "core/text/decimal_text.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +106,21 @@ TEST(ProtractionFactor, DecreasesMonotonically) {
         ASSERT_GT(g, 0.0) << "x = " << x;
         previous = g;
     }
+}
+
+// Far beyond any exposure the pages allow: G = 2·r·(1 - r), r = t0/t, also
+// when t/t0 is beyond the double range, and without a step where the
+// evaluation changes form.
+TEST(ProtractionFactor, HugeRatiosFollowTheAsymptote) {
+    EXPECT_DOUBLE_EQ(ProtractionFactor(1e30, 1.0), 2e-30);
+    EXPECT_DOUBLE_EQ(ProtractionFactor(1e25, 2.0), 4e-25);
+    // t/t0 = 1e309: G = 2e-309, a denormal (4.9e-324 apart).
+    EXPECT_NEAR(ProtractionFactor(1e300, 1e-9), 2e-309, 1e-322);
+    const double from = 0x1p64;
+    const double below = ProtractionFactor(std::nextafter(from, 0.0), 1.0);
+    const double at = ProtractionFactor(from, 1.0);
+    EXPECT_LE(at, below);
+    EXPECT_NEAR(at, 2 / from, 1e-15 * (2 / from));
 }
 
 // ---------------------------------------------------------------------------
