@@ -119,6 +119,10 @@ void BM_QuickEditsDuringRecompute(benchmark::State &state) {
         benchmark::DoNotOptimize(window.cases().result(0));
     }
 }
-BENCHMARK(BM_QuickEditsDuringRecompute)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickEditsDuringRecompute)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
