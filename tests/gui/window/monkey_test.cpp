@@ -1202,6 +1202,7 @@ private:
     QString typeCell();
     QString addOrRemove();
     QString changeCurve();
+    QString restorePlan();
     QString toggleMethod();
     QString changeAssay();
     QString changeHighestCount();
@@ -1241,7 +1242,7 @@ QString AnalysisMonkey::countText() {
 // A cases file: mostly good rows, now and then bad ones or a bad header, and
 // now and then thousands of rows, enough for a recomputation to take a while.
 QString AnalysisMonkey::casesFile() {
-    const int rows = chance(20) ? uniform(2000, 6000) : uniform(1, 60);
+    const int rows = chance(35) ? uniform(2000, 8000) : uniform(1, 60);
     QByteArray csv = chance(5) ? "ID,Cells,Dicentrics\n" : "ID,C0,C1,C2,C3\n";
     for (int i = 0; i < rows; ++i) {
         if (chance(2)) {
@@ -1302,9 +1303,10 @@ QString AnalysisMonkey::addOrRemove() {
 
 QString AnalysisMonkey::changeCurve() {
     TCaseAssessmentWindow &w = assessment();
-    static const char *const Values[] = {"0.00128033", "0.0210387", "0.0630326", "0.001", "0.03",
-                                         "0.05",       "0",         "-0.01",     "abc",   ""};
-    if (chance(15)) {
+    static const char *const Values[] = {"0.00128033", "0.0210387", "0.0630326", "0.001",
+                                         "0.03",       "0.05",      "0.02",      "0",
+                                         "-0.01",      "abc",       ""};
+    if (chance(10)) {
         const int source = uniform(0, 2);
         if (source == TCaseAssessmentWindow::CurveFromCalibration)
             w.TakeFitClick();
@@ -1312,12 +1314,42 @@ QString AnalysisMonkey::changeCurve() {
             w.CurveSourceBox->setCurrentIndex(source);
         return QStringLiteral("curve source %1").arg(source);
     }
-    QLineEdit *fields[] = {w.CoefficientCEdit, w.CoefficientAlphaEdit, w.CoefficientBetaEdit,
-                           w.CovarianceEdits[0], w.CovarianceEdits[5]};
-    QLineEdit *field = fields[uniform(0, 4)];
+    if (chance(20)) {
+        // The covariance whole, or none, or (rarely) one value alone.
+        static const char *const Covariance[] = {"0.00000022222", "-0.0000015", "0.0000006",
+                                                 "0.000026601",   "-0.000016",  "0.000016059"};
+        const int choice = uniform(0, 9);
+        for (std::size_t i = 0; i < 6; ++i) {
+            if (choice == 9 && i > 0)
+                break;
+            w.CovarianceEdits[i]->setText(choice < 5 ? number(Covariance[i]) : QString());
+        }
+        return choice < 5    ? QStringLiteral("type the covariance")
+               : choice == 9 ? QStringLiteral("clear one covariance")
+                             : QStringLiteral("clear the covariance");
+    }
+    QLineEdit *fields[] = {w.CoefficientCEdit, w.CoefficientAlphaEdit, w.CoefficientBetaEdit};
+    QLineEdit *field = fields[uniform(0, 2)];
     const QString text = number(Values[uniform(0, static_cast<int>(std::size(Values)) - 1)]);
     field->setText(text);
     return QStringLiteral("set %1 to \"%2\"").arg(field->objectName(), text);
+}
+
+// Back to inputs that make a plan, so that most actions meet a recomputation.
+QString AnalysisMonkey::restorePlan() {
+    TCaseAssessmentWindow &w = assessment();
+    w.CurveSourceBox->setCurrentIndex(TCaseAssessmentWindow::CurveTyped);
+    w.CoefficientCEdit->setText(number("0.00128033"));
+    w.CoefficientAlphaEdit->setText(number("0.0210387"));
+    w.CoefficientBetaEdit->setText(number("0.0630326"));
+    if (w.CovarianceEdits[0]->text().isEmpty() != w.CovarianceEdits[5]->text().isEmpty())
+        for (QLineEdit *field : w.CovarianceEdits)
+            field->clear();
+    w.ExposureBox->setCurrentIndex(0);
+    w.AssayBox->setCurrentIndex(0);
+    if (!w.Merkle83Box->isChecked())
+        w.Merkle83Box->click();
+    return QStringLiteral("typed reference curve, acute, dicentrics, merkle-83");
 }
 
 QString AnalysisMonkey::toggleMethod() {
@@ -1344,7 +1376,7 @@ QString AnalysisMonkey::changeAssay() {
         w.PaintEdit->setText(chance(80) ? QStringLiteral("1,2,4") : QStringLiteral("1,99"));
         return QStringLiteral("paint \"%1\"").arg(w.PaintEdit->text());
     default:
-        w.AgeEdit->setText(QString::number(uniform(0, 160)));
+        w.AgeEdit->setText(QString::number(chance(90) ? uniform(0, 100) : uniform(0, 160)));
         return QStringLiteral("age %1").arg(w.AgeEdit->text());
     }
 }
@@ -1461,12 +1493,19 @@ QString AnalysisMonkey::act() {
         int weight;
     };
     static const Choice Choices[] = {
-        {&AnalysisMonkey::importCases, 5},        {&AnalysisMonkey::typeCell, 25},
-        {&AnalysisMonkey::addOrRemove, 15},       {&AnalysisMonkey::changeCurve, 12},
-        {&AnalysisMonkey::toggleMethod, 8},       {&AnalysisMonkey::changeAssay, 5},
-        {&AnalysisMonkey::changeHighestCount, 3}, {&AnalysisMonkey::pause, 8},
-        {&AnalysisMonkey::cancelRecompute, 4},    {&AnalysisMonkey::writeReportOrExport, 3},
-        {&AnalysisMonkey::closeAndReopen, 3},     {&AnalysisMonkey::calibrationAction, 6},
+        {&AnalysisMonkey::importCases, 6},
+        {&AnalysisMonkey::typeCell, 25},
+        {&AnalysisMonkey::addOrRemove, 18},
+        {&AnalysisMonkey::changeCurve, 10},
+        {&AnalysisMonkey::restorePlan, 8},
+        {&AnalysisMonkey::toggleMethod, 8},
+        {&AnalysisMonkey::changeAssay, 4},
+        {&AnalysisMonkey::changeHighestCount, 2},
+        {&AnalysisMonkey::pause, 5},
+        {&AnalysisMonkey::cancelRecompute, 4},
+        {&AnalysisMonkey::writeReportOrExport, 3},
+        {&AnalysisMonkey::closeAndReopen, 3},
+        {&AnalysisMonkey::calibrationAction, 5},
     };
     std::vector<int> weights;
     for (const Choice &c : Choices)
@@ -1582,9 +1621,12 @@ void AnalysisMonkey::run() {
         const std::size_t messagesBefore = desktop().messages.size();
         m_watchdog.beat();
         m_watchdog.doing(QStringLiteral("action %1").arg(index));
+        const bool duringRecomputation = w.recomputing();
         QString what;
         try {
             what = act();
+            if (duringRecomputation)
+                what += QStringLiteral(" (during a recomputation)");
             m_watchdog.doing(QStringLiteral("action %1: %2").arg(index).arg(what));
             QCoreApplication::processEvents();
         } catch (const std::exception &error) {
