@@ -810,8 +810,8 @@ void TCaseAssessmentWindow::CancelRecomputeClick() {
     // The cases it had not reached have no result: none is shown for them
     // rather than one of earlier inputs.
     m_cases->clearResults();
-    StatusLabel->setText(QStringLiteral("The computation of the cases was cancelled: no dose is "
-                                        "shown until an input changes."));
+    StatusLabel->setText(QStringLiteral("The computation of the cases was cancelled: a case "
+                                        "shows no dose until an input or its counts change."));
     showSelectedCase();
     showTriage();
     Q_EMIT resultsUpdated();
