@@ -729,8 +729,7 @@ void typeStoredCurve(TCaseAssessmentWindow &w, const std::function<QString(QStri
 } // namespace
 
 // The export read back by column name: the reference case's published doses
-// by delta, merkle-83 and Dolphin, its counts, and an empty field for a limit
-// that is not defined.
+// by delta, merkle-83 and Dolphin, its counts and its Dolphin fractions.
 TEST_P(AssessmentWindow, ExportReadsBackAsTheReferenceCase) {
     typeStoredCurve(window(), [this](QString t) { return inNotation(std::move(t)); });
     window().DeltaBox->setChecked(true);
