@@ -8,7 +8,12 @@
 #include "core/assessment/case_assessment.h"
 #include "core/assessment/cases_csv.h"
 #include "gui/assessment/assessment_runner.h"
+#include "gui/assessment/case_assessment_window.h"
 #include "gui/assessment/cases_model.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
 
 #include <benchmark/benchmark.h>
 
@@ -75,5 +80,49 @@ void BM_CasesModelImport(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CasesModelImport)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// A user's quick clicks on a large import: every method with Dolphin on a
+// hundred thousand cases, a change of method that starts a recomputation,
+// then 200 Add Case / Remove Case clicks while it runs, until the results are
+// in. Run alone under /usr/bin/time -v, its peak resident size is what the
+// window costs then (--benchmark_filter=QuickEdits).
+void BM_QuickEditsDuringRecompute(benchmark::State &state) {
+    for (auto _ : state) {
+        TCaseAssessmentWindow window({});
+        window.CoefficientCEdit->setText(QStringLiteral("0.00128033"));
+        window.CoefficientAlphaEdit->setText(QStringLiteral("0.0210387"));
+        window.CoefficientBetaEdit->setText(QStringLiteral("0.0630326"));
+        const char *covariance[] = {"0.00000022222", "-0.0000015", "0.0000006",
+                                    "0.000026601",   "-0.000016",  "0.000016059"};
+        for (std::size_t i = 0; i < 6; ++i)
+            window.CovarianceEdits[i]->setText(QString::fromLatin1(covariance[i]));
+        for (QCheckBox *box : {window.NormalBox, window.ExactPoissonBox, window.Merkle95Box,
+                               window.DeltaBox, window.PartialBox})
+            box->setChecked(true);
+        window.cases().setCases(generatedCases(static_cast<int>(state.range(0))));
+        window.Merkle83Box->setChecked(false);
+        for (int click = 0; click < 200; ++click) {
+            if (click % 2 == 0) {
+                window.AddCaseClick();
+            } else {
+                window.selectCase(click % 7);
+                window.RemoveCaseClick();
+            }
+            QCoreApplication::processEvents();
+        }
+        if (!window.waitForResults(600000))
+            state.SkipWithError("the recomputation did not end");
+        benchmark::DoNotOptimize(window.cases().result(0));
+    }
+}
+BENCHMARK(BM_QuickEditsDuringRecompute)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -40,6 +40,7 @@ set(karvela_gui_sources
   src/gui/assessment/assessment_runner.cpp
   src/gui/assessment/case_assessment_window.cpp
   src/gui/assessment/case_report_command.cpp
+  src/gui/assessment/long_work.cpp
   src/gui/assessment/cases_model.cpp
   src/gui/assessment/result_text.cpp
   src/gui/calibration/calibration_plot.cpp

@@ -2,9 +2,10 @@
 #include "gui/assessment/assessment_runner.h"
 
 #include <QFutureWatcher>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace karvela {
@@ -16,51 +17,158 @@ struct RunResult {
     std::vector<std::uint64_t> revisions;
 };
 
+// Often enough for a bar that moves, seldom enough to cost nothing.
+constexpr int ProgressIntervalMs = 100;
+
 } // namespace
 
+struct AssessmentRunner::Counters {
+    std::atomic<std::uint64_t> assessed{0};
+    std::atomic<std::size_t> held{0};
+};
+
+// One run: its copy of the inputs until the worker takes them (or the run is
+// stopped before it began), the flag that stops it and how far it got. The
+// worker and the runner share it, so either may let go first.
+struct AssessmentRunner::Job {
+    struct Input {
+        AssessmentPlan plan;
+        std::vector<std::optional<DosePoint>> cases;
+        std::vector<std::uint64_t> revisions;
+    };
+
+    explicit Job(std::shared_ptr<Counters> c) : counters(std::move(c)) {}
+
+    std::optional<Input> take() {
+        const std::lock_guard lock(mutex);
+        std::optional<Input> taken;
+        if (!stop)
+            taken.swap(input);
+        return taken;
+    }
+
+    // Gives the copy back, if the worker has not taken it.
+    void release() {
+        const std::lock_guard lock(mutex);
+        if (input) {
+            counters->held -= input->cases.size();
+            input.reset();
+        }
+    }
+
+    std::shared_ptr<Counters> counters;
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> done{0};
+    std::size_t total = 0;
+    std::mutex mutex;
+    std::optional<Input> input;
+};
+
 std::vector<std::optional<CaseAssessment>>
-assessCases(const AssessmentPlan &plan, const std::vector<std::optional<DosePoint>> &cases) {
+assessCases(const AssessmentPlan &plan, const std::vector<std::optional<DosePoint>> &cases,
+            const std::atomic<bool> *stop, std::atomic<std::size_t> *done) {
     std::vector<std::optional<CaseAssessment>> results;
     results.reserve(cases.size());
     for (const std::optional<DosePoint> &counts : cases) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            break;
         if (counts)
             results.emplace_back(assessCase(plan, *counts));
         else
             results.emplace_back(std::nullopt);
+        if (done)
+            done->fetch_add(1, std::memory_order_relaxed);
     }
     return results;
 }
 
-AssessmentRunner::AssessmentRunner(QObject *parent) : QObject(parent) {}
+AssessmentRunner::AssessmentRunner(QObject *parent)
+    : QObject(parent), m_counters(std::make_shared<Counters>()) {
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(ProgressIntervalMs);
+    connect(m_progressTimer, &QTimer::timeout, this, [this] {
+        if (m_running)
+            Q_EMIT progress(done(), total());
+    });
+}
 
 AssessmentRunner::~AssessmentRunner() {
-    // A run still on its way owns copies of everything it reads; its result
-    // goes to a watcher that is deleted with this object and so to no one.
+    // A run still on its way shares its job with this runner and stops at
+    // the next case; its result goes to a watcher that is deleted with this
+    // object and so to no one.
+    stopCurrent();
     ++m_generation;
+}
+
+void AssessmentRunner::stopCurrent() {
+    if (!m_job)
+        return;
+    m_job->stop = true;
+    m_job->release();
+    m_job.reset();
 }
 
 void AssessmentRunner::start(AssessmentPlan plan, std::vector<std::optional<DosePoint>> cases,
                              std::vector<std::uint64_t> revisions) {
+    stopCurrent();
     const std::uint64_t generation = ++m_generation;
     m_running = true;
+    auto job = std::make_shared<Job>(m_counters);
+    job->total = cases.size();
+    m_counters->held += cases.size();
+    job->input = Job::Input{std::move(plan), std::move(cases), std::move(revisions)};
+    m_job = job;
+
     auto *watcher = new QFutureWatcher<RunResult>(this);
     connect(watcher, &QFutureWatcher<RunResult>::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
         if (generation != m_generation)
             return; // overtaken: its numbers belong to inputs no longer shown
         m_running = false;
+        m_job.reset();
+        m_progressTimer->stop();
         RunResult run = watcher->result();
         Q_EMIT finished(std::move(run.results), std::move(run.revisions));
     });
-    watcher->setFuture(QtConcurrent::run(
-        [plan = std::move(plan), cases = std::move(cases), revisions = std::move(revisions)] {
-            return RunResult{assessCases(plan, cases), revisions};
-        }));
+    watcher->setFuture(QtConcurrent::run([job] {
+        std::optional<Job::Input> input = job->take();
+        if (!input)
+            return RunResult{};
+        RunResult run{assessCases(input->plan, input->cases, &job->stop, &job->done),
+                      std::move(input->revisions)};
+        job->counters->assessed += job->done.load();
+        const std::size_t copied = input->cases.size();
+        input.reset();
+        job->counters->held -= copied;
+        if (job->stop)
+            return RunResult{};
+        return run;
+    }));
+    m_progressTimer->start();
+    Q_EMIT progress(0, job->total);
 }
 
 void AssessmentRunner::cancel() {
+    stopCurrent();
     ++m_generation;
     m_running = false;
+    m_progressTimer->stop();
+}
+
+std::size_t AssessmentRunner::done() const {
+    return m_job ? m_job->done.load() : 0;
+}
+
+std::size_t AssessmentRunner::total() const {
+    return m_job ? m_job->total : 0;
+}
+
+std::uint64_t AssessmentRunner::casesAssessed() const {
+    return m_counters->assessed.load();
+}
+
+std::size_t AssessmentRunner::casesHeld() const {
+    return m_counters->held.load();
 }
 
 } // namespace karvela

@@ -1,26 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The recomputation of every case off the GUI thread. Ten thousand cases take
-// a noticeable part of a second, and the user goes on typing meanwhile: each
-// run works on a copy of the plan and the counts, and carries a generation
-// number, so that a run overtaken by a newer one is dropped on arrival rather
-// than shown.
+// The recomputation of every case off the GUI thread. A hundred thousand
+// cases take seconds, and the user goes on typing meanwhile: each run works
+// on a copy of the plan and the counts, and carries a generation number, so
+// that a run overtaken by a newer one is dropped on arrival rather than shown.
+// An overtaken run is also told to stop: its worker looks at a flag before
+// every case and gives its copy back as soon as it sees it, and a run that
+// has not begun yet gives its copy back at once. Without that, quick edits
+// during a long run would stack up copies of every case.
 
 #include "core/assessment/case_assessment.h"
 
 #include <QObject>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QTimer;
 
 namespace karvela {
 
 // Every case under one plan; none for a row without counts. The window's
-// recomputation and its benchmark both run this.
+// recomputation and its benchmark both run this. With a flag, it stops as
+// soon as the flag is set and returns what it has; done counts the cases
+// behind it.
 std::vector<std::optional<CaseAssessment>>
-assessCases(const AssessmentPlan &plan, const std::vector<std::optional<DosePoint>> &cases);
+assessCases(const AssessmentPlan &plan, const std::vector<std::optional<DosePoint>> &cases,
+            const std::atomic<bool> *stop = nullptr, std::atomic<std::size_t> *done = nullptr);
 
 class AssessmentRunner : public QObject {
     Q_OBJECT
@@ -28,21 +39,40 @@ public:
     explicit AssessmentRunner(QObject *parent = nullptr);
     ~AssessmentRunner() override;
 
-    // Starts a run; any run still on its way is overtaken. The revisions of
-    // the rows come back with the results.
+    // Starts a run; any run still on its way is overtaken and stopped. The
+    // revisions of the rows come back with the results.
     void start(AssessmentPlan plan, std::vector<std::optional<DosePoint>> cases,
                std::vector<std::uint64_t> revisions);
-    // Drops any run on its way.
+    // Stops any run on its way; nothing of it arrives.
     void cancel();
     bool running() const { return m_running; }
+
+    // The run on its way: cases behind it, and all its cases.
+    std::size_t done() const;
+    std::size_t total() const;
+
+    // What the runs of this runner cost, finished or stopped: cases assessed
+    // so far, and copies of cases held right now.
+    std::uint64_t casesAssessed() const;
+    std::size_t casesHeld() const;
+
+    struct Job;
+    struct Counters;
 
 Q_SIGNALS:
     void finished(std::vector<std::optional<karvela::CaseAssessment>> results,
                   std::vector<std::uint64_t> revisions);
+    // Now and then while a run is on its way.
+    void progress(std::size_t done, std::size_t total);
 
 private:
+    void stopCurrent();
+
     std::uint64_t m_generation = 0;
     bool m_running = false;
+    std::shared_ptr<Job> m_job;
+    std::shared_ptr<Counters> m_counters;
+    QTimer *m_progressTimer = nullptr;
 };
 
 } // namespace karvela

@@ -9,6 +9,7 @@
 #include "core/text/decimal_text.h"
 #include "gui/assessment/assessment_runner.h"
 #include "gui/assessment/cases_model.h"
+#include "gui/assessment/long_work.h"
 #include "gui/assessment/result_text.h"
 #include "gui/chart/chart_view.h"
 #include "gui/platform/notation.h"
@@ -26,6 +27,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -413,6 +415,16 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
     StatusLabel->setWordWrap(true);
     StatusLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    RecomputeProgress = new QProgressBar;
+    RecomputeProgress->setObjectName(QStringLiteral("RecomputeProgress"));
+    RecomputeProgress->setFormat(QStringLiteral("Computing the cases: %v of %m"));
+    RecomputeProgress->setVisible(false);
+    CancelRecomputeButton =
+        namedButton(QStringLiteral("CancelRecomputeButton"), QStringLiteral("Cancel"));
+    CancelRecomputeButton->setVisible(false);
+    auto *progress = new QHBoxLayout;
+    progress->addWidget(RecomputeProgress, 1);
+    progress->addWidget(CancelRecomputeButton);
     CaseLabel = new QLabel;
     CaseLabel->setObjectName(QStringLiteral("CaseLabel"));
     CaseLabel->setWordWrap(true);
@@ -449,6 +461,7 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
     buttons->addWidget(ExportResultsButton);
     auto *layout = new QVBoxLayout(group);
     layout->addWidget(StatusLabel);
+    layout->addLayout(progress);
     layout->addWidget(CaseLabel);
     layout->addWidget(ResultsTable, 1);
     layout->addWidget(PartialLabel);
@@ -494,6 +507,10 @@ void TCaseAssessmentWindow::connectInputs() {
     connect(m_cases, &CasesModel::refused, this, &TCaseAssessmentWindow::warn);
     connect(m_cases, &CasesModel::caseEdited, this, &TCaseAssessmentWindow::caseEdited);
     connect(m_runner, &AssessmentRunner::finished, this, &TCaseAssessmentWindow::resultsArrived);
+    connect(m_runner, &AssessmentRunner::progress, this,
+            &TCaseAssessmentWindow::showRecomputeProgress);
+    connect(CancelRecomputeButton, &QPushButton::clicked, this,
+            &TCaseAssessmentWindow::CancelRecomputeClick);
     connect(CasesTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showSelectedCase(); });
 }
@@ -728,6 +745,7 @@ void TCaseAssessmentWindow::planChanged() {
     if (!plan) {
         m_plan.reset();
         m_runner->cancel();
+        showRecomputeProgress(0, 0);
         m_cases->clearResults();
         StatusLabel->setText(plan.error());
         showCurveInUse();
@@ -777,8 +795,34 @@ void TCaseAssessmentWindow::highestCountChanged(int k) {
     planChanged();
 }
 
+void TCaseAssessmentWindow::showRecomputeProgress(std::size_t done, std::size_t total) {
+    const bool shown = recomputing() && total > 0;
+    if (shown) {
+        RecomputeProgress->setMaximum(static_cast<int>(total));
+        RecomputeProgress->setValue(static_cast<int>(std::min(done, total)));
+    }
+    RecomputeProgress->setVisible(shown);
+    CancelRecomputeButton->setVisible(shown);
+}
+
+void TCaseAssessmentWindow::CancelRecomputeClick() {
+    if (!recomputing())
+        return;
+    m_runner->cancel();
+    showRecomputeProgress(0, 0);
+    // The cases it had not reached have no result: none is shown for them
+    // rather than one of earlier inputs.
+    m_cases->clearResults();
+    StatusLabel->setText(QStringLiteral("The computation of the cases was cancelled: a case "
+                                        "shows no dose until an input or its counts change."));
+    showSelectedCase();
+    showTriage();
+    Q_EMIT resultsUpdated();
+}
+
 void TCaseAssessmentWindow::resultsArrived(std::vector<std::optional<CaseAssessment>> results,
                                            std::vector<std::uint64_t> revisions) {
+    showRecomputeProgress(0, 0);
     m_cases->setResults(std::move(results), revisions);
     showSelectedCase();
     showTriage();
@@ -993,15 +1037,12 @@ void TCaseAssessmentWindow::RemoveCaseClick() {
     m_cases->removeCase(current.row());
     if (m_cases->rowCount() == 0)
         m_cases->addCase();
-    // A recomputation on its way counts rows by their place: it is started
-    // again for the rows as they now are.
-    if (recomputing()) {
-        planChanged();
-        return;
-    }
+    // A recomputation on its way finds the rows by their revisions when it
+    // arrives, so it goes on.
     showSelectedCase();
     showTriage();
-    Q_EMIT resultsUpdated();
+    if (!recomputing())
+        Q_EMIT resultsUpdated();
 }
 
 void TCaseAssessmentWindow::OpenCurveClick() {
@@ -1101,14 +1142,14 @@ void TCaseAssessmentWindow::ImportCasesClick() {
                         .arg(cases.size())));
 }
 
-std::optional<std::vector<ReportCase>>
+std::optional<TCaseAssessmentWindow::CasesToWrite>
 TCaseAssessmentWindow::casesWithResults(std::optional<int> onlyRow, const QString &action) {
     if (!m_plan) {
         warn(QStringLiteral("No results to ") + action + QStringLiteral(": ") +
              StatusLabel->text());
         return std::nullopt;
     }
-    std::vector<ReportCase> cases;
+    CasesToWrite out;
     const int first = onlyRow.value_or(0);
     const int end = onlyRow ? *onlyRow + 1 : m_cases->rowCount();
     for (int row = first; row < end; ++row) {
@@ -1121,31 +1162,65 @@ TCaseAssessmentWindow::casesWithResults(std::optional<int> onlyRow, const QStrin
         }
         if (!reading.counts)
             continue;
-        // A result still on its way is computed here rather than waited for.
         const auto &shown = m_cases->result(row);
-        CaseAssessment result =
-            shown && !m_cases->pending(row) ? *shown : assessCase(*m_plan, *reading.counts);
-        cases.push_back({m_cases->id(row), *reading.counts, std::move(result)});
+        const bool ready = shown && !m_cases->pending(row);
+        if (!ready)
+            out.unassessed.push_back(out.cases.size());
+        out.cases.push_back({m_cases->id(row), *reading.counts, ready ? *shown : CaseAssessment{}});
     }
-    if (cases.empty()) {
+    if (out.cases.empty()) {
         warn(QStringLiteral("There is no case to ") + action + QStringLiteral("."));
         return std::nullopt;
     }
-    return cases;
+    return out;
 }
 
+namespace {
+
+// The results the window had not got yet, assessed by the work that writes
+// them; the first share of its progress. False when cancelled.
+bool assessUnassessed(std::vector<ReportCase> &cases, const std::vector<std::size_t> &unassessed,
+                      const AssessmentPlan &plan, WorkProgress &progress, double share) {
+    for (std::size_t i = 0; i < unassessed.size(); ++i) {
+        if (progress.cancelled)
+            return false;
+        ReportCase &c = cases[unassessed[i]];
+        c.assessment = assessCase(plan, c.counts);
+        progress.fraction =
+            share * static_cast<double>(i + 1) / static_cast<double>(unassessed.size());
+    }
+    return !progress.cancelled;
+}
+
+} // namespace
+
 void TCaseAssessmentWindow::ExportResultsClick() {
-    const auto cases = casesWithResults(std::nullopt, QStringLiteral("export"));
+    auto cases = casesWithResults(std::nullopt, QStringLiteral("export"));
     if (!cases)
         return;
-    std::string csv = resultsCsvHeader(m_plan->partial);
-    for (const ReportCase &c : *cases)
-        csv += resultsCsvRows(c.id, c.assessment, m_plan->partial);
     const auto fileName = platform().chooseFile(this, ExportResultsDialog);
     if (!fileName)
         return;
-    // Written beside the old file and put in its place only when complete.
-    const QString error = saveWhole(*fileName, QByteArray::fromStdString(csv));
+    const AssessmentPlan plan = *m_plan;
+    QString error;
+    const bool done = runWithProgress(
+        this, QStringLiteral("Exporting the results\u2026"), [&](WorkProgress &progress) {
+            if (!assessUnassessed(cases->cases, cases->unassessed, plan, progress, 0.5))
+                return;
+            std::string csv = resultsCsvHeader(plan.partial);
+            const std::size_t n = cases->cases.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                if (progress.cancelled)
+                    return;
+                const ReportCase &c = cases->cases[i];
+                csv += resultsCsvRows(c.id, c.assessment, plan.partial);
+                progress.fraction = 0.5 + 0.4 * static_cast<double>(i + 1) / static_cast<double>(n);
+            }
+            // Written beside the old file and put in its place only when complete.
+            error = saveWhole(*fileName, QByteArray::fromStdString(csv));
+        });
+    if (!done)
+        return; // cancelled: any old file stays as it was
     if (!error.isEmpty())
         platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
                              QString::fromUtf8(messages::CannotWriteFile) + *fileName +

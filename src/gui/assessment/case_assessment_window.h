@@ -29,6 +29,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTableView;
@@ -108,6 +109,9 @@ public:
     QLineEdit *D0Edit = nullptr;
     // The results.
     QLabel *StatusLabel = nullptr;
+    // While every case is recomputed: how far it got, and a stop.
+    QProgressBar *RecomputeProgress = nullptr;
+    QPushButton *CancelRecomputeButton = nullptr;
     QLabel *CaseLabel = nullptr;
     QTableWidget *ResultsTable = nullptr;
     QLabel *PartialLabel = nullptr;
@@ -157,6 +161,9 @@ public Q_SLOTS:
     // "Save Report As PDF...": the selected case or all cases, as the
     // ReportScopeBox says.
     void SaveReportClick();
+    // Stops the recomputation on its way; the cases it had not reached show
+    // no dose until the inputs change.
+    void CancelRecomputeClick();
 
 private:
     void buildControls();
@@ -181,13 +188,19 @@ private:
     void showSelectedCase();
     void showTriage();
     void warn(const QString &text);
-    // The cases of an export or a report (all, or the one row) with their
-    // results; nothing, after a warning, while a row has an error or when
-    // there is no case. action names what they are for in the warnings.
-    std::optional<std::vector<karvela::ReportCase>> casesWithResults(std::optional<int> onlyRow,
-                                                                     const QString &action);
+    // The cases of an export or a report (all, or the one row) with the
+    // results shown; nothing, after a warning, while a row has an error or
+    // when there is no case. action names what they are for in the warnings.
+    struct CasesToWrite {
+        std::vector<karvela::ReportCase> cases;
+        // The cases whose result is still on its way (or was cancelled):
+        // assessed by the work that writes them, off the GUI thread.
+        std::vector<std::size_t> unassessed;
+    };
+    std::optional<CasesToWrite> casesWithResults(std::optional<int> onlyRow, const QString &action);
     // The report of these cases with the inputs as they now are.
     karvela::CaseReportInput reportInput(std::vector<karvela::ReportCase> cases) const;
+    void showRecomputeProgress(std::size_t done, std::size_t total);
 
     CurveSource m_calibrationFit;
     karvela::CasesModel *m_cases = nullptr;

@@ -4,6 +4,7 @@
 
 #include "core/messages/messages.h"
 #include "gui/assessment/cases_model.h"
+#include "gui/assessment/long_work.h"
 #include "gui/platform/notation.h"
 #include "gui/report/pdf_report.h"
 
@@ -55,11 +56,41 @@ void TCaseAssessmentWindow::SaveReportClick() {
     auto cases = casesWithResults(onlyRow, QStringLiteral("report"));
     if (!cases)
         return;
-    const CaseReportInput input = reportInput(std::move(*cases));
+    CaseReportInput input = reportInput({});
     const auto fileName = platform().chooseFile(this, SaveReportDialog);
     if (!fileName)
         return;
-    if (const auto problem = writeReportPdf(caseReport(input), fileName->toStdString()))
+    const std::string path = fileName->toStdString();
+    std::optional<std::string> problem;
+    // The results still missing, the document, and its pages: a report of
+    // every case of a large import runs for minutes.
+    const bool cancelled = !runWithProgress(
+        this, QStringLiteral("Writing the report\u2026"), [&](WorkProgress &progress) {
+            constexpr double AssessedShare = 0.1;
+            constexpr double DocumentShare = 0.15;
+            for (std::size_t i = 0; i < cases->unassessed.size(); ++i) {
+                if (progress.cancelled)
+                    return;
+                ReportCase &c = cases->cases[cases->unassessed[i]];
+                c.assessment = assessCase(input.plan, c.counts);
+                progress.fraction = AssessedShare * static_cast<double>(i + 1) /
+                                    static_cast<double>(cases->unassessed.size());
+            }
+            input.cases = std::move(cases->cases);
+            const ReportDocument document = caseReport(input);
+            input.cases.clear();
+            input.cases.shrink_to_fit();
+            progress.fraction = DocumentShare;
+            ReportProgress pages;
+            pages.stop = &progress.cancelled;
+            pages.fractionDone = [&progress](double fraction) {
+                progress.fraction = DocumentShare + (1 - DocumentShare) * fraction;
+            };
+            problem = writeReportPdf(document, path, pages);
+        });
+    // Cancelled, the writer left no file and any old one as it was; a Cancel
+    // that came after the last page leaves the report written.
+    if (problem && !cancelled)
         platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
                              QString::fromStdString(*problem));
 }

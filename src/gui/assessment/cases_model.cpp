@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace karvela {
 
@@ -365,12 +366,18 @@ void CasesModel::setResult(int row, std::optional<CaseAssessment> result) {
 
 void CasesModel::setResults(std::vector<std::optional<CaseAssessment>> results,
                             const std::vector<std::uint64_t> &revisions) {
-    const std::size_t n = std::min({results.size(), revisions.size(), m_rows.size()});
-    for (std::size_t i = 0; i < n; ++i) {
-        Row &row = m_rows[i];
-        if (row.revision != revisions[i])
+    // Rows may have been removed or added since the run began: each finds
+    // its result by its revision, and a row edited since finds none.
+    const std::size_t n = std::min(results.size(), revisions.size());
+    std::unordered_map<std::uint64_t, std::size_t> byRevision;
+    byRevision.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        byRevision.emplace(revisions[i], i);
+    for (Row &row : m_rows) {
+        const auto found = byRevision.find(row.revision);
+        if (found == byRevision.end())
             continue;
-        row.result = std::move(results[i]);
+        row.result = std::move(results[found->second]);
         row.pending = false;
     }
     if (!m_rows.empty())

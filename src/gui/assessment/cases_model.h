@@ -80,8 +80,8 @@ public:
     const std::optional<CaseAssessment> &result(int row) const {
         return m_rows[static_cast<std::size_t>(row)].result;
     }
-    // The results of all rows at once, from a recomputation of these revisions;
-    // rows edited since keep theirs.
+    // The results of all rows at once, from a recomputation of these
+    // revisions; rows edited or added since keep theirs.
     void setResults(std::vector<std::optional<CaseAssessment>> results,
                     const std::vector<std::uint64_t> &revisions);
 

@@ -82,19 +82,60 @@ const QColor RuleColour(0x70, 0x70, 0x70);
 // One layout of the document on the writer's pages. It runs twice: first
 // without a painter, to count the pages, then painting, with the count for
 // the footers. Both runs measure alike, so they break the pages alike.
+// The steps of one layout, for the progress: a block, or a row of a table.
+std::size_t stepsOf(const ReportDocument &document) {
+    std::size_t steps = document.blocks.size();
+    for (const ReportBlock &block : document.blocks) {
+        if (const auto *t = std::get_if<ReportTable>(&block))
+            steps += t->rows.size();
+    }
+    return std::max<std::size_t>(steps, 1);
+}
+
+// How far the two layouts got, told to ReportProgress now and then; and
+// whether to stop.
+class Progress {
+public:
+    Progress(const ReportProgress &progress, std::size_t stepsPerLayout)
+        : m_progress(progress), m_total(2.0 * static_cast<double>(stepsPerLayout)) {}
+
+    // False once stopped.
+    bool step() {
+        ++m_done;
+        if (m_done % Every != 0)
+            return true;
+        if (m_progress.fractionDone)
+            m_progress.fractionDone(std::min(1.0, static_cast<double>(m_done) / m_total));
+        return !stopped();
+    }
+    bool stopped() const { return m_progress.stop && m_progress.stop->load(); }
+
+private:
+    // A step is microseconds; looking every 32 keeps a stop well under a
+    // tenth of a second.
+    static constexpr std::size_t Every = 32;
+    const ReportProgress &m_progress;
+    double m_total;
+    std::size_t m_done = 0;
+};
+
 class Layout {
 public:
-    Layout(QPdfWriter &writer, QPainter *painter, const ReportDocument &document, int pageCount)
+    Layout(QPdfWriter &writer, QPainter *painter, const ReportDocument &document, int pageCount,
+           Progress &progress)
         : m_writer(writer), m_painter(painter), m_document(document), m_pageCount(pageCount),
-          m_pt(writer.resolution() / 72.0), m_width(writer.width()),
+          m_progress(progress), m_pt(writer.resolution() / 72.0), m_width(writer.width()),
           m_bottom(writer.height() - 26 * m_pt) {}
 
-    // The pages used; 0 when the writer refused a new page.
+    // The pages used; 0 when the writer refused a new page or the layout was
+    // stopped.
     int run() {
         startPage();
         title();
         const std::vector<ReportBlock> &blocks = m_document.blocks;
         for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (!m_progress.step())
+                return 0;
             // A heading and the paragraphs under it go to the next page with
             // what they introduce when that does not fit below them.
             if (std::holds_alternative<ReportHeading>(blocks[i]) && !room(leadHeight(i)))
@@ -371,6 +412,8 @@ private:
         tableRow(g, t, t.header, true, headerHeight, false);
         m_y += headerHeight;
         for (std::size_t r = 0; r < t.rows.size(); ++r) {
+            if (!m_progress.step())
+                return false;
             const double height = rowHeight(g, t, t.rows[r]);
             if (m_y + height > m_bottom) {
                 // The rest on the next page, under the header again.
@@ -432,6 +475,7 @@ private:
     QPainter *m_painter;
     const ReportDocument &m_document;
     int m_pageCount;
+    Progress &m_progress;
     double m_pt;     // device pixels per point
     double m_width;  // of the text
     double m_bottom; // of the text, above the footer
@@ -452,14 +496,14 @@ void setUp(QPdfWriter &writer, const ReportDocument &document) {
 namespace {
 
 // Lays the document out on the device; false when it could not be drawn.
-bool paint(const ReportDocument &document, CheckedDevice &device) {
+bool paint(const ReportDocument &document, CheckedDevice &device, Progress &progress) {
     bool painted = false;
     QPdfWriter writer(&device);
     setUp(writer, document);
-    const int pages = Layout(writer, nullptr, document, 0).run();
+    const int pages = Layout(writer, nullptr, document, 0, progress).run();
     QPainter painter;
     if (pages > 0 && painter.begin(&writer)) {
-        painted = Layout(writer, &painter, document, pages).run() == pages;
+        painted = Layout(writer, &painter, document, pages, progress).run() == pages;
         painted = painter.end() && painted;
     }
     return painted;
@@ -468,6 +512,11 @@ bool paint(const ReportDocument &document, CheckedDevice &device) {
 } // namespace
 
 std::optional<std::string> writeReportPdf(const ReportDocument &document, const std::string &path) {
+    return writeReportPdf(document, path, ReportProgress{});
+}
+
+std::optional<std::string> writeReportPdf(const ReportDocument &document, const std::string &path,
+                                          const ReportProgress &reportProgress) {
     const QString fileName = QFile::decodeName(path.c_str());
     const auto failure = [&](const QString &reason) {
         return std::optional<std::string>(path + ": cannot write: " + reason.toStdString());
@@ -492,7 +541,10 @@ std::optional<std::string> writeReportPdf(const ReportDocument &document, const 
                 return failure(file.errorString());
             }
             CheckedDevice device(file);
-            const bool painted = paint(document, device);
+            Progress progress(reportProgress, stepsOf(document));
+            const bool painted = paint(document, device, progress);
+            if (progress.stopped())
+                return failure(QStringLiteral("stopped before the end"));
             if (device.failed())
                 return failure(device.reason());
             if (!painted)
@@ -504,7 +556,12 @@ std::optional<std::string> writeReportPdf(const ReportDocument &document, const 
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failure(file.errorString());
     CheckedDevice device(file);
-    const bool painted = paint(document, device);
+    Progress progress(reportProgress, stepsOf(document));
+    const bool painted = paint(document, device, progress);
+    if (progress.stopped()) {
+        file.cancelWriting();
+        return failure(QStringLiteral("stopped before the end"));
+    }
     if (device.failed()) {
         file.cancelWriting();
         return failure(device.reason());

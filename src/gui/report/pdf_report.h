@@ -8,6 +8,8 @@
 
 #include "core/report/report_document.h"
 
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,5 +19,15 @@ namespace karvela {
 // returns why not ("PATH: cannot write: reason"); nothing is left behind on a
 // failure.
 std::optional<std::string> writeReportPdf(const ReportDocument &document, const std::string &path);
+
+// A report of thousands of pages takes minutes: the writer says now and then
+// how far it got (from 0 to 1), and stops when stop is set, leaving the file
+// as it was (the result then says it was stopped).
+struct ReportProgress {
+    std::function<void(double)> fractionDone;
+    const std::atomic<bool> *stop = nullptr;
+};
+std::optional<std::string> writeReportPdf(const ReportDocument &document, const std::string &path,
+                                          const ReportProgress &progress);
 
 } // namespace karvela

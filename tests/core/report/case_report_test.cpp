@@ -128,20 +128,18 @@ TEST(CaseReport, ReferenceCaseInBothNotations) {
         EXPECT_EQ(counts->rows[0], (Row{"example 1", "361", "100", "302", "28", "22", "8", "1", "0",
                                         n("0.2770"), n("1.768"), n("10.354")}));
 
+        // Every column under its own header. The yield limits: merkle-83 the
+        // Garwood 83% limits of X = 100 (86.592 and 115.065) over N = 361;
+        // delta y -/+ 1.96 sqrt(s^2/N) with s^2 = DI y.
         const ReportTable *whole = tableAfter(doc, "Whole-body doses");
         ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->header, (Row{"Case", "Method", "Yield", "Yield lower", "Yield upper",
+                                      "Dose (Gy)", "Dose lower", "Dose upper"}));
         ASSERT_EQ(whole->rows.size(), 2u);
-        const Row merkle = whole->rows[0];
-        ASSERT_EQ(merkle.size(), 8u);
-        EXPECT_EQ(Row(merkle.begin(), merkle.begin() + 3),
-                  (Row{"example 1", "merkle-83", n("0.2770")}));
-        EXPECT_EQ(Row(merkle.begin() + 5, merkle.end()),
-                  (Row{n("1.9313"), n("1.7117"), n("2.1867")}));
-        const Row delta = whole->rows[1];
-        ASSERT_EQ(delta.size(), 8u);
-        EXPECT_EQ(delta[1], "delta");
-        EXPECT_EQ(Row(delta.begin() + 5, delta.end()),
-                  (Row{n("1.9313"), n("1.6480"), n("2.2145")}));
+        EXPECT_EQ(whole->rows[0], (Row{"example 1", "merkle-83", n("0.2770"), n("0.2399"),
+                                       n("0.3187"), n("1.9313"), n("1.7117"), n("2.1867")}));
+        EXPECT_EQ(whole->rows[1], (Row{"example 1", "delta", n("0.2770"), n("0.2048"), n("0.3492"),
+                                       n("1.9313"), n("1.6480"), n("2.2145")}));
 
         const ReportTable *partial = tableAfter(doc, "Partial-body exposure (Dolphin)");
         ASSERT_TRUE(partial);

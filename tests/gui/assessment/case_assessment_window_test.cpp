@@ -22,17 +22,23 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 using namespace karvela;
@@ -646,4 +652,240 @@ TEST_P(AssessmentWindow, TakesTheCurveFromAFileOrTheCalibrationWindow) {
     EXPECT_TRUE(window().CurveLabel->text().contains(curveFile));
     EXPECT_TRUE(desktop().messages.empty())
         << desktop().texts().join(QLatin1Char('|')).toStdString();
+}
+
+// Every row and column of the cases table against numbers worked out by hand
+// (y = X/N; DI = s^2/y with s^2 over N - 1; u = (DI - 1) sqrt((N - 1) / (2 (1 -
+// 1/X))); the dose the root of C + alpha D + beta D^2 = y on the typed curve),
+// so that a number shown in a neighbour's row or column is caught.
+TEST_P(AssessmentWindow, TheCasesTableShowsEachRowsOwnNumbers) {
+    typeReferenceCurve();
+    const struct {
+        const char *id;
+        std::vector<std::pair<int, const char *>> typed; // column, text
+    } inputs[] = {
+        {"A", {{Cases::CellsColumn, "100"}, {Cases::AberrationsColumn, "20"}}},
+        {"example 1",
+         {{Cases::FirstCountColumn, "302"},
+          {Cases::FirstCountColumn + 1, "28"},
+          {Cases::FirstCountColumn + 2, "22"},
+          {Cases::FirstCountColumn + 3, "8"},
+          {Cases::FirstCountColumn + 4, "1"},
+          {Cases::FirstCountColumn + 5, "0"}}},
+        {"B",
+         {{Cases::FirstCountColumn, "90"},
+          {Cases::FirstCountColumn + 1, "8"},
+          {Cases::FirstCountColumn + 2, "2"}}},
+        {"", {}},
+    };
+    for (int r = 0; r < 4; ++r) {
+        if (r > 0)
+            window().AddCaseClick();
+        ASSERT_TRUE(type(r, Cases::IdColumn, QString::fromUtf8(inputs[r].id)));
+        for (const auto &[column, text] : inputs[r].typed)
+            ASSERT_TRUE(type(r, column, QString::fromLatin1(text)));
+    }
+    // A recomputation of all rows as well as the edits one by one.
+    window().Merkle95Box->setChecked(true);
+    ASSERT_TRUE(window().waitForResults());
+    // ID, N, X, y, DI, u, dose, C0 ... C5.
+    const std::vector<std::vector<const char *>> expected = {
+        {"A", "100", "20", "0.2000", "", "", "1.6165", "", "", "", "", "", ""},
+        {"example 1", "361", "100", "0.2770", "1.768", "10.354", "1.9313", "302", "28", "22", "8",
+         "1", "0"},
+        {"B", "100", "12", "0.1200", "1.226", "1.658", "1.2156", "90", "8", "2", "", "", ""},
+        {"", "", "", "", "", "", "", "", "", "", "", "", ""},
+    };
+    ASSERT_EQ(cases().rowCount(), 4);
+    ASSERT_EQ(cases().columnCount(), 13);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 13; ++c)
+            EXPECT_EQ(shown(r, c), inNotation(QString::fromLatin1(expected[r][c])))
+                << "row " << r << ", column " << c;
+    }
+    // The selected case's results are its own too.
+    window().selectCase(2);
+    EXPECT_EQ(resultCell(0, TCaseAssessmentWindow::DoseColumn),
+              inNotation(QStringLiteral("1.2156")));
+    EXPECT_TRUE(window().CaseLabel->text().startsWith(QStringLiteral("B: N = 100, X = 12")))
+        << window().CaseLabel->text().toStdString();
+}
+
+namespace {
+
+// The stored reference curve typed with its covariance: the example's
+// published doses.
+void typeStoredCurve(TCaseAssessmentWindow &w, const std::function<QString(QString)> &notation) {
+    w.CoefficientCEdit->setText(notation(QStringLiteral("0.0012803190139270176")));
+    w.CoefficientAlphaEdit->setText(notation(QStringLiteral("0.021038724328020023")));
+    w.CoefficientBetaEdit->setText(notation(QStringLiteral("0.063032534043601901")));
+    const char *covariance[] = {"0.00000022222314035235048", "-0.00000099490438104176328",
+                                "0.00000043799444985566825", "0.000026601012699432389",
+                                "-0.000015104938204460767",  "0.000016059139496172697"};
+    for (std::size_t i = 0; i < 6; ++i)
+        w.CovarianceEdits[i]->setText(notation(QString::fromLatin1(covariance[i])));
+}
+
+} // namespace
+
+// The export read back by column name: the reference case's published doses
+// by delta, merkle-83 and Dolphin, its counts and its Dolphin fractions.
+TEST_P(AssessmentWindow, ExportReadsBackAsTheReferenceCase) {
+    typeStoredCurve(window(), [this](QString t) { return inNotation(std::move(t)); });
+    window().DeltaBox->setChecked(true);
+    window().PartialBox->setChecked(true);
+    import(QStringLiteral(KARVELA_SOURCE_DIR "/examples/cases-example.csv"));
+    ASSERT_TRUE(window().plan().has_value()) << window().StatusLabel->text().toStdString();
+    const QString path = m_dir.filePath(QStringLiteral("results.csv"));
+    desktop().fileAnswers.push_back(path);
+    window().ExportResultsClick();
+    ASSERT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    const QStringList header = lines[0].split(QLatin1Char(','));
+    const auto field = [&](const QString &id, const QString &method, const char *column) {
+        const auto at = header.indexOf(QString::fromLatin1(column));
+        EXPECT_GE(at, 0) << column;
+        for (const QString &line : lines) {
+            const QStringList fields = line.split(QLatin1Char(','));
+            if (fields.size() == header.size() && fields[0] == id &&
+                fields[header.indexOf(QStringLiteral("method"))] == method)
+                return fields[at];
+        }
+        ADD_FAILURE() << "no row " << id.toStdString() << " " << method.toStdString();
+        return QString();
+    };
+    const auto fourDecimals = [](const QString &text) {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        return ok ? QString::number(value, 'f', 4) : QStringLiteral("(%1)").arg(text);
+    };
+    const QString one = QStringLiteral("example 1");
+    const struct {
+        const char *method;
+        const char *lower;
+        const char *dose;
+        const char *upper;
+    } doses[] = {{"delta", "1.6480", "1.9313", "2.2145"},
+                 {"merkle-83", "1.7117", "1.9313", "2.1867"},
+                 {"dolphin", "3.4932", "4.1379", "4.7827"}};
+    for (const auto &d : doses) {
+        const QString method = QString::fromLatin1(d.method);
+        EXPECT_EQ(fourDecimals(field(one, method, "dose_lower")), QString::fromLatin1(d.lower))
+            << d.method;
+        EXPECT_EQ(fourDecimals(field(one, method, "dose")), QString::fromLatin1(d.dose))
+            << d.method;
+        EXPECT_EQ(fourDecimals(field(one, method, "dose_upper")), QString::fromLatin1(d.upper))
+            << d.method;
+        EXPECT_EQ(field(one, method, "cells"), QStringLiteral("361"));
+        EXPECT_EQ(field(one, method, "aberrations"), QStringLiteral("100"));
+    }
+    EXPECT_EQ(fourDecimals(field(one, QStringLiteral("dolphin"), "fraction_of_cells")),
+              QStringLiteral("0.2372"));
+    EXPECT_EQ(QString::number(
+                  field(one, QStringLiteral("dolphin"), "fraction_irradiated").toDouble(), 'f', 3),
+              QStringLiteral("0.590"));
+    EXPECT_EQ(field(QStringLiteral("whole body"), QStringLiteral("merkle-83"), "cells"),
+              QStringLiteral("500"));
+}
+
+// While every case is recomputed the window shows how far it got and offers
+// a Cancel, which stops the run and shows no dose of it; the next change of an
+// input computes them all again.
+TEST_P(AssessmentWindow, ARecomputationShowsItsProgressAndCanBeCancelled) {
+    typeReferenceCurve();
+    chooseAllMethods(true);
+    import(write(QStringLiteral("many.csv"), generatedCases(3000)));
+    window().CoefficientAlphaEdit->setText(inNotation(QStringLiteral("0.03")));
+    ASSERT_TRUE(window().recomputing());
+    EXPECT_TRUE(window().RecomputeProgress->isVisibleTo(&window()));
+    EXPECT_TRUE(window().CancelRecomputeButton->isVisibleTo(&window()));
+    EXPECT_EQ(window().RecomputeProgress->maximum(), 3000);
+    window().CancelRecomputeButton->click();
+    EXPECT_FALSE(window().recomputing());
+    EXPECT_FALSE(window().RecomputeProgress->isVisibleTo(&window()));
+    EXPECT_FALSE(window().CancelRecomputeButton->isVisibleTo(&window()));
+    EXPECT_TRUE(window().StatusLabel->text().contains(QStringLiteral("cancelled")));
+    // Nothing of the stopped run arrives later, nor a dose of the old curve.
+    QTest::qWait(200);
+    for (int row : {0, 1500, 2999}) {
+        EXPECT_FALSE(cases().result(row).has_value()) << row;
+        EXPECT_TRUE(shown(row, Cases::DoseColumn).isEmpty()) << row;
+    }
+    EXPECT_EQ(window().ResultsTable->rowCount(), 0);
+
+    window().CoefficientAlphaEdit->setText(inNotation(QStringLiteral("0.04")));
+    ASSERT_TRUE(window().waitForResults());
+    EXPECT_TRUE(window().StatusLabel->text().isEmpty());
+    for (int row : {0, 2999}) {
+        ASSERT_TRUE(cases().result(row).has_value()) << row;
+        const auto fresh = assessCase(*window().plan(), *cases().reading(row).counts);
+        ASSERT_EQ(cases().result(row)->estimates.size(), fresh.estimates.size());
+        for (std::size_t i = 0; i < fresh.estimates.size(); ++i)
+            EXPECT_EQ(cases().result(row)->estimates[i].dose, fresh.estimates[i].dose) << row;
+    }
+}
+
+// A case removed while every case is recomputed: the run goes on and each
+// remaining row gets its own result, not its neighbour's.
+TEST_P(AssessmentWindow, ARowRemovedDuringARecomputationKeepsTheOthersInPlace) {
+    typeReferenceCurve();
+    import(write(QStringLiteral("many.csv"), generatedCases(2000)));
+    window().CoefficientAlphaEdit->setText(inNotation(QStringLiteral("0.03")));
+    ASSERT_TRUE(window().recomputing());
+    window().selectCase(0);
+    window().RemoveCaseClick();
+    window().AddCaseClick();
+    ASSERT_TRUE(window().waitForResults());
+    ASSERT_EQ(cases().rowCount(), 2000);
+    EXPECT_EQ(shown(0, Cases::IdColumn), QStringLiteral("case 2"));
+    for (int row : {0, 1, 998, 1998}) {
+        ASSERT_TRUE(cases().result(row).has_value()) << row;
+        EXPECT_EQ(cases().result(row)->estimates[0].dose,
+                  assessCase(*window().plan(), *cases().reading(row).counts).estimates[0].dose)
+            << row;
+    }
+    EXPECT_FALSE(cases().result(1999).has_value());
+}
+
+// A report of thousands of cases is written off the GUI thread behind a
+// progress dialog; Cancel leaves no file and the old one as it was.
+TEST_P(AssessmentWindow, ACancelledReportLeavesTheOldFile) {
+    typeReferenceCurve();
+    // Some nine hundred pages: seconds of work, well past the first progress.
+    import(write(QStringLiteral("many.csv"), generatedCases(6000)));
+    const QString target = write(QStringLiteral("report.pdf"), "the old report");
+    window().ReportScopeBox->setCurrentIndex(TCaseAssessmentWindow::ReportAllCases);
+    desktop().fileAnswers.push_back(target);
+    // The user's click on Cancel once the dialog shows some progress; the
+    // timer fires only while the GUI thread runs its events.
+    int ticks = 0;
+    bool cancelled = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, &window(), [&] {
+        ++ticks;
+        auto *dialog = window().findChild<QProgressDialog *>(QStringLiteral("ProgressDialog"));
+        if (dialog && !cancelled && dialog->value() > 0) {
+            cancelled = true;
+            dialog->findChild<QPushButton *>()->click();
+        }
+    });
+    watch.start();
+    window().SaveReportButton->click();
+    watch.stop();
+    EXPECT_TRUE(cancelled);
+    EXPECT_GT(ticks, 1);
+    EXPECT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the old report"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("many.csv"), QStringLiteral("report.pdf")}));
+    EXPECT_EQ(window().findChild<QProgressDialog *>(QStringLiteral("ProgressDialog")), nullptr);
 }

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -95,6 +98,81 @@ TEST_F(PdfReport, HoldsTheInputsAndTheNumbersInTheNotation) {
                                                           : QStringLiteral("\\d,\\d{3}"));
         EXPECT_FALSE(text.contains(other)) << text.toStdString();
     }
+}
+
+// The reference case's rows read back from the page, each number under its
+// own column (the published values; the yield limits by hand from Garwood's
+// limits and from the dispersion).
+TEST_F(PdfReport, ReferenceRowsReadBackInTheirColumns) {
+    const QString file = path("rows.pdf");
+    ASSERT_FALSE(writeReportPdf(caseReport(referenceInput('.')), file.toStdString()));
+    const QString text = pdfText(file);
+    const QString rows[] = {
+        QStringLiteral("Case +Method +Yield +Yield lower +Yield upper +Dose \\(Gy\\) +Dose lower "
+                       "+Dose upper\\n"),
+        QStringLiteral("example 1 +merkle-83 +0\\.2770 +0\\.2399 +0\\.3187 +1\\.9313 +1\\.7117 "
+                       "+2\\.1867\\n"),
+        QStringLiteral("example 1 +delta +0\\.2770 +0\\.2048 +0\\.3492 +1\\.9313 +1\\.6480 "
+                       "+2\\.2145\\n"),
+        QStringLiteral("Case +f +\u03bb +Lower +Upper +Dose \\(Gy\\) +Lower +Upper +F +Lower "
+                       "+Upper\\n"),
+        QStringLiteral("example 1 +0\\.2372 +1\\.1676 +0\\.8348 +1\\.5005 +4\\.1379 +3\\.4932 "
+                       "+4\\.7827 +0\\.590 +0\\.514 +0\\.667\\n"),
+    };
+    qsizetype at = 0;
+    for (const QString &row : rows) {
+        const auto match = QRegularExpression(row).match(text, at);
+        ASSERT_TRUE(match.hasMatch()) << row.toStdString() << "\n" << text.toStdString();
+        at = match.capturedEnd();
+    }
+}
+
+// Stopped part-way (as Cancel does), the writer leaves no file and the old
+// report as it was, and it says how far it got on the way.
+TEST_F(PdfReport, StoppedWriteKeepsTheOldFile) {
+    ReportDocument doc;
+    doc.title = "Long";
+    doc.program = "Karvela 1.0";
+    doc.date = "2026-12-14";
+    ReportTable table;
+    table.header = {"Case", "Dose (Gy)"};
+    table.numeric = {false, true};
+    for (int i = 1; i <= 3000; ++i)
+        table.rows.push_back({"row " + std::to_string(i), std::to_string(i) + ".0000"});
+    doc.blocks.push_back(table);
+    const QString target = path("report.pdf");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old report");
+    }
+    std::atomic<bool> stop{false};
+    std::vector<double> told;
+    ReportProgress progress;
+    progress.stop = &stop;
+    progress.fractionDone = [&](double fraction) {
+        told.push_back(fraction);
+        if (fraction > 0.7) // in the painting, past the page count
+            stop = true;
+    };
+    const auto problem = writeReportPdf(doc, target.toStdString(), progress);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(contentsOf(target), QByteArray("the old report"));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("report.pdf")});
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_GT(told.front(), 0);
+    EXPECT_LT(told.back(), 0.8);
+
+    // Not stopped, it tells the whole way and writes the report.
+    stop = false;
+    told.clear();
+    progress.fractionDone = [&](double fraction) { told.push_back(fraction); };
+    ASSERT_FALSE(writeReportPdf(doc, target.toStdString(), progress));
+    EXPECT_TRUE(pdfText(target).contains(QStringLiteral("row 3000")));
+    ASSERT_FALSE(told.empty());
+    EXPECT_GT(told.back(), 0.95);
+    EXPECT_LE(told.back(), 1.0);
 }
 
 // A table of 150 rows runs over several pages, its header on top of each.

@@ -12,6 +12,11 @@
 // action and the messages it raised.
 #include "window_fixture.h"
 
+#include "core/assessment/case_assessment.h"
+#include "gui/assessment/case_assessment_window.h"
+#include "gui/assessment/cases_model.h"
+#include "gui/assessment/result_text.h"
+#include "gui/calibration/calibration_window.h"
 #include "gui/widgets/color_button.h"
 #include "gui/widgets/plot_picture.h"
 #include "gui/widgets/result_label.h"
@@ -28,23 +33,33 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace karvela;
@@ -1014,4 +1029,641 @@ TEST_P(Monkey, KeepsEveryInvariantThroughRandomUse) {
     ASSERT_TRUE(m_saveFolder.isValid());
     run();
     checkFiles();
+}
+
+// The two analysis windows under a monkey of their own: the Calibration
+// window's imports, fits and curves, and the Case Assessment window's
+// imports, edits, adds and removes while every case is recomputed, reports
+// and exports (some cancelled), and closing either window while it works.
+// Besides no crash, after every action: the GUI thread never stood still for
+// more than a second (a watchdog thread of its own, since a frozen GUI thread
+// runs no timers), the memory stays bounded, and no stale result is shown: a
+// result the window holds or shows for a case is that of its counts under the
+// plan as it now is.
+
+namespace {
+
+const MonkeyRun AnalysisRuns[] = {
+    {"Analysis7Point", 7, Locale::Point, 500},
+    {"Analysis2024Comma", 2024, Locale::Comma, 500},
+};
+
+// The GUI thread's heartbeat, watched from another thread.
+class Watchdog {
+public:
+    // Longer than this without a beat is a freeze.
+    static constexpr std::int64_t FreezeMs = 1000;
+    // A freeze this long is a hang: there is no run left to finish.
+    static constexpr std::int64_t HangMs = 120000;
+
+    explicit Watchdog(std::string seedLine) : m_seedLine(std::move(seedLine)) {
+        beat();
+        m_thread = std::thread([this] { watch(); });
+    }
+    ~Watchdog() {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    void beat() { m_lastBeat = nowMs(); }
+    void doing(const QString &what) {
+        const std::lock_guard lock(m_mutex);
+        m_doing = what.toStdString();
+    }
+    // The longest stand-still above FreezeMs since the last call, with what
+    // was going on.
+    std::optional<std::pair<std::int64_t, std::string>> takeFreeze() {
+        const std::lock_guard lock(m_mutex);
+        auto found = std::move(m_freeze);
+        m_freeze.reset();
+        return found;
+    }
+
+private:
+    static std::int64_t nowMs() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    void watch() {
+        while (!m_stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const std::int64_t still = nowMs() - m_lastBeat;
+            const std::lock_guard lock(m_mutex);
+            if (still > FreezeMs && (!m_freeze || still > m_freeze->first))
+                m_freeze = std::pair{still, m_doing};
+            if (still > HangMs) {
+                std::fprintf(stderr, "the GUI thread hangs (%lld ms) in: %s\n%s\n",
+                             static_cast<long long>(still), m_doing.c_str(), m_seedLine.c_str());
+                std::abort();
+            }
+        }
+    }
+
+    std::string m_seedLine;
+    std::atomic<std::int64_t> m_lastBeat{0};
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::string m_doing;
+    std::optional<std::pair<std::int64_t, std::string>> m_freeze;
+    std::thread m_thread;
+};
+
+// The resident size of this process, in MiB.
+long residentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toLong() / 1024;
+    }
+    return 0;
+}
+
+} // namespace
+
+class AnalysisMonkey : public WindowTest, public ::testing::WithParamInterface<MonkeyRun> {
+protected:
+    // Generous: a few thousand cases with every method take tens of MiB; a
+    // copy of them per overtaken run, kept, would pass it within a minute.
+    static constexpr long MemoryBoundMiB = 1024;
+
+    AnalysisMonkey()
+        : WindowTest(GetParam().locale), m_seed(seedOf(GetParam())), m_random(m_seed),
+          m_watchdog(replayLine()) {
+        m_log = !qEnvironmentVariableIsEmpty("KARVELA_MONKEY_LOG");
+        s_previousHandler = qInstallMessageHandler(&AnalysisMonkey::dropPopupNoise);
+        m_separator = QLatin1Char(form().decimalSeparator());
+        m_heartbeat.setInterval(20);
+        QObject::connect(&m_heartbeat, &QTimer::timeout, [this] { m_watchdog.beat(); });
+        m_heartbeat.start();
+    }
+    ~AnalysisMonkey() override {
+        m_heartbeat.stop();
+        qInstallMessageHandler(s_previousHandler);
+    }
+
+    static void dropPopupNoise(QtMsgType type, const QMessageLogContext &context,
+                               const QString &message) {
+        if (message.startsWith(QStringLiteral("This plugin does not support")))
+            return;
+        if (s_previousHandler)
+            s_previousHandler(type, context, message);
+    }
+    static inline QtMessageHandler s_previousHandler = nullptr;
+
+    void run();
+
+    QTemporaryDir m_folder;
+
+private:
+    int uniform(int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(m_random);
+    }
+    bool chance(int percent) { return uniform(1, 100) <= percent; }
+
+    std::string replayLine() const {
+        return QStringLiteral("replay: KARVELA_MONKEY_SEED=%1 karvela_ui_tests "
+                              "--gtest_filter='Window/AnalysisMonkey.*/%2'")
+            .arg(QString::number(m_seed), QString::fromLatin1(GetParam().name))
+            .toStdString();
+    }
+
+    // The windows as the menu opens them; closed, they are kept and opened
+    // again by the menu.
+    TCaseAssessmentWindow &assessment() {
+        if (!m_assessment) {
+            form().MenuCaseAssessment->trigger();
+            m_assessment =
+                form().findChild<TCaseAssessmentWindow *>(QStringLiteral("CaseAssessmentWindow"));
+        }
+        return *m_assessment;
+    }
+    TCalibrationWindow &calibration() {
+        if (!m_calibration) {
+            form().MenuCalibrationCurve->trigger();
+            m_calibration = form().findChild<TCalibrationWindow *>();
+        }
+        return *m_calibration;
+    }
+
+    QString number(const char *pointText) const {
+        QString text = QString::fromLatin1(pointText);
+        text.replace(QLatin1Char('.'), m_separator);
+        return text;
+    }
+    QString countText();
+    QString casesFile();
+
+    QString act();
+    QString importCases();
+    QString typeCell();
+    QString addOrRemove();
+    QString changeCurve();
+    QString restorePlan();
+    QString toggleMethod();
+    QString changeAssay();
+    QString changeHighestCount();
+    QString pause();
+    QString cancelRecompute();
+    QString writeReportOrExport();
+    QString closeAndReopen();
+    QString calibrationAction();
+
+    void check();
+    void checkCase(int row);
+
+    std::uint32_t m_seed;
+    bool m_log = false;
+    std::mt19937 m_random;
+    TCaseAssessmentWindow *m_assessment = nullptr;
+    TCalibrationWindow *m_calibration = nullptr;
+    Watchdog m_watchdog;
+    QTimer m_heartbeat;
+    QChar m_separator;
+    int m_files = 0;
+    std::deque<QString> m_recent;
+    QStringList m_faults;
+};
+
+INSTANTIATE_TEST_SUITE_P(Window, AnalysisMonkey, ::testing::ValuesIn(AnalysisRuns), runName);
+
+QString AnalysisMonkey::countText() {
+    static const char *const Texts[] = {
+        "",    "0",    "1",     "2",   "5",  "12",  "100",
+        "361", "1000", "99999", "12a", "-3", "1.5", "9007199254740993"};
+    if (chance(70))
+        return QString::number(uniform(0, 400));
+    return QString::fromLatin1(Texts[uniform(0, static_cast<int>(std::size(Texts)) - 1)]);
+}
+
+// A cases file: mostly good rows, now and then bad ones or a bad header, and
+// now and then thousands of rows, enough for a recomputation to take a while.
+QString AnalysisMonkey::casesFile() {
+    const int rows = chance(35) ? uniform(2000, 8000) : uniform(1, 60);
+    QByteArray csv = chance(5) ? "ID,Cells,Dicentrics\n" : "ID,C0,C1,C2,C3\n";
+    for (int i = 0; i < rows; ++i) {
+        if (chance(2)) {
+            csv += "bad,1x0,,\n";
+            continue;
+        }
+        csv += QStringLiteral("m%1,%2,%3,%4,%5\n")
+                   .arg(i + 1)
+                   .arg(uniform(1, 800))
+                   .arg(uniform(0, 90))
+                   .arg(uniform(0, 20))
+                   .arg(uniform(0, 4))
+                   .toUtf8();
+    }
+    const QString path = m_folder.filePath(QStringLiteral("cases%1.csv").arg(++m_files));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(csv);
+    return path;
+}
+
+QString AnalysisMonkey::importCases() {
+    const QString path = casesFile();
+    desktop().fileAnswers.push_back(path);
+    assessment().ImportCasesClick();
+    return QStringLiteral("import %1 (%2 bytes)")
+        .arg(QFileInfo(path).fileName())
+        .arg(QFileInfo(path).size());
+}
+
+QString AnalysisMonkey::typeCell() {
+    TCaseAssessmentWindow &w = assessment();
+    CasesModel &cases = w.cases();
+    const int row = uniform(0, cases.rowCount() - 1);
+    const int column = chance(10) ? CasesModel::IdColumn
+                       : chance(30)
+                           ? uniform(CasesModel::CellsColumn, CasesModel::AberrationsColumn)
+                           : uniform(CasesModel::FirstCountColumn, cases.columnCount() - 1);
+    const QString text =
+        column == CasesModel::IdColumn ? QStringLiteral("id %1").arg(uniform(1, 9)) : countText();
+    cases.setData(cases.index(row, column), text);
+    if (chance(50))
+        w.selectCase(row);
+    return QStringLiteral("type \"%1\" in row %2, column %3").arg(text).arg(row).arg(column);
+}
+
+QString AnalysisMonkey::addOrRemove() {
+    TCaseAssessmentWindow &w = assessment();
+    if (chance(50)) {
+        w.AddCaseButton->click();
+        return QStringLiteral("add a case");
+    }
+    const int row = uniform(0, w.cases().rowCount() - 1);
+    w.selectCase(row);
+    w.RemoveCaseButton->click();
+    return QStringLiteral("remove row %1").arg(row);
+}
+
+QString AnalysisMonkey::changeCurve() {
+    TCaseAssessmentWindow &w = assessment();
+    static const char *const Values[] = {"0.00128033", "0.0210387", "0.0630326", "0.001",
+                                         "0.03",       "0.05",      "0.02",      "0",
+                                         "-0.01",      "abc",       ""};
+    if (chance(10)) {
+        const int source = uniform(0, 2);
+        if (source == TCaseAssessmentWindow::CurveFromCalibration)
+            w.TakeFitClick();
+        else
+            w.CurveSourceBox->setCurrentIndex(source);
+        return QStringLiteral("curve source %1").arg(source);
+    }
+    if (chance(20)) {
+        // The covariance whole, or none, or (rarely) one value alone.
+        static const char *const Covariance[] = {"0.00000022222", "-0.0000015", "0.0000006",
+                                                 "0.000026601",   "-0.000016",  "0.000016059"};
+        const int choice = uniform(0, 9);
+        for (std::size_t i = 0; i < 6; ++i) {
+            if (choice == 9 && i > 0)
+                break;
+            w.CovarianceEdits[i]->setText(choice < 5 ? number(Covariance[i]) : QString());
+        }
+        return choice < 5    ? QStringLiteral("type the covariance")
+               : choice == 9 ? QStringLiteral("clear one covariance")
+                             : QStringLiteral("clear the covariance");
+    }
+    QLineEdit *fields[] = {w.CoefficientCEdit, w.CoefficientAlphaEdit, w.CoefficientBetaEdit};
+    QLineEdit *field = fields[uniform(0, 2)];
+    const QString text = number(Values[uniform(0, static_cast<int>(std::size(Values)) - 1)]);
+    field->setText(text);
+    return QStringLiteral("set %1 to \"%2\"").arg(field->objectName(), text);
+}
+
+// Back to inputs that make a plan, so that most actions meet a recomputation.
+QString AnalysisMonkey::restorePlan() {
+    TCaseAssessmentWindow &w = assessment();
+    w.CurveSourceBox->setCurrentIndex(TCaseAssessmentWindow::CurveTyped);
+    w.CoefficientCEdit->setText(number("0.00128033"));
+    w.CoefficientAlphaEdit->setText(number("0.0210387"));
+    w.CoefficientBetaEdit->setText(number("0.0630326"));
+    if (w.CovarianceEdits[0]->text().isEmpty() != w.CovarianceEdits[5]->text().isEmpty())
+        for (QLineEdit *field : w.CovarianceEdits)
+            field->clear();
+    w.ExposureBox->setCurrentIndex(0);
+    w.AssayBox->setCurrentIndex(0);
+    if (!w.Merkle83Box->isChecked())
+        w.Merkle83Box->click();
+    return QStringLiteral("typed reference curve, acute, dicentrics, merkle-83");
+}
+
+QString AnalysisMonkey::toggleMethod() {
+    TCaseAssessmentWindow &w = assessment();
+    QCheckBox *boxes[] = {w.NormalBox,   w.ExactPoissonBox, w.Merkle83Box,
+                          w.Merkle95Box, w.DeltaBox,        w.PartialBox};
+    QCheckBox *box = boxes[uniform(0, 5)];
+    box->click();
+    return QStringLiteral("click %1").arg(box->objectName());
+}
+
+QString AnalysisMonkey::changeAssay() {
+    TCaseAssessmentWindow &w = assessment();
+    switch (uniform(0, 3)) {
+    case 0:
+        w.AssayBox->setCurrentIndex(uniform(0, 1));
+        return QStringLiteral("assay %1").arg(w.AssayBox->currentIndex());
+    case 1:
+        w.ExposureBox->setCurrentIndex(uniform(0, 1));
+        w.TimeEdit->setText(number(chance(80) ? "2.5" : "0"));
+        w.Time0Edit->setText(number("2"));
+        return QStringLiteral("exposure %1").arg(w.ExposureBox->currentIndex());
+    case 2:
+        w.PaintEdit->setText(chance(80) ? QStringLiteral("1,2,4") : QStringLiteral("1,99"));
+        return QStringLiteral("paint \"%1\"").arg(w.PaintEdit->text());
+    default:
+        w.AgeEdit->setText(QString::number(chance(90) ? uniform(0, 100) : uniform(0, 160)));
+        return QStringLiteral("age %1").arg(w.AgeEdit->text());
+    }
+}
+
+QString AnalysisMonkey::changeHighestCount() {
+    TCaseAssessmentWindow &w = assessment();
+    const int k = uniform(1, 12);
+    w.HighestCountBox->setValue(k);
+    return QStringLiteral("highest count %1").arg(k);
+}
+
+// A user who stops for a moment: the recomputation may arrive, or not.
+QString AnalysisMonkey::pause() {
+    const int ms = uniform(1, 400);
+    QTest::qWait(ms);
+    return QStringLiteral("wait %1 ms").arg(ms);
+}
+
+QString AnalysisMonkey::cancelRecompute() {
+    TCaseAssessmentWindow &w = assessment();
+    const bool shown = w.CancelRecomputeButton->isVisible();
+    if (shown)
+        w.CancelRecomputeButton->click();
+    return shown ? QStringLiteral("cancel the recomputation")
+                 : QStringLiteral("(no recomputation to cancel)");
+}
+
+// A report or an export into the scratch folder, now and then cancelled as
+// soon as its progress dialog shows.
+QString AnalysisMonkey::writeReportOrExport() {
+    TCaseAssessmentWindow &w = assessment();
+    const bool report = chance(60);
+    const QString path =
+        m_folder.filePath(report ? QStringLiteral("out.pdf") : QStringLiteral("out.csv"));
+    const bool cancel = chance(40);
+    desktop().fileAnswers.push_back(path);
+    w.ReportScopeBox->setCurrentIndex(uniform(0, 1));
+    QTimer canceller;
+    bool cancelled = false;
+    if (cancel) {
+        canceller.setInterval(5);
+        QObject::connect(&canceller, &QTimer::timeout, [&] {
+            auto *dialog = w.findChild<QProgressDialog *>(QStringLiteral("ProgressDialog"));
+            if (dialog && !cancelled) {
+                cancelled = true;
+                dialog->findChild<QPushButton *>()->click();
+            }
+        });
+        canceller.start();
+    }
+    if (report)
+        w.SaveReportButton->click();
+    else
+        w.ExportResultsButton->click();
+    canceller.stop();
+    desktop().fileAnswers.clear();
+    return QStringLiteral("%1 (%2)").arg(
+        report ? QStringLiteral("save report") : QStringLiteral("export results"),
+        cancelled ? QStringLiteral("cancelled") : QStringLiteral("to the end"));
+}
+
+QString AnalysisMonkey::closeAndReopen() {
+    const bool theAssessment = chance(70);
+    QWidget &window = theAssessment ? static_cast<QWidget &>(assessment())
+                                    : static_cast<QWidget &>(calibration());
+    const bool working = assessment().recomputing();
+    window.close();
+    if (chance(50))
+        QTest::qWait(uniform(1, 100));
+    if (window.isVisible())
+        m_faults << QStringLiteral("%1 stayed open").arg(window.objectName());
+    (theAssessment ? form().MenuCaseAssessment : form().MenuCalibrationCurve)->trigger();
+    if (theAssessment)
+        return QStringLiteral("close the Case Assessment window%1 and open it again")
+            .arg(working ? QStringLiteral(" while it computes") : QString());
+    return QStringLiteral("close the Calibration window and open it again");
+}
+
+QString AnalysisMonkey::calibrationAction() {
+    TCalibrationWindow &c = calibration();
+    switch (uniform(0, 4)) {
+    case 0:
+        desktop().fileAnswers.push_back(
+            QStringLiteral(KARVELA_SOURCE_DIR "/examples/barquinero-1995-co60.csv"));
+        c.ImportClick();
+        return QStringLiteral("calibration: import the reference counts");
+    case 1:
+        c.FitClick();
+        return QStringLiteral("calibration: fit");
+    case 2:
+        c.ModelBox->setCurrentIndex(uniform(0, c.ModelBox->count() - 1));
+        return QStringLiteral("calibration: model %1").arg(c.ModelBox->currentIndex());
+    case 3:
+        if (chance(50))
+            c.AddRowClick();
+        else
+            c.RemoveRowClick();
+        return QStringLiteral("calibration: add or remove a row");
+    default: {
+        const QString path = m_folder.filePath(QStringLiteral("lab.kvcurve"));
+        desktop().fileAnswers.push_back(path);
+        c.SaveCurveClick();
+        desktop().fileAnswers.push_back(path);
+        assessment().OpenCurveClick();
+        desktop().fileAnswers.clear();
+        return QStringLiteral("calibration: save the curve, open it in Case Assessment");
+    }
+    }
+}
+
+QString AnalysisMonkey::act() {
+    struct Choice {
+        QString (AnalysisMonkey::*action)();
+        int weight;
+    };
+    static const Choice Choices[] = {
+        {&AnalysisMonkey::importCases, 6},
+        {&AnalysisMonkey::typeCell, 25},
+        {&AnalysisMonkey::addOrRemove, 18},
+        {&AnalysisMonkey::changeCurve, 10},
+        {&AnalysisMonkey::restorePlan, 8},
+        {&AnalysisMonkey::toggleMethod, 8},
+        {&AnalysisMonkey::changeAssay, 4},
+        {&AnalysisMonkey::changeHighestCount, 2},
+        {&AnalysisMonkey::pause, 5},
+        {&AnalysisMonkey::cancelRecompute, 4},
+        {&AnalysisMonkey::writeReportOrExport, 3},
+        {&AnalysisMonkey::closeAndReopen, 3},
+        {&AnalysisMonkey::calibrationAction, 5},
+    };
+    std::vector<int> weights;
+    for (const Choice &c : Choices)
+        weights.push_back(c.weight);
+    std::discrete_distribution<std::size_t> choose(weights.begin(), weights.end());
+    return (this->*Choices[choose(m_random)].action)();
+}
+
+// A result held for a row is that of its counts under the plan now, to the
+// bit; the selected case's table and the cases table show it.
+void AnalysisMonkey::checkCase(int row) {
+    TCaseAssessmentWindow &w = assessment();
+    CasesModel &cases = w.cases();
+    const auto &plan = w.plan();
+    const auto &counts = cases.reading(row).counts;
+    const auto &held = cases.result(row);
+    if (cases.pending(row)) {
+        if (held)
+            m_faults << QStringLiteral("row %1 is pending and holds a result").arg(row);
+        if (cases.data(cases.index(row, CasesModel::DoseColumn)).toString() !=
+            QStringLiteral("\u2026"))
+            m_faults << QStringLiteral("row %1 is pending and shows a dose").arg(row);
+        return;
+    }
+    if (!held)
+        return;
+    if (!plan || !counts) {
+        m_faults << QStringLiteral("row %1 holds a result without a plan or counts").arg(row);
+        return;
+    }
+    const CaseAssessment fresh = assessCase(*plan, *counts);
+    if (held->estimates.size() != fresh.estimates.size()) {
+        m_faults << QStringLiteral("row %1 holds %2 methods, the plan has %3")
+                        .arg(row)
+                        .arg(held->estimates.size())
+                        .arg(fresh.estimates.size());
+        return;
+    }
+    for (std::size_t i = 0; i < fresh.estimates.size(); ++i) {
+        if (!(held->estimates[i].dose == fresh.estimates[i].dose) ||
+            !(held->estimates[i].yield == fresh.estimates[i].yield))
+            m_faults << QStringLiteral("row %1, method %2: the result is not that of its inputs")
+                            .arg(row)
+                            .arg(i);
+    }
+    const char separator = m_separator.toLatin1();
+    if (!fresh.estimates.empty()) {
+        const QString dose = resultText(fresh.estimates.front().dose.value, 4, separator);
+        const QString shown = cases.data(cases.index(row, CasesModel::DoseColumn)).toString();
+        if (shown != dose)
+            m_faults << QStringLiteral("row %1 shows dose %2, its inputs give %3")
+                            .arg(row)
+                            .arg(shown, dose);
+    }
+    if (row == w.selectedCase()) {
+        const int methods = static_cast<int>(fresh.estimates.size());
+        for (int i = 0; i < methods && i < w.ResultsTable->rowCount(); ++i) {
+            const QTableWidgetItem *item =
+                w.ResultsTable->item(i, TCaseAssessmentWindow::DoseColumn);
+            const QString dose =
+                resultText(fresh.estimates[static_cast<std::size_t>(i)].dose.value, 4, separator);
+            if (!item || item->text() != dose)
+                m_faults << QStringLiteral("the selected case (row %1) shows %2 for method %3, "
+                                           "its inputs give %4")
+                                .arg(row)
+                                .arg(item ? item->text() : QStringLiteral("nothing"))
+                                .arg(i)
+                                .arg(dose);
+        }
+    }
+}
+
+void AnalysisMonkey::check() {
+    if (const auto freeze = m_watchdog.takeFreeze())
+        m_faults << QStringLiteral("the GUI thread stood still for %1 ms in: %2")
+                        .arg(freeze->first)
+                        .arg(QString::fromStdString(freeze->second));
+    const long resident = residentMiB();
+    if (resident > MemoryBoundMiB)
+        m_faults << QStringLiteral("resident size %1 MiB, above %2 MiB")
+                        .arg(resident)
+                        .arg(MemoryBoundMiB);
+    TCaseAssessmentWindow &w = assessment();
+    const int rows = w.cases().rowCount();
+    if (rows == 0) {
+        m_faults << QStringLiteral("the cases table has no row");
+        return;
+    }
+    std::set<int> checked = {w.selectedCase(), 0, rows - 1, uniform(0, rows - 1)};
+    for (const int row : checked) {
+        if (row >= 0)
+            checkCase(row);
+    }
+    // A result shown in the selected case's table while none is held, or
+    // while the case waits for one, is stale.
+    const int selected = w.selectedCase();
+    if (selected >= 0 && (w.cases().pending(selected) || !w.cases().result(selected)) &&
+        w.ResultsTable->rowCount() != 0)
+        m_faults << QStringLiteral("the selected case (row %1) shows results it does not hold")
+                        .arg(selected);
+}
+
+void AnalysisMonkey::run() {
+    // Both windows open, a curve to start from.
+    TCaseAssessmentWindow &w = assessment();
+    w.CoefficientCEdit->setText(number("0.00128033"));
+    w.CoefficientAlphaEdit->setText(number("0.0210387"));
+    w.CoefficientBetaEdit->setText(number("0.0630326"));
+    calibration();
+    const int actions = GetParam().actions;
+    for (int index = 0; index < actions; ++index) {
+        desktop().fileAnswers.clear();
+        const std::size_t messagesBefore = desktop().messages.size();
+        m_watchdog.beat();
+        m_watchdog.doing(QStringLiteral("action %1").arg(index));
+        const bool duringRecomputation = w.recomputing();
+        QString what;
+        try {
+            what = act();
+            if (duringRecomputation)
+                what += QStringLiteral(" (during a recomputation)");
+            m_watchdog.doing(QStringLiteral("action %1: %2").arg(index).arg(what));
+            QCoreApplication::processEvents();
+        } catch (const std::exception &error) {
+            m_faults << QStringLiteral("exception: ") + QString::fromUtf8(error.what());
+        }
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        QString step = QString::number(index) + QStringLiteral(": ") + what;
+        for (std::size_t i = messagesBefore; i < desktop().messages.size(); ++i)
+            step += QStringLiteral(" [") + desktop().messages[i].text.left(120) + QLatin1Char(']');
+        if (m_log)
+            std::fputs(qPrintable(step + QLatin1Char('\n')), stderr);
+        m_recent.push_back(step);
+        if (m_recent.size() > 15)
+            m_recent.pop_front();
+        check();
+        if (!m_faults.isEmpty()) {
+            QString text =
+                QStringLiteral("seed %1 (%2 notation), action %3 of %4:\n  %5\nlast "
+                               "actions:")
+                    .arg(QString::number(m_seed), QString(m_separator), QString::number(index),
+                         QString::number(actions), m_faults.join(QStringLiteral("\n  ")));
+            for (const QString &s : m_recent)
+                text += QStringLiteral("\n  ") + s;
+            FAIL() << text.toStdString() << "\n" << replayLine();
+        }
+    }
+    // Idle at the end: every row's result is there or was cancelled, and
+    // each is its inputs'.
+    ASSERT_TRUE(w.waitForResults());
+    for (int row = 0; row < w.cases().rowCount(); ++row)
+        checkCase(row);
+    EXPECT_TRUE(m_faults.isEmpty()) << m_faults.join(QStringLiteral("\n  ")).toStdString() << "\n"
+                                    << replayLine();
+}
+
+TEST_P(AnalysisMonkey, KeepsItsResultsCurrentWithoutFreezing) {
+    ASSERT_TRUE(m_folder.isValid());
+    run();
 }
