@@ -76,6 +76,7 @@ std::string lowered(std::string_view text) {
 int Line::columnAt(std::size_t byte) const {
     int column = 1;
     for (std::size_t i = 0; i < byte && i < m_text.size(); ++i) {
+        ++m_columnSteps;
         if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80)
             ++column;
     }
@@ -83,18 +84,34 @@ int Line::columnAt(std::size_t byte) const {
 }
 
 Expected<std::vector<Field>, FileError> Line::fields(char separator) const {
+    // The columns are counted on from the last field's, as the split walks
+    // the line, never again from its start: a line of a hundred thousand
+    // fields would otherwise cost ten billion steps.
+    std::size_t counted = 0;
+    int column = 1;
+    const auto columnOf = [&](std::size_t byte) {
+        for (; counted < byte && counted < m_text.size(); ++counted) {
+            ++m_columnSteps;
+            if ((static_cast<unsigned char>(m_text[counted]) & 0xC0) != 0x80)
+                ++column;
+        }
+        return column;
+    };
+    const auto failed = [&](std::size_t byte, std::string message) {
+        return FileError{{}, m_number, columnOf(byte), std::move(message)};
+    };
     std::vector<Field> fields;
     std::size_t pos = 0;
     for (;;) {
         while (pos < m_text.size() && isBlank(m_text[pos]))
             ++pos;
         Field field;
-        field.column = columnAt(pos);
+        field.column = columnOf(pos);
         if (pos < m_text.size() && m_text[pos] == '"') {
             const std::size_t open = pos++;
             for (;;) {
                 if (pos >= m_text.size())
-                    return error(open, "the quote opened here is not closed on this line");
+                    return failed(open, "the quote opened here is not closed on this line");
                 if (m_text[pos] == '"') {
                     if (pos + 1 < m_text.size() && m_text[pos + 1] == '"') {
                         field.text += '"';
@@ -109,7 +126,7 @@ Expected<std::vector<Field>, FileError> Line::fields(char separator) const {
             while (pos < m_text.size() && isBlank(m_text[pos]))
                 ++pos;
             if (pos < m_text.size() && m_text[pos] != separator)
-                return error(pos, "text after the closing quote of a field");
+                return failed(pos, "text after the closing quote of a field");
             field.text = std::string(trimmed(field.text));
         } else {
             const std::size_t end = std::min(m_text.find(separator, pos), m_text.size());

@@ -82,9 +82,15 @@ public:
 
     FileError error(std::size_t byte, std::string message) const;
 
+    // The bytes the counting of columns has stepped over since the line was
+    // made: a split steps over each byte at most once, so that a line costs
+    // in proportion to its length however many fields it has.
+    std::size_t columnSteps() const { return m_columnSteps; }
+
 private:
     std::string_view m_text;
     int m_number;
+    mutable std::size_t m_columnSteps = 0;
 };
 
 // The number of fields without the empty ones at the end of a line:
