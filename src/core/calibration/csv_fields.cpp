@@ -151,21 +151,19 @@ std::size_t withoutTrailingEmpty(const std::vector<Field> &fields) {
     return n;
 }
 
-Expected<std::int64_t, std::string> countValue(const std::string &text, std::string_view name,
-                                               CsvDialect dialect) {
-    const std::string what = "the count " + std::string(name);
+Expected<std::int64_t, std::string> countValue(const std::string &text, CsvDialect dialect) {
     if (text.empty())
-        return what + " is missing";
+        return std::string("is missing");
     std::int64_t value = 0;
     const char *end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ptr == end && ec == std::errc() && value < 0)
-        return what + " is negative: " + quoted(text);
+        return "is negative: " + quoted(text);
     const bool digitsOnly =
         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (digitsOnly) {
         if (ec == std::errc::result_out_of_range || value > MaxCount)
-            return what + " is too large: " + quoted(text);
+            return "is too large: " + quoted(text);
         return value;
     }
     // Something numeric that is not a whole number: say so rather than "not a
@@ -178,10 +176,18 @@ Expected<std::int64_t, std::string> countValue(const std::string &text, std::str
     const auto [realPtr, realEc] = std::from_chars(number.data(), realEnd, real);
     if (realEc == std::errc() && realPtr == realEnd) {
         if (real < 0)
-            return what + " is negative: " + quoted(text);
-        return what + " must be a whole number written with digits only, not " + quoted(text);
+            return "is negative: " + quoted(text);
+        return "must be a whole number written with digits only, not " + quoted(text);
     }
-    return what + " is not a number: " + quoted(text);
+    return "is not a number: " + quoted(text);
+}
+
+std::string countMessage(std::string_view name, std::string_view problem) {
+    return "the count " + std::string(name) + ' ' + std::string(problem);
+}
+
+std::string distributionName(std::size_t k) {
+    return 'C' + integerText(static_cast<std::int64_t>(k));
 }
 
 std::optional<std::size_t> countColumnIndex(std::string_view loweredName) {
