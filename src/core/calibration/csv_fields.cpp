@@ -100,7 +100,12 @@ Expected<std::vector<Field>, FileError> Line::fields(char separator) const {
     const auto failed = [&](std::size_t byte, std::string message) {
         return FileError{{}, m_number, columnOf(byte), std::move(message)};
     };
+    // At most one field more than separators (fewer with quoted ones): a
+    // vector grown field by field would move a wide line's fields a dozen
+    // times over.
     std::vector<Field> fields;
+    fields.reserve(static_cast<std::size_t>(std::count(m_text.begin(), m_text.end(), separator)) +
+                   1);
     std::size_t pos = 0;
     for (;;) {
         while (pos < m_text.size() && isBlank(m_text[pos]))
