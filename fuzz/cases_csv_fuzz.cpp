@@ -5,10 +5,13 @@
 // line after those before it. Each case, estimated by every method and by
 // Dolphin's, as a dicentric and as a painted count, gives numbers that are
 // finite, limits around their estimate, or a part left out with a note.
+// Reading costs in proportion to the length of the lines, however many fields
+// they hold.
 
 #include "core/assessment/cases_csv.h"
 #include "core/assessment/partial_body.h"
 #include "core/assessment/whole_body.h"
+#include "csv_property.h"
 #include "property.h"
 
 #include <algorithm>
@@ -74,21 +77,33 @@ void checkEstimates(const karvela::DosePoint &counts, const karvela::GenomeScale
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
     const auto context = [&] { return "file " + escaped(text); };
-    const karvela::CasesTable table = karvela::readCasesCsv(text, "cases.csv");
+    double seconds = 0;
+    const karvela::CasesTable table =
+        karvela::fuzz::timed([&] { return karvela::readCasesCsv(text, "cases.csv"); }, seconds);
+    karvela::fuzz::requireLinearCost(
+        text, seconds, [&] { (void)karvela::readCasesCsv(text, "cases.csv"); },
+        "reading a cases file costs in proportion to its length");
+    karvela::fuzz::requireSplitInOneWalk(text);
     const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
     for (const karvela::FileError &e : table.errors) {
         require(!e.message.empty() && e.file == "cases.csv", "an error says why, in which file",
                 context);
         require(e.line >= 0 && e.line <= lines, "an error names a line of the file", context);
     }
+    // The estimates of the first cases only: a long file of short rows
+    // would spend the run on the same few counts.
+    constexpr std::size_t Estimated = 256;
     int last = 0;
-    for (const karvela::CaseRow &row : table.cases) {
+    for (std::size_t i = 0; i < table.cases.size(); ++i) {
+        const karvela::CaseRow &row = table.cases[i];
         require(row.line > last && row.line <= lines, "cases come in line order", context);
         last = row.line;
         require(row.counts.cells > 0 && !karvela::checkPoint(row.counts),
                 "a case read can be estimated", context);
-        checkEstimates(row.counts, {}, text);
-        checkEstimates(row.counts, {3.4, 0.5}, text);
+        if (i < Estimated) {
+            checkEstimates(row.counts, {}, text);
+            checkEstimates(row.counts, {3.4, 0.5}, text);
+        }
     }
     return 0;
 }

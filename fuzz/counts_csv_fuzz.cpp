@@ -6,11 +6,13 @@
 // same and write the same bytes again. Whatever the points, a fit of them
 // either is refused with a message or gives finite numbers, a curve positive
 // at every dose that carries information, and a curve file that reads back to
-// the same curve.
+// the same curve. Reading costs in proportion to the length of the lines,
+// however many fields they hold.
 
 #include "core/calibration/counts_csv.h"
 #include "core/calibration/curve_file.h"
 #include "core/calibration/curve_fit.h"
+#include "csv_property.h"
 #include "property.h"
 
 #include <algorithm>
@@ -68,7 +70,13 @@ void checkFit(const karvela::CountsTable &table, karvela::FitOptions options,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view file(reinterpret_cast<const char *>(data), size);
-    const auto table = karvela::readCountsCsv(file, "counts.csv");
+    double seconds = 0;
+    const auto table =
+        karvela::fuzz::timed([&] { return karvela::readCountsCsv(file, "counts.csv"); }, seconds);
+    karvela::fuzz::requireLinearCost(
+        file, seconds, [&] { (void)karvela::readCountsCsv(file, "counts.csv"); },
+        "reading a counts file costs in proportion to its length");
+    karvela::fuzz::requireSplitInOneWalk(file);
     const auto context = [&] { return "file " + escaped(file); };
     if (!table) {
         const karvela::FileError &e = table.error();

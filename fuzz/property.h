@@ -5,9 +5,11 @@
 // input as a crash and prints the stack; the message says which property broke
 // and on what, since the raw input alone rarely tells.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -68,6 +70,70 @@ template <typename Detail> void require(bool holds, const char *property, Detail
         std::fputs("\n", stderr);
         std::abort();
     }
+}
+
+// The processor time of one call of f, in seconds: time spent waiting for a
+// core on a busy machine is not counted.
+template <typename F> double secondsOf(F &&f) {
+    const std::clock_t start = std::clock();
+    f();
+    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+// What f() gives, and the processor time it took.
+template <typename F> auto timed(F &&f, double &seconds) {
+    const std::clock_t start = std::clock();
+    auto result = f();
+    seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    return result;
+}
+
+// The least a CSV reader does with a text: each field between a separator
+// (',' or ';') or a line end copied out. Its time on the same bytes is the
+// yardstick of requireLinearCost().
+inline std::size_t plainSplit(std::string_view text) {
+    std::size_t sum = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == ',' || text[i] == ';' || text[i] == '\n') {
+            const std::string field(text.substr(start, i - start));
+            sum += field.size() + 1;
+            start = i + 1;
+        }
+    }
+    return sum;
+}
+
+// Reading a text costs in proportion to its length, however its lines are
+// made: read() takes at most a generous multiple of a plain split of the same
+// bytes, plus some milliseconds for the clock. A reader that counts each
+// field's column from the start of its line, or looks up each column among
+// all the others, takes seconds on a line of a few hundred kilobytes of
+// separators and fails this by orders of magnitude. seconds is the time the
+// harness measured for its own read; before a narrow failure both are
+// measured again, the read's best time set against the split's longest, since
+// caches and page faults can stretch any single run.
+template <typename Read>
+void requireLinearCost(std::string_view text, double seconds, Read &&read, const char *property) {
+    constexpr double Factor = 50;
+    constexpr double Slack = 0.02;
+    volatile std::size_t sink = 0;
+    const auto yardstick = [&] { return secondsOf([&] { sink = sink + plainSplit(text); }); };
+    const double plain = yardstick();
+    if (seconds <= Factor * plain + Slack)
+        return;
+    double best = seconds;
+    double longestPlain = plain;
+    // Ten times over is no clock's noise; a slow read is not run again.
+    for (int i = 0; i < 3 && best <= 10 * (Factor * longestPlain + Slack); ++i) {
+        best = std::min(best, secondsOf(read));
+        longestPlain = std::max(longestPlain, yardstick());
+    }
+    require(best <= Factor * longestPlain + Slack, property, [&] {
+        return decimal(static_cast<long long>(text.size())) + " bytes read in " +
+               decimal(static_cast<long long>(best * 1e6)) + " us, a plain split of them takes " +
+               decimal(static_cast<long long>(longestPlain * 1e6)) + " us";
+    });
 }
 
 } // namespace karvela::fuzz

@@ -25,9 +25,10 @@ all_harnesses=(decimal_text field_validation key_filter kvc_format counts_csv ca
 
 # Longest input per harness: field texts are short, a session of key presses or a file a bit
 # longer, a curve file longer still (its keys alone take 300 bytes); longer inputs only slow the
-# search down.
+# search down. The CSV files go to 256 KiB: a cost that grows faster than the length of a line
+# only shows on lines of many thousand fields, and their harnesses check that it does not.
 declare -A max_len=([decimal_text]=128 [field_validation]=256 [key_filter]=512 [kvc_format]=512
-    [counts_csv]=1024 [cases_csv]=1024 [curve_file]=4096 [line_reader]=1024)
+    [counts_csv]=262144 [cases_csv]=262144 [curve_file]=4096 [line_reader]=1024)
 
 jobs=1
 if [ "${1:-}" = "-j" ]; then

@@ -95,9 +95,9 @@ Expected<CaseRow, FileError> CasesReader::row(const csv::Line &line) const {
         const std::pair<std::size_t, const char *> counts[] = {{*columns.cells, "N"},
                                                                {*columns.aberrations, "X"}};
         for (int i = 0; i < 2; ++i) {
-            auto value = csv::countValue(fields[counts[i].first].text, counts[i].second, m_dialect);
+            auto value = csv::countValue(fields[counts[i].first].text, m_dialect);
             if (!value)
-                return at(counts[i].first, value.error());
+                return at(counts[i].first, csv::countMessage(counts[i].second, value.error()));
             values[i] = *value;
         }
         row.counts = pointFromTotals(0, values[0], values[1]);
@@ -108,11 +108,9 @@ Expected<CaseRow, FileError> CasesReader::row(const csv::Line &line) const {
         distribution.reserve(columns.distribution.size());
         for (std::size_t k = 0; k < columns.distribution.size(); ++k) {
             const std::size_t column = columns.distribution[k];
-            auto value =
-                csv::countValue(fields[column].text,
-                                "C" + csv::integerText(static_cast<std::int64_t>(k)), m_dialect);
+            auto value = csv::countValue(fields[column].text, m_dialect);
             if (!value)
-                return at(column, value.error());
+                return at(column, csv::countMessage(csv::distributionName(k), value.error()));
             distribution.push_back(*value);
         }
         row.counts = pointFromDistribution(0, std::move(distribution));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace karvela {
 
@@ -117,16 +118,6 @@ Expected<double, std::string> doseValue(const std::string &text, CsvDialect dial
     return value == 0 ? 0.0 : value; // no negative zero
 }
 
-std::string countName(const Columns &columns, std::size_t column) {
-    if (columns.cells && column == *columns.cells)
-        return "N";
-    if (columns.aberrations && column == *columns.aberrations)
-        return "X";
-    const auto k = std::find(columns.distribution.begin(), columns.distribution.end(), column) -
-                   columns.distribution.begin();
-    return "C" + integerText(k);
-}
-
 std::string doseText(double dose, CsvDialect dialect) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, dose);
@@ -195,25 +186,29 @@ Expected<CountsTable, FileError> readCountsCsv(std::string_view text, std::strin
         auto dose = doseValue((*fields)[columns->dose].text, table.dialect);
         if (!dose)
             return at(columns->dose, dose.error());
-        const auto count = [&](std::size_t column) {
-            return countValue((*fields)[column].text, countName(*columns, column), table.dialect);
-        };
         DosePoint point;
         if (columns->cells) {
-            for (const std::size_t column : {*columns->cells, *columns->aberrations}) {
-                if (auto value = count(column); !value)
-                    return at(column, value.error());
+            std::int64_t values[2] = {0, 0};
+            const std::pair<std::size_t, std::string_view> counts[] = {
+                {*columns->cells, "N"}, {*columns->aberrations, "X"}};
+            for (int i = 0; i < 2; ++i) {
+                const auto [column, name] = counts[i];
+                auto value = countValue((*fields)[column].text, table.dialect);
+                if (!value)
+                    return at(column, csv::countMessage(name, value.error()));
+                values[i] = *value;
             }
-            point = pointFromTotals(*dose, *count(*columns->cells), *count(*columns->aberrations));
+            point = pointFromTotals(*dose, values[0], values[1]);
             if (point.cells == 0)
                 return at(*columns->cells, "no cells were scored (N = 0)");
         } else {
             std::vector<std::int64_t> distribution;
             distribution.reserve(columns->distribution.size());
-            for (const std::size_t column : columns->distribution) {
-                auto value = count(column);
+            for (std::size_t k = 0; k < columns->distribution.size(); ++k) {
+                const std::size_t column = columns->distribution[k];
+                auto value = countValue((*fields)[column].text, table.dialect);
                 if (!value)
-                    return at(column, value.error());
+                    return at(column, csv::countMessage(csv::distributionName(k), value.error()));
                 distribution.push_back(*value);
             }
             point = pointFromDistribution(*dose, std::move(distribution));

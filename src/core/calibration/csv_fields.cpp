@@ -76,6 +76,7 @@ std::string lowered(std::string_view text) {
 int Line::columnAt(std::size_t byte) const {
     int column = 1;
     for (std::size_t i = 0; i < byte && i < m_text.size(); ++i) {
+        ++m_columnSteps;
         if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80)
             ++column;
     }
@@ -83,18 +84,39 @@ int Line::columnAt(std::size_t byte) const {
 }
 
 Expected<std::vector<Field>, FileError> Line::fields(char separator) const {
+    // The columns are counted on from the last field's, as the split walks
+    // the line, never again from its start: a line of a hundred thousand
+    // fields would otherwise cost ten billion steps.
+    std::size_t counted = 0;
+    int column = 1;
+    const auto columnOf = [&](std::size_t byte) {
+        for (; counted < byte && counted < m_text.size(); ++counted) {
+            ++m_columnSteps;
+            if ((static_cast<unsigned char>(m_text[counted]) & 0xC0) != 0x80)
+                ++column;
+        }
+        return column;
+    };
+    const auto failed = [&](std::size_t byte, std::string message) {
+        return FileError{{}, m_number, columnOf(byte), std::move(message)};
+    };
+    // At most one field more than separators (fewer with quoted ones): a
+    // vector grown field by field would move a wide line's fields a dozen
+    // times over.
     std::vector<Field> fields;
+    fields.reserve(static_cast<std::size_t>(std::count(m_text.begin(), m_text.end(), separator)) +
+                   1);
     std::size_t pos = 0;
     for (;;) {
         while (pos < m_text.size() && isBlank(m_text[pos]))
             ++pos;
         Field field;
-        field.column = columnAt(pos);
+        field.column = columnOf(pos);
         if (pos < m_text.size() && m_text[pos] == '"') {
             const std::size_t open = pos++;
             for (;;) {
                 if (pos >= m_text.size())
-                    return error(open, "the quote opened here is not closed on this line");
+                    return failed(open, "the quote opened here is not closed on this line");
                 if (m_text[pos] == '"') {
                     if (pos + 1 < m_text.size() && m_text[pos + 1] == '"') {
                         field.text += '"';
@@ -109,7 +131,7 @@ Expected<std::vector<Field>, FileError> Line::fields(char separator) const {
             while (pos < m_text.size() && isBlank(m_text[pos]))
                 ++pos;
             if (pos < m_text.size() && m_text[pos] != separator)
-                return error(pos, "text after the closing quote of a field");
+                return failed(pos, "text after the closing quote of a field");
             field.text = std::string(trimmed(field.text));
         } else {
             const std::size_t end = std::min(m_text.find(separator, pos), m_text.size());
@@ -134,21 +156,19 @@ std::size_t withoutTrailingEmpty(const std::vector<Field> &fields) {
     return n;
 }
 
-Expected<std::int64_t, std::string> countValue(const std::string &text, std::string_view name,
-                                               CsvDialect dialect) {
-    const std::string what = "the count " + std::string(name);
+Expected<std::int64_t, std::string> countValue(const std::string &text, CsvDialect dialect) {
     if (text.empty())
-        return what + " is missing";
+        return std::string("is missing");
     std::int64_t value = 0;
     const char *end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ptr == end && ec == std::errc() && value < 0)
-        return what + " is negative: " + quoted(text);
+        return "is negative: " + quoted(text);
     const bool digitsOnly =
         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (digitsOnly) {
         if (ec == std::errc::result_out_of_range || value > MaxCount)
-            return what + " is too large: " + quoted(text);
+            return "is too large: " + quoted(text);
         return value;
     }
     // Something numeric that is not a whole number: say so rather than "not a
@@ -161,10 +181,18 @@ Expected<std::int64_t, std::string> countValue(const std::string &text, std::str
     const auto [realPtr, realEc] = std::from_chars(number.data(), realEnd, real);
     if (realEc == std::errc() && realPtr == realEnd) {
         if (real < 0)
-            return what + " is negative: " + quoted(text);
-        return what + " must be a whole number written with digits only, not " + quoted(text);
+            return "is negative: " + quoted(text);
+        return "must be a whole number written with digits only, not " + quoted(text);
     }
-    return what + " is not a number: " + quoted(text);
+    return "is not a number: " + quoted(text);
+}
+
+std::string countMessage(std::string_view name, std::string_view problem) {
+    return "the count " + std::string(name) + ' ' + std::string(problem);
+}
+
+std::string distributionName(std::size_t k) {
+    return 'C' + integerText(static_cast<std::int64_t>(k));
 }
 
 std::optional<std::size_t> countColumnIndex(std::string_view loweredName) {

@@ -82,19 +82,32 @@ public:
 
     FileError error(std::size_t byte, std::string message) const;
 
+    // The bytes the counting of columns has stepped over since the line was
+    // made: a split steps over each byte at most once, so that a line costs
+    // in proportion to its length however many fields it has.
+    std::size_t columnSteps() const { return m_columnSteps; }
+
 private:
     std::string_view m_text;
     int m_number;
+    mutable std::size_t m_columnSteps = 0;
 };
 
 // The number of fields without the empty ones at the end of a line:
 // spreadsheets write them for cells that were once used.
 std::size_t withoutTrailingEmpty(const std::vector<Field> &fields);
 
-// A count written with digits only, at most 2^53; the message says what is
-// wrong with any other text and names the count as given.
-Expected<std::int64_t, std::string> countValue(const std::string &text, std::string_view name,
-                                               CsvDialect dialect);
+// A count written with digits only, at most 2^53; for any other text, what
+// is wrong with it, as countMessage() completes it with the count's name.
+Expected<std::int64_t, std::string> countValue(const std::string &text, CsvDialect dialect);
+
+// "the count N is missing" from "N" and what countValue() found wrong. The
+// name is only put together for a count that is refused: a row of a hundred
+// thousand counts spends nothing on the names of the good ones.
+std::string countMessage(std::string_view name, std::string_view problem);
+
+// "C12": the name of the column of the cells with k aberrations.
+std::string distributionName(std::size_t k);
 
 } // namespace csv
 } // namespace karvela

@@ -8,7 +8,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace karvela {
 
@@ -326,6 +332,168 @@ std::pair<int, int> positionOf(std::string_view text, std::size_t offset) {
     return {line, column};
 }
 
+// The text as the parser reads it, character by character, leaving behind
+// the place of the last one read: when the parser hands over a key, that is
+// the key's closing quote.
+class TrackedText {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char *;
+    using reference = const char &;
+
+    TrackedText(const char *at, const char **lastRead) : m_at(at), m_lastRead(lastRead) {}
+
+    reference operator*() const {
+        *m_lastRead = m_at;
+        return *m_at;
+    }
+    TrackedText &operator++() {
+        ++m_at;
+        return *this;
+    }
+    TrackedText operator++(int) {
+        TrackedText before = *this;
+        ++m_at;
+        return before;
+    }
+    bool operator==(const TrackedText &other) const { return m_at == other.m_at; }
+
+private:
+    const char *m_at;
+    const char **m_lastRead;
+};
+
+// The byte of the quote that opens the string whose closing quote is at
+// close. Within a string a quote only stands escaped, behind an odd number of
+// backslashes.
+std::size_t openingQuote(std::string_view text, std::size_t close) {
+    for (std::size_t i = close; i-- > 0;) {
+        if (text[i] != '"')
+            continue;
+        std::size_t backslashes = 0;
+        while (backslashes < i && text[i - 1 - backslashes] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 0)
+            return i;
+    }
+    return 0;
+}
+
+// A key given a second time in one object, where it is given again.
+struct RepeatedKey {
+    std::string message;
+    std::size_t byte = 0;
+};
+
+// Builds the document as the library's own parse does, and stops at the first
+// key that its object already has: the library would keep the last value
+// given and the file would silently mean something else than it seems to.
+class UniqueKeysDocument {
+public:
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
+
+    UniqueKeysDocument(json &root, std::string_view text, const char *const &lastRead)
+        : m_root(root), m_text(text), m_lastRead(lastRead) {}
+
+    const std::optional<RepeatedKey> &repeated() const { return m_repeated; }
+
+    bool null() { return add(nullptr); }
+    bool boolean(bool value) { return add(value); }
+    bool number_integer(number_integer_t value) { return add(value); }
+    bool number_unsigned(number_unsigned_t value) { return add(value); }
+    bool number_float(number_float_t value, const string_t &) { return add(value); }
+    bool string(string_t &value) { return add(std::move(value)); }
+    bool binary(binary_t &value) { return add(json::binary(std::move(value))); }
+
+    bool start_object(std::size_t) { return open(json::object()); }
+    bool start_array(std::size_t) { return open(json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(string_t &name) {
+        Container &object = m_open.back();
+        if (!object.keys.insert(name).second) {
+            const std::string where = pathOfOpen();
+            m_repeated = RepeatedKey{
+                "the key " + stringText(name) + " appears twice" +
+                    (where.empty() ? "" : " in " + where),
+                openingQuote(m_text, static_cast<std::size_t>(m_lastRead - m_text.data()))};
+            return false;
+        }
+        object.key = name;
+        return true;
+    }
+
+    // As the library's parse: the error is thrown, with its place in the text.
+    template <typename Exception>
+    bool parse_error(std::size_t, const std::string &, const Exception &error) {
+        throw error;
+    }
+
+private:
+    struct Container {
+        json *value;
+        std::string key;                      // of an object: the last one given
+        std::unordered_set<std::string> keys; // of an object: all given so far
+    };
+
+    // Where the value goes: the root, the end of an array, or an object's key.
+    json &slot() {
+        if (m_open.empty())
+            return m_root;
+        Container &parent = m_open.back();
+        if (parent.value->is_array()) {
+            parent.value->push_back(nullptr);
+            return parent.value->back();
+        }
+        return (*parent.value)[parent.key];
+    }
+
+    bool add(json value) {
+        slot() = std::move(value);
+        return true;
+    }
+
+    bool open(json empty) {
+        json &value = slot();
+        value = std::move(empty);
+        m_open.push_back(Container{&value, {}, {}});
+        return true;
+    }
+
+    bool close() {
+        m_open.pop_back();
+        return true;
+    }
+
+    // "coefficients", "points[2]": the innermost open container, as the
+    // content errors name a key; empty for the root.
+    std::string pathOfOpen() const {
+        std::string path;
+        for (std::size_t i = 1; i < m_open.size(); ++i) {
+            const Container &parent = m_open[i - 1];
+            if (parent.value->is_array())
+                path +=
+                    '[' + integerText(static_cast<std::int64_t>(parent.value->size() - 1)) + ']';
+            else
+                path += (path.empty() ? "" : ".") + parent.key;
+        }
+        return path;
+    }
+
+    json &m_root;
+    std::string_view m_text;
+    const char *const &m_lastRead;
+    std::vector<Container> m_open;
+    std::optional<RepeatedKey> m_repeated;
+};
+
 // The library's message without its "[json.exception...] ... : " prefix.
 std::string withoutPrefix(std::string message) {
     if (const auto bracket = message.find("] "); bracket != std::string::npos)
@@ -397,7 +565,17 @@ Expected<CalibrationCurve, FileError> readCurveJson(std::string_view text,
                                                     std::string_view fileName) {
     json root;
     try {
-        root = json::parse(text.begin(), text.end());
+        const char *lastRead = text.data();
+        UniqueKeysDocument document(root, text, lastRead);
+        const TrackedText begin(text.data(), &lastRead);
+        const TrackedText end(text.data() + text.size(), &lastRead);
+        if (!json::sax_parse(begin, end, &document)) {
+            // Only a repeated key stops the parse without an exception.
+            const RepeatedKey repeated =
+                document.repeated().value_or(RepeatedKey{"not a JSON file", 0});
+            const auto [line, column] = positionOf(text, repeated.byte);
+            return FileError{std::string(fileName), line, column, repeated.message};
+        }
     } catch (const json::parse_error &e) {
         // The library's message reads "[json.exception.parse_error.101] parse
         // error at line 1, column 2: syntax error ..."; its position counts

@@ -20,7 +20,8 @@
 // double; a quantity that is not known is null. Reading needs only format,
 // version and coefficients (C, alpha, and beta unless the model is linear):
 // a curve typed by hand loads too. Unknown keys are ignored; a known key with
-// a value of the wrong kind refuses the whole file.
+// a value of the wrong kind refuses the whole file, and so does a key given
+// twice in any object.
 
 #include "core/calibration/calibration_curve.h"
 #include "core/calibration/expected.h"
@@ -37,8 +38,9 @@ inline constexpr int CurveFormatVersion = 1;
 // The whole file, ending with a line feed.
 std::string writeCurveJson(const CalibrationCurve &curve);
 
-// fileName only goes into the error. A syntax error names its line and
-// column; any other error names the key, as in "coefficients.alpha".
+// fileName only goes into the error. A syntax error or a key given twice
+// names its line and column; any other error names the key, as in
+// "coefficients.alpha".
 Expected<CalibrationCurve, FileError> readCurveJson(std::string_view text,
                                                     std::string_view fileName);
 

@@ -61,6 +61,32 @@ TEST(CasesCsv, ABadRowIsReportedAndTheOthersAreRead) {
     EXPECT_EQ(got, expected);
 }
 
+// ID, C0 ... C69999: the rows of a file this wide read, and a refusal at the
+// far end of one names the count and the column where it stands.
+TEST(CasesCsv, WideRowsReadAndTheirFarEndIsPlacedRight) {
+    constexpr std::size_t Width = 70000;
+    std::string text = "ID";
+    std::string zeros;
+    for (std::size_t k = 0; k < Width; ++k)
+        text += ";" + csv::distributionName(k);
+    for (std::size_t k = 2; k < Width; ++k)
+        zeros += ";0";
+    text += "\na;900" + zeros + ";3\nb;900" + zeros + ";1,0\nc;900" + zeros + ";0;5;;\n";
+
+    const CasesTable table = readCasesCsv(text, "wide.csv");
+    ASSERT_EQ(table.cases.size(), 1u);
+    EXPECT_EQ(table.cases[0].counts.distribution.size(), Width);
+    EXPECT_EQ(table.cases[0].counts.aberrations, 3 * static_cast<std::int64_t>(Width - 1));
+    const int lastColumn = static_cast<int>(5 + zeros.size() + 2); // of the field after zeros
+    const std::vector<FileError> expected = {
+        {"wide.csv", 3, lastColumn,
+         "the count C69999 must be a whole number written with digits only, not \"1,0\""},
+        {"wide.csv", 4, lastColumn + 2,
+         "this row has 70002 fields, but the header names 70001 columns"},
+    };
+    EXPECT_EQ(table.errors, expected);
+}
+
 TEST(CasesCsv, ABadHeaderStopsTheReading) {
     const struct {
         const char *text;

@@ -202,6 +202,39 @@ TEST_P(CountsCsvBad, IsRefusedWithItsPlace) {
 INSTANTIATE_TEST_SUITE_P(Files, CountsCsvBad, ::testing::ValuesIn(kBadCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// C0 ... C69999: a distribution this wide reads, and a refusal at its far end
+// names the count and the column where it stands.
+TEST(CountsCsv, AWideDistributionReadsAndItsFarEndIsPlacedRight) {
+    constexpr std::size_t Width = 70000;
+    std::string header = "D";
+    std::string zeros;
+    for (std::size_t k = 0; k < Width; ++k)
+        header += "," + csv::distributionName(k);
+    for (std::size_t k = 2; k < Width; ++k)
+        zeros += ",0";
+    const auto read = [&](const std::string &row) {
+        return readCountsCsv(header + "\n" + row + "\n", "wide.csv");
+    };
+
+    const auto table = read("2,900" + zeros + ",3");
+    ASSERT_TRUE(table) << table.error().text();
+    ASSERT_EQ(table->points.size(), 1u);
+    EXPECT_EQ(table->points[0].distribution.size(), Width);
+    EXPECT_EQ(table->points[0].cells, 903);
+    EXPECT_EQ(table->points[0].aberrations, 3 * static_cast<std::int64_t>(Width - 1));
+
+    const int lastColumn = static_cast<int>(5 + zeros.size() + 2); // of the field after zeros
+    const auto bad = read("2,900" + zeros + ",x");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error(),
+              (FileError{"wide.csv", 2, lastColumn, "the count C69999 is not a number: \"x\""}));
+    const auto wider = read("2,900" + zeros + ",0,5");
+    ASSERT_FALSE(wider);
+    EXPECT_EQ(wider.error(), (FileError{"wide.csv", 2, lastColumn + 2,
+                                        "this row has 70002 fields, but the header names 70001 "
+                                        "columns"}));
+}
+
 TEST(FileErrorText, NamesWhatIsKnownOfThePlace) {
     EXPECT_EQ((FileError{"a.csv", 3, 7, "bad"}).text(), "a.csv:3:7: bad");
     EXPECT_EQ((FileError{"a.csv", 3, 0, "bad"}).text(), "a.csv:3: bad");

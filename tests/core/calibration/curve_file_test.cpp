@@ -137,6 +137,21 @@ const BadCase kBadCases[] = {
      2, 37,
      "not a JSON file: syntax error while parsing object separator - unexpected end of input; "
      "expected ':'"},
+    // A key given twice in any object, known or not, is refused where it is
+    // given again: which of the two values was meant cannot be told.
+    {"coefficients_twice",
+     HEAD LQ ",\n"
+             R"(  "coefficients": {"C": 0, "alpha": 1, "beta": 0}})",
+     2, 3, "the key \"coefficients\" appears twice"},
+    {"coefficient_twice",
+     HEAD R"("coefficients": {"C": 0.001, "alpha": 0.02, "beta": 0.06, "alpha": 0.5}})", 1, 101,
+     "the key \"alpha\" appears twice in coefficients"},
+    {"point_key_twice_spelt_with_an_escape",
+     HEAD LQ ",\n\"notes\": \"\xC3\xA4\xC3\xA4\", "
+             R"("points": [{"dose": 1}, {"dose": 1, "\u0064ose": 2}]})",
+     2, 52, "the key \"dose\" appears twice in points[1]"},
+    {"unknown_key_with_a_quote_twice", HEAD LQ R"(, "a\"b": 1, "a\"b\\": 2, "a\"b": 3})", 1, 126,
+     "the key \"a\\\"b\" appears twice"},
     {"number_beyond_doubles", HEAD R"("coefficients": {"C": 1e999, "alpha": 0, "beta": 0}})", 0, 0,
      "not a curve file: number overflow parsing '1e999'"},
     {"not_an_object", "[1, 2]", 0, 0, "not a curve file: it holds no JSON object"},
