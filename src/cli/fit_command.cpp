@@ -182,15 +182,26 @@ int runFit(const FitArguments &arguments, const FitOptions &options, std::FILE *
                           ? FileError{arguments.counts, table->lines[*e.point], 0, e.message}.text()
                           : FileError{arguments.counts, 0, 0, e.message}.text());
     }
+    // What the curve written should be read with, on the lines it is about.
+    const auto warn = [&] {
+        for (const FitWarning &w : fit->warnings) {
+            const int line = w.point ? table->lines[*w.point] : 0;
+            std::fputs((FileError{arguments.counts, line, 0, "warning: " + w.message}.text() + "\n")
+                           .c_str(),
+                       err);
+        }
+    };
     const std::string curve = writeCurveJson(fit->curve);
     if (arguments.output.empty() || namesStandardOutput(arguments.output)) {
         if (!writeText(out, curve))
             return failed("karvela-cli: cannot write the curve to standard output: " +
                           std::string(std::strerror(errno)));
+        warn();
         return 0;
     }
     if (const auto problem = writeFileAtomically(arguments.output, curve))
         return failed(arguments.output + ": cannot write: " + *problem);
+    warn();
     writeText(out, summaryOf(*fit, arguments.output));
     return 0;
 }

@@ -145,10 +145,20 @@ std::string expectedCurve(const FitOptions &options) {
     return writeCurveJson(fit->curve);
 }
 
+// Automatic takes Poisson for this table (phi 0.82), yet its point at 0.25 Gy
+// fails the dispersion test.
+std::string barquineroWarning() {
+    return Barquinero.string() +
+           ":4: warning: at 0.25 Gy the aberrations are over-dispersed among the cells (u = "
+           "2.6098 > 1.96), yet the automatic family took Poisson standard errors because the "
+           "points scatter little about the curve (phi = 0.822122 <= 1); the standard errors may "
+           "be too small: consider the quasi-Poisson family or weights 1/DI\n";
+}
+
 TEST_F(CommandLine, FitsTheBarquineroTableToTheReferenceCurve) {
     const Outcome r = run({"fit", Barquinero.string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, barquineroWarning());
     const auto curve = readCurveJson(r.out, "stdout");
     ASSERT_TRUE(curve) << curve.error().text();
     EXPECT_NEAR(curve->coefficients[CoefficientC], 1.28033e-3, 0.5e-8);
@@ -213,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineOptions, ::testing::ValuesIn(kOptionC
 TEST_F(CommandLine, OutputFileGetsTheCurveAndStandardOutputTheSummary) {
     const Outcome r = run({"fit", "-o", "barquinero.kvcurve", Barquinero.string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, barquineroWarning());
     EXPECT_EQ(contentOf(path("barquinero.kvcurve")), expectedCurve(FitOptions{}));
     EXPECT_EQ(r.out, "wrote barquinero.kvcurve\n"
                      "model lq, family poisson\n"
@@ -1127,6 +1137,87 @@ TEST_F(Estimate, ReportWithoutADisplayFallsBackToOffscreen) {
         EXPECT_EQ(r.out.rfind("{\"cases\": [", 0), 0u);
         EXPECT_EQ(contentOf(path("report.pdf")).rfind("%PDF-", 0), 0u) << environment;
     }
+}
+
+// A fit that gives no usable curve exits 1, writes nothing, and says which
+// coefficient and what to try.
+TEST_F(CommandLine, FitRefusesACurveNoDoseCanBeReadOff) {
+    const struct {
+        const char *counts;
+        std::vector<std::string> options;
+        const char *says;
+    } cases[] = {
+        {"D,N,X\n0,1000,1\n1,1000,200\n2,1000,300\n3,1000,330\n",
+         {},
+         "the best curve has a negative coefficient (beta = -"},
+        {"D,N,X\n0,1000,100\n1,1000,80\n2,1000,50\n3,1000,20\n",
+         {"--model", "linear"},
+         "the yields fall with the dose"},
+        {"D,N,X\n1,1000,100\n1.0000001,1000,101\n1.0000002,1000,102\n",
+         {"--model", "linear"},
+         "C and alpha cannot be told apart at these doses"},
+        {"D,N,X\n0,1000,2\n1e-100,1000,5\n2e-100,1000,9\n3e-100,1000,14\n",
+         {},
+         "beta cannot be estimated at these doses"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.counts);
+        write("counts.csv", c.counts);
+        for (const bool toFile : {false, true}) {
+            std::vector<std::string> arguments = {"fit"};
+            arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+            if (toFile)
+                arguments.insert(arguments.end(), {"-o", "curve.kvcurve"});
+            arguments.push_back("counts.csv");
+            const Outcome r = run(arguments);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err.rfind("counts.csv: ", 0), 0u) << r.err;
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("try "), std::string::npos) << r.err;
+            EXPECT_EQ(filesBut({"counts.csv"}), std::vector<std::string>{});
+        }
+    }
+}
+
+// Cells that scatter far beyond Poisson at two doses, while the points lie on
+// the curve: the curve is written with a warning on each of their lines, and
+// estimate takes it.
+TEST_F(CommandLine, FitWarnsOfOverdispersedPointsByTheirLines) {
+    std::string counts = "D";
+    for (int k = 0; k <= 30; ++k)
+        counts += ",C" + std::to_string(k);
+    const auto row = [](const char *dose, std::vector<std::pair<int, int>> cells) {
+        std::vector<int> columns(31, 0);
+        for (const auto &[k, n] : cells)
+            columns[static_cast<std::size_t>(k)] = n;
+        std::string line = dose;
+        for (const int n : columns)
+            line += "," + std::to_string(n);
+        return line;
+    };
+    counts += "\n" + row("0", {{0, 998}, {1, 2}}) + "\n" + row("1", {{0, 920}, {1, 79}, {3, 1}}) +
+              "\n" + row("2", {{0, 978}, {1, 2}, {14, 20}}) + "\n" +
+              row("3", {{0, 978}, {1, 2}, {30, 20}}) + "\n";
+    write("counts.csv", counts);
+    const Outcome r = run({"fit", "-o", "curve.kvcurve", "counts.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines;
+    std::istringstream err(r.err);
+    for (std::string line; std::getline(err, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(
+        lines[0].rfind("counts.csv:4: warning: at 2 Gy the aberrations are over-dispersed", 0), 0u)
+        << lines[0];
+    EXPECT_EQ(
+        lines[1].rfind("counts.csv:5: warning: at 3 Gy the aberrations are over-dispersed", 0), 0u)
+        << lines[1];
+    EXPECT_NE(r.out.find("model lq, family poisson\n"), std::string::npos) << r.out;
+
+    write("cases.csv", "ID,N,X\nA,500,60\n");
+    const Outcome estimate = run({"estimate", "--curve", "curve.kvcurve", "cases.csv"});
+    EXPECT_EQ(estimate.status, 0) << estimate.err;
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/calibration/curve_fit.h"
 
+#include "core/assessment/exposure_curve.h"
+
 #include <Eigen/Cholesky>
 #include <Eigen/Core>
+#include <Eigen/Eigenvalues>
 
 #include <algorithm>
 #include <charconv>
@@ -142,8 +145,8 @@ std::optional<Vector> newtonUpdate(const Problem &problem, const Vector &b) {
     return next;
 }
 
-// (A'WA)^-1 at b, with W = w/mu.
-std::optional<Matrix> inverseInformation(const Problem &problem, const Vector &b) {
+// A'WA at b, with W = w/mu: the expected information.
+Matrix informationAt(const Problem &problem, const Vector &b) {
     Matrix m = Matrix::Zero(problem.p, problem.p);
     for (const Row &row : problem.rows) {
         if (row.empty)
@@ -154,15 +157,137 @@ std::optional<Matrix> inverseInformation(const Problem &problem, const Vector &b
                 m(i, j) += c * row.a[i] * row.a[j];
         }
     }
+    return m;
+}
+
+// The inverse of the information, the covariance of a Poisson fit.
+std::optional<Matrix> inverseOf(const Matrix &m) {
     const Eigen::LDLT<Matrix> ldlt(m);
     if (ldlt.info() != Eigen::Success || !ldlt.isPositive())
         return std::nullopt;
-    Matrix inverse = ldlt.solve(Matrix::Identity(problem.p, problem.p));
+    Matrix inverse = ldlt.solve(Matrix::Identity(m.rows(), m.cols()));
     if (!inverse.allFinite())
         return std::nullopt;
     // The solve leaves the two triangles a rounding apart; a covariance is
     // symmetric.
     return Matrix((inverse + inverse.transpose()) / 2);
+}
+
+// The information scaled to a unit diagonal is the same whatever the unit of
+// the dose; its condition number (largest over smallest eigenvalue) is how
+// nearly the points' columns for one coefficient are a combination of the
+// others'. Beyond this its inverse keeps fewer than six good digits, and
+// standard errors read off it would be noise (or 0, or negative variances).
+constexpr Real LargestCondition = 1e10;
+
+std::string realText(Real value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                      std::chars_format::general, 6);
+    return std::string(buffer, result.ptr);
+}
+
+std::string nameText(const Problem &problem, int fitted) {
+    return std::string(nameOf(static_cast<Coefficient>(problem.coefficient[fitted])));
+}
+
+// "alpha", "alpha and beta", "C, alpha and beta".
+std::string namesText(const std::vector<std::string> &names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
+// What to try when these coefficients cannot be told apart or come out
+// negative: drop beta, or fix the background, whichever the data leave.
+std::string adviceFor(bool beta, bool background, const FitOptions &options) {
+    if (beta && options.model == Model::LinearQuadratic)
+        return "; try the linear model";
+    if (background && !options.fixedBackground)
+        return "; try a fixed background (the yield of unirradiated cells)";
+    if (options.model == Model::LinearQuadratic)
+        return "; try the linear model, or doses further apart";
+    if (!options.fixedBackground)
+        return "; try a fixed background (the yield of unirradiated cells), or doses further "
+               "apart";
+    return "; try doses further apart";
+}
+
+// Why the information at the maximum gives no covariance, if it does not.
+std::optional<std::string> illConditioned(const Problem &problem, const Matrix &m,
+                                          const FitOptions &options) {
+    const auto isFitted = [&](Coefficient c, int i) { return problem.coefficient[i] == c; };
+    // No information at all: N·D² or N·D²·D² below the smallest double.
+    std::vector<std::string> blind;
+    bool alphaBlind = false;
+    Vector scale(problem.p);
+    for (int i = 0; i < problem.p; ++i) {
+        if (!(m(i, i) > 0) || !std::isfinite(m(i, i))) {
+            blind.push_back(nameText(problem, i));
+            alphaBlind = alphaBlind || isFitted(CoefficientAlpha, i);
+            continue;
+        }
+        scale[i] = 1 / std::sqrt(m(i, i));
+    }
+    if (!blind.empty()) {
+        return namesText(blind) + " cannot be estimated at these doses: they hold no " +
+               "information about " + (blind.size() == 1 ? "it" : "them") +
+               (alphaBlind ? std::string("; doses this close to 0 cannot show the curve's rise")
+                           : adviceFor(true, false, options));
+    }
+    const Matrix unit = scale.asDiagonal() * m * scale.asDiagonal();
+    const Eigen::SelfAdjointEigenSolver<Matrix> eigen(unit);
+    if (eigen.info() != Eigen::Success || !eigen.eigenvalues().allFinite())
+        return "the coefficients cannot be told apart at these doses";
+    const Real smallest = eigen.eigenvalues()[0];
+    const Real largest = eigen.eigenvalues()[problem.p - 1];
+    if (smallest > largest / LargestCondition)
+        return std::nullopt;
+    // The direction the data cannot see: the coefficients that make it up.
+    const Vector weakest = eigen.eigenvectors().col(0).cwiseAbs();
+    std::vector<std::string> names;
+    bool beta = false;
+    bool background = false;
+    for (int i = 0; i < problem.p; ++i) {
+        if (weakest[i] >= weakest.maxCoeff() / 4) {
+            names.push_back(nameText(problem, i));
+            beta = beta || isFitted(CoefficientBeta, i);
+            background = background || isFitted(CoefficientC, i);
+        }
+    }
+    return namesText(names) + " cannot be told apart at these doses (the information matrix " +
+           (smallest > 0 ? "has a condition number of " + realText(largest / smallest)
+                         : std::string("is singular")) +
+           ")" + adviceFor(beta, background, options);
+}
+
+// Why a coefficient that came out negative makes no curve, if one did.
+std::optional<std::string> negativeCoefficients(const Problem &problem, const Vector &b,
+                                                const FitOptions &options) {
+    std::vector<std::string> names;
+    bool beta = false;
+    bool background = false;
+    bool alpha = false;
+    for (int i = 0; i < problem.p; ++i) {
+        if (b[i] < 0) {
+            names.push_back(nameText(problem, i) + " = " + realText(b[i]));
+            beta = beta || problem.coefficient[i] == CoefficientBeta;
+            background = background || problem.coefficient[i] == CoefficientC;
+            alpha = alpha || problem.coefficient[i] == CoefficientAlpha;
+        }
+    }
+    if (names.empty())
+        return std::nullopt;
+    std::string advice = adviceFor(beta, background, options);
+    // A falling straight line: no model of these counts rises with the dose.
+    if (alpha && !beta && !background && options.model == Model::Linear)
+        advice = "; the yields fall with the dose: check the counts" +
+                 (options.fixedBackground ? std::string()
+                                          : ", or try a fixed background (the yield of "
+                                            "unirradiated cells)");
+    return "the best curve has a negative coefficient (" + namesText(names) +
+           "): no dose can be read off a curve that does not rise with the dose" + advice;
 }
 
 // A start where every mean is positive: the least-squares fit of the yields
@@ -380,10 +505,14 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
                             (options.maxIterations == 1 ? " iteration" : " iterations"),
                         std::nullopt};
     }
+    const Matrix information = informationAt(problem, b);
+    if (auto why = illConditioned(problem, information, options))
+        return FitError{*why, std::nullopt};
     if (stop == Stop::Singular)
         return FitError{"the coefficients cannot be told apart at these doses", std::nullopt};
-
-    const std::optional<Matrix> inverse = inverseInformation(problem, b);
+    if (auto why = negativeCoefficients(problem, b, options))
+        return FitError{*why, std::nullopt};
+    const std::optional<Matrix> inverse = inverseOf(information);
     if (!inverse)
         return FitError{"the coefficients cannot be told apart at these doses", std::nullopt};
 
@@ -442,6 +571,47 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
             out.u = dispersions[i]->u;
         }
         curve.points.push_back(out);
+    }
+    for (int i = 0; i < problem.p; ++i) {
+        const int c = problem.coefficient[i];
+        const double se = *curve.standardErrors[c];
+        if (!(se > 0) || !std::isfinite(se)) {
+            return FitError{
+                "the standard error of " + nameText(problem, i) + " comes out as " + realText(se) +
+                    (quasi && !(phi > 0)
+                         ? ": the counts lie on the curve exactly (phi = 0), and quasi-Poisson "
+                           "standard errors are phi times the Poisson ones; try the Poisson "
+                           "family"
+                         : ": the information matrix is singular" +
+                               adviceFor(c == CoefficientBeta, c == CoefficientC, options)),
+                std::nullopt};
+        }
+    }
+    // What estimate checks when it reads the curve back: the fit writes no
+    // curve it would refuse.
+    if (auto exposure = exposureCurve(curve, std::nullopt); !exposure)
+        return FitError{"the fitted curve cannot be used: " + exposure.error(), std::nullopt};
+
+    // Automatic keeps Poisson standard errors when the points scatter little
+    // about the curve, however widely the cells of one point scatter.
+    if (options.family == FamilyChoice::Automatic && !quasi) {
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const std::optional<double> u = dispersions[i] ? dispersions[i]->u : std::nullopt;
+            if (!u || !(std::fabs(*u) > DispersionTestLimit))
+                continue;
+            const bool over = *u > 0;
+            result.warnings.push_back(
+                {"at " + doseText(points[i].dose) + " the aberrations are " +
+                     (over ? "over" : "under") + "-dispersed among the cells (u = " + realText(*u) +
+                     (over ? " > 1.96" : " < -1.96") +
+                     "), yet the automatic family took Poisson standard errors because the "
+                     "points scatter little about the curve (phi = " +
+                     realText(phi) + " <= 1)" +
+                     (over ? "; the standard errors may be too small: consider the "
+                             "quasi-Poisson family or weights 1/DI"
+                           : ""),
+                 i});
+        }
     }
     result.pearsonChiSquare = static_cast<double>(pearson);
     result.pValue = pearsonPValue(result.pearsonChiSquare, df).value_or(0);

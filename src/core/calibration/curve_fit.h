@@ -22,6 +22,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace karvela {
 
@@ -45,6 +46,17 @@ struct FitOptions {
     int maxIterations = 100;
 };
 
+// Something a curve that was fitted all the same should be read with: a dose
+// point whose cells scatter beyond Poisson counts (|u| > 1.96) while the
+// automatic family took Poisson standard errors, because the scatter between
+// the points was small (phi <= 1).
+struct FitWarning {
+    std::string message;
+    std::optional<std::size_t> point; // the index of the point it is about
+
+    bool operator==(const FitWarning &) const = default;
+};
+
 struct FitResult {
     // Everything a curve file holds, all of it defined (DI and u per point
     // excepted: they need the point's distribution).
@@ -53,6 +65,7 @@ struct FitResult {
     double pValue = 0; // of the Pearson chi² on df degrees of freedom
     int iterations = 0;
     int halvings = 0; // steps halved, over all iterations
+    std::vector<FitWarning> warnings;
 };
 
 struct FitError {
@@ -73,7 +86,12 @@ int fittedCoefficientCount(const FitOptions &options);
 // no curve of the model can have produced (no aberrations at all, or some at a
 // dose where the fixed background makes the curve 0), a maximum where the
 // curve falls to 0 at a point without aberrations (no standard errors exist
-// there), or no convergence.
+// there), or no convergence; and a curve no dose could be read off: an
+// information matrix that is singular or nearly so (the coefficients cannot
+// be told apart at these doses), a negative coefficient, a standard error of
+// 0 or one that is not finite, or anything else exposureCurve() refuses. The
+// message names the coefficient and what to try instead. So every curve
+// fitted here is one a dose can be estimated with.
 Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
                                        const FitOptions &options);
 

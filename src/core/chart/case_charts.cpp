@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace karvela {
 
@@ -46,8 +47,10 @@ Chart curveChart(const ExposureCurve &curve, const std::optional<CaseMarks> &mar
     double doseEnd = 5;
     if (marks) {
         const double highest = finiteOr(marks->dose.upper, finiteOr(marks->dose.value, 0));
+        // A quarter more, short of the largest double.
         if (highest > 0)
-            doseEnd = std::max(1.0, highest * 1.25);
+            doseEnd =
+                std::max(1.0, std::min(highest, std::numeric_limits<double>::max() / 1.25) * 1.25);
     }
     chart.x = niceAxis("Dose (Gy)", 0, doseEnd, separator);
     doseEnd = chart.x.max;

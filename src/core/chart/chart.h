@@ -90,8 +90,30 @@ struct Chart {
     friend bool operator==(const Chart &, const Chart &) = default;
 };
 
-// An axis from 0 or below min to above max with ticks at 1, 2 or 5 times a
-// power of ten, about count of them, written with the separator.
+// Ticks at the whole multiples of a step of 1, 2 or 5 times a power of ten,
+// about count steps from the multiple at or below min to the one at or above
+// max. Any pair of doubles gets at most MaxAxisTicks ticks, in a strictly
+// rising order: an end that is not finite counts as 0, equal ends v span v to
+// v + max(1, |v|); ends so far apart that their difference overflows, or so
+// close that it is below the smallest double, are spanned all the same, and a
+// rounded end beyond the largest double stops at it, without a tick there.
+struct AxisTicks {
+    double first = 0; // the axis' ends
+    double last = 1;
+    double step = 0.2;
+    int decimals = 1; // what writes the step whole in fixed notation
+    std::vector<double> values;
+};
+inline constexpr int MaxAxisTicks = 128;
+AxisTicks niceTicks(double min, double max, int count);
+
+// A tick value as the axes write it: with the ticks' decimals, or with
+// significant digits and an exponent where fixed notation would take more
+// than a dozen digits (steps below 1e-9, values of 1e12 and over).
+std::string tickText(double value, const AxisTicks &ticks, char separator);
+
+// An axis from 0 or below min to above max with niceTicks(), written with the
+// separator.
 ChartAxis niceAxis(std::string title, double min, double max, char separator, int count = 6);
 
 } // namespace karvela

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/calibration/calibration_plot.h"
 
+#include "core/chart/chart.h"
 #include "gui/platform/notation.h"
 
 #include <QPainter>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace karvela {
 
@@ -20,20 +22,18 @@ constexpr int Bottom = 44;
 constexpr int BandSamples = 120;
 constexpr double NormalQuantile95 = 1.959963984540054;
 
-// A tick step of 1, 2 or 5 times a power of ten giving about five ticks.
-double tickStep(double range) {
-    const double raw = range / 5;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double factor : {1.0, 2.0, 5.0, 10.0}) {
-        if (raw <= factor * power)
-            return factor * power;
-    }
-    return 10 * power;
+// A margin above the highest dose or yield, stopping at the largest double.
+double withMargin(double value, double factor) {
+    return value > std::numeric_limits<double>::max() / factor ? std::numeric_limits<double>::max()
+                                                               : value * factor;
 }
 
-QString tickText(double value, double step) {
-    const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step)));
-    return localFormatData(value, decimals);
+// A pixel coordinate the painter can take: a yield far off the curve's scale
+// (or beyond every double) lies well outside the widget rather than at
+// coordinates the rasteriser chokes on.
+double onScreen(double coordinate) {
+    constexpr double Far = 1e5;
+    return std::isnan(coordinate) ? -Far : std::clamp(coordinate, -Far, Far);
 }
 
 } // namespace
@@ -71,29 +71,38 @@ void CalibrationPlot::paintEvent(QPaintEvent *) {
             maxDose = 5;
         maxYield = std::max(maxYield, curveYield(*m_curve, maxDose));
     }
-    maxDose = maxDose > 0 ? maxDose * 1.05 : 1;
-    maxYield = maxYield > 0 && std::isfinite(maxYield) ? maxYield * 1.1 : 1;
-    const auto x = [&](double dose) { return area.left() + dose / maxDose * area.width(); };
-    const auto y = [&](double yield) { return area.bottom() - yield / maxYield * area.height(); };
+    maxDose = maxDose > 0 ? withMargin(maxDose, 1.05) : 1;
+    maxYield = maxYield > 0 && std::isfinite(maxYield) ? withMargin(maxYield, 1.1) : 1;
+    const auto x = [&](double dose) {
+        return onScreen(area.left() + dose / maxDose * area.width());
+    };
+    const auto y = [&](double yield) {
+        return onScreen(area.bottom() - yield / maxYield * area.height());
+    };
 
     // Axes, ticks and titles.
     painter.setPen(Qt::black);
     painter.drawLine(area.bottomLeft(), area.bottomRight());
     painter.drawLine(area.bottomLeft(), area.topLeft());
     const QFontMetrics metrics = painter.fontMetrics();
-    const double doseStep = tickStep(maxDose);
-    for (double d = 0; d <= maxDose + 1e-12; d += doseStep) {
+    const char separator = decimalSeparator();
+    const AxisTicks doseTicks = niceTicks(0, maxDose, 5);
+    for (const double d : doseTicks.values) {
+        if (d > maxDose)
+            break;
         const int at = static_cast<int>(std::lround(x(d)));
         painter.drawLine(at, area.bottom(), at, area.bottom() + 4);
-        const QString text = tickText(d, doseStep);
+        const QString text = QString::fromStdString(tickText(d, doseTicks, separator));
         painter.drawText(at - metrics.horizontalAdvance(text) / 2,
                          area.bottom() + 6 + metrics.ascent(), text);
     }
-    const double yieldStep = tickStep(maxYield);
-    for (double v = 0; v <= maxYield + 1e-12; v += yieldStep) {
+    const AxisTicks yieldTicks = niceTicks(0, maxYield, 5);
+    for (const double v : yieldTicks.values) {
+        if (v > maxYield)
+            break;
         const int at = static_cast<int>(std::lround(y(v)));
         painter.drawLine(area.left() - 4, at, area.left(), at);
-        const QString text = tickText(v, yieldStep);
+        const QString text = QString::fromStdString(tickText(v, yieldTicks, separator));
         painter.drawText(area.left() - 6 - metrics.horizontalAdvance(text),
                          at + metrics.ascent() / 2, text);
     }

@@ -480,6 +480,8 @@ void TCalibrationWindow::showCurve() {
     lines << QStringLiteral("AIC = ") + optionalText(c.aic) + QStringLiteral("   BIC = ") +
                  optionalText(c.bic);
     lines << QStringLiteral("Goodness of fit (Pearson chi-square): p = ") + optionalText(m_pValue);
+    for (const FitWarning &w : m_warnings)
+        lines << QStringLiteral("Warning: ") + QString::fromStdString(w.message);
     ResultsText->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
@@ -526,6 +528,7 @@ TCalibrationWindow::chooseAndRead(const FileDialogSetup &dialog) {
 void TCalibrationWindow::forgetCurve() {
     m_curve.reset();
     m_pValue.reset();
+    m_warnings.clear();
     showCurve();
     showPoints();
 }
@@ -580,11 +583,13 @@ void TCalibrationWindow::FitClick() {
         QString text = QString::fromStdString(result.error().message);
         if (const auto at = result.error().point; at && *at < rows.size())
             text = QStringLiteral("Row %1: ").arg(rows[*at] + 1) + text;
+        // The curve shown, if any, stays: it is still the last good one.
         warn(text);
         return;
     }
     m_curve = result->curve;
     m_pValue = result->pValue;
+    m_warnings = result->warnings;
     showCurve();
     showPoints();
 }
@@ -619,6 +624,7 @@ void TCalibrationWindow::openCurve(const QString &fileName) {
     m_updating = false;
     m_curve = std::move(curve.value());
     m_pValue = goodnessOfFitPValue(*m_curve);
+    m_warnings.clear();
     showCurve();
     showPoints();
 }

@@ -6,6 +6,7 @@
 // coefficients to a page. Not modal; the main window keeps one.
 
 #include "core/calibration/calibration_curve.h"
+#include "core/calibration/curve_fit.h"
 #include "core/calibration/dose_point.h"
 #include "gui/platform/platform.h"
 
@@ -113,5 +114,7 @@ private:
 
     std::optional<karvela::CalibrationCurve> m_curve;
     std::optional<double> m_pValue;
+    // What the fit shown asks to be read with.
+    std::vector<karvela::FitWarning> m_warnings;
     bool m_updating = false;
 };

@@ -3,11 +3,15 @@
 
 #include "reference_data.h"
 
+#include "core/assessment/exposure_curve.h"
+#include "core/calibration/curve_file.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -536,6 +540,193 @@ TEST_P(CurveFitError, IsRefusedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CurveFitError, ::testing::ValuesIn(kErrorCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// ---- curves no dose can be read off ------------------------------------------------------
+
+struct RefusalCase {
+    const char *name;
+    std::vector<DosePoint> points;
+    FitOptions options;
+    std::vector<const char *> says; // parts of the message, in order
+};
+
+void PrintTo(const RefusalCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+FitOptions familyOptions(FamilyChoice family) {
+    FitOptions o;
+    o.family = family;
+    return o;
+}
+
+const RefusalCase kRefusalCases[] = {
+    // Yields that level off: the best parabola bends down.
+    {"negative_beta",
+     {pointFromTotals(0, 1000, 1), pointFromTotals(1, 1000, 200), pointFromTotals(2, 1000, 300),
+      pointFromTotals(3, 1000, 330)},
+     {},
+     {"negative coefficient (beta = -", "try the linear model"}},
+    {"falling_yields_linear",
+     {pointFromTotals(0, 1000, 100), pointFromTotals(1, 1000, 80), pointFromTotals(2, 1000, 50),
+      pointFromTotals(3, 1000, 20)},
+     linearOptions(),
+     {"negative coefficient (alpha = -", "the yields fall with the dose",
+      "try a fixed background"}},
+    {"falling_yields_lq",
+     {pointFromTotals(0, 1000, 100), pointFromTotals(1, 1000, 80), pointFromTotals(2, 1000, 50),
+      pointFromTotals(3, 1000, 20)},
+     {},
+     {"negative coefficient (alpha = -", "try the linear model"}},
+    // Nothing at dose 0 and a steep rise: the line meets the dose axis above 0.
+    {"negative_background",
+     {pointFromTotals(2, 1000, 100), pointFromTotals(3, 1000, 300), pointFromTotals(4, 1000, 500)},
+     linearOptions(),
+     {"negative coefficient (C = -", "try a fixed background"}},
+    // Doses a ten-millionth of a gray apart: C and alpha move together.
+    {"nearly_collinear_doses_linear",
+     {pointFromTotals(1, 1000, 100), pointFromTotals(1.0000001, 1000, 101),
+      pointFromTotals(1.0000002, 1000, 102)},
+     linearOptions(),
+     {"C and alpha cannot be told apart at these doses (the information matrix has a condition "
+      "number of ",
+      "try a fixed background"}},
+    // D² underflows to 0: the points hold nothing about beta.
+    {"doses_of_1e_minus_300",
+     {pointFromTotals(0, 1000, 2), pointFromTotals(1e-300, 1000, 5),
+      pointFromTotals(2e-300, 1000, 9), pointFromTotals(3e-300, 1000, 14)},
+     {},
+     {"alpha and beta cannot be estimated at these doses: they hold no information about them",
+      "doses this close to 0 cannot show the curve's rise"}},
+    {"doses_of_1e_minus_100",
+     {pointFromTotals(0, 1000, 2), pointFromTotals(1e-100, 1000, 5),
+      pointFromTotals(2e-100, 1000, 9), pointFromTotals(3e-100, 1000, 14)},
+     {},
+     {"beta cannot be estimated at these doses: they hold no information about it",
+      "try the linear model"}},
+    {"doses_of_1e_minus_300_linear",
+     {pointFromTotals(0, 1000, 2), pointFromTotals(1e-300, 1000, 5),
+      pointFromTotals(2e-300, 1000, 9)},
+     linearOptions(),
+     {"alpha cannot be estimated at these doses"}},
+};
+
+class CurveFitRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(CurveFitRefusal, NamesTheCoefficientAndWhatToTry) {
+    const RefusalCase &c = GetParam();
+    const auto fit = fitCurve(c.points, c.options);
+    ASSERT_FALSE(fit) << "fitted C, alpha, beta " << fit->curve.coefficients[0] << ", "
+                      << fit->curve.coefficients[1] << ", " << fit->curve.coefficients[2];
+    std::size_t at = 0;
+    for (const char *part : c.says) {
+        const std::size_t found = fit.error().message.find(part, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << part << "\" in " << fit.error().message;
+        at = found;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CurveFitRefusal, ::testing::ValuesIn(kRefusalCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Whatever the counts, a curve the fit gives is one the curve file holds and
+// a dose can be read off: random counts, from flat to falling to steep, at
+// doses from 1e-300 Gy to 1e300 Gy, under every model, family and background.
+TEST(CurveFitProperty, EveryFittedCurveIsOneADoseCanBeReadOff) {
+    std::uint64_t state = 0x9e3779b97f4a7c15u;
+    const auto next = [&state] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<double>(state >> 11) / 9007199254740992.0; // [0, 1)
+    };
+    const double scales[] = {1, 1, 1, 1e-300, 1e-150, 1e-6, 1e6, 1e150, 1e300};
+    int fitted = 0;
+    int refused = 0;
+    for (int trial = 0; trial < 600; ++trial) {
+        const double scale = scales[trial % std::size(scales)];
+        const int count = 3 + static_cast<int>(next() * 5);
+        const double slope = next() * 600 - 150; // aberrations per step, falling to steep
+        std::vector<DosePoint> points;
+        for (int i = 0; i < count; ++i) {
+            const double dose = i == 0 && next() < 0.7 ? 0 : scale * (i + next() * 0.9);
+            const auto cells = static_cast<std::int64_t>(100 + next() * 2000);
+            const double expected = std::max(0.0, 5 + slope * i + (next() - 0.5) * 60);
+            points.push_back(
+                pointFromTotals(dose, cells, static_cast<std::int64_t>(std::lround(expected))));
+        }
+        FitOptions options;
+        options.model = next() < 0.5 ? Model::Linear : Model::LinearQuadratic;
+        const double family = next();
+        options.family = family < 0.4   ? FamilyChoice::Automatic
+                         : family < 0.7 ? FamilyChoice::Poisson
+                                        : FamilyChoice::QuasiPoisson;
+        if (next() < 0.25)
+            options.fixedBackground = next() < 0.3 ? 0 : 0.002;
+        const auto fit = fitCurve(points, options);
+        if (!fit) {
+            ++refused;
+            continue;
+        }
+        ++fitted;
+        SCOPED_TRACE(::testing::Message() << "trial " << trial);
+        const auto read = readCurveJson(writeCurveJson(fit->curve), "fit.kvcurve");
+        ASSERT_TRUE(read) << read.error().text();
+        const auto usable = exposureCurve(*read, std::nullopt);
+        ASSERT_TRUE(usable) << usable.error();
+        for (int j = 0; j < CoefficientCount; ++j) {
+            if (!read->fitted[j])
+                continue;
+            ASSERT_TRUE(read->standardErrors[j]);
+            EXPECT_GT(*read->standardErrors[j], 0) << j;
+            EXPECT_TRUE(std::isfinite(*read->standardErrors[j])) << j;
+        }
+    }
+    // Both sides of the property were tried.
+    EXPECT_GT(fitted, 100);
+    EXPECT_GT(refused, 50);
+}
+
+// Poisson standard errors for counts whose cells scatter far beyond Poisson
+// at some doses, because the points themselves lie close to the curve: the
+// fit says which points.
+TEST(CurveFitWarnings, AutomaticPoissonNamesTheOverdispersedPoints) {
+    // The totals of Y = 0.002 + 0.02 D + 0.06 D², but at 2 and 3 Gy all but
+    // two aberrations sit in 20 cells.
+    std::vector<std::int64_t> at2(15, 0);
+    at2[0] = 978;
+    at2[1] = 2;
+    at2[14] = 20;
+    std::vector<std::int64_t> at3(31, 0);
+    at3[0] = 978;
+    at3[1] = 2;
+    at3[30] = 20;
+    const std::vector<DosePoint> points = {
+        pointFromDistribution(0, {998, 2}),
+        pointFromDistribution(1, {920, 79, 0, 1}),
+        pointFromDistribution(2, at2),
+        pointFromDistribution(3, at3),
+    };
+    const auto fit = fitCurve(points, FitOptions{});
+    ASSERT_TRUE(fit) << fit.error().message;
+    ASSERT_EQ(fit->curve.family, Family::Poisson);
+    ASSERT_LE(*fit->curve.dispersion, 1);
+    ASSERT_EQ(fit->warnings.size(), 2u);
+    EXPECT_EQ(fit->warnings[0].point, 2u);
+    EXPECT_EQ(fit->warnings[1].point, 3u);
+    const std::string &message = fit->warnings[1].message;
+    EXPECT_EQ(message.rfind("at 3 Gy the aberrations are over-dispersed among the cells (u = ", 0),
+              0u)
+        << message;
+    EXPECT_NE(message.find("consider the quasi-Poisson family"), std::string::npos) << message;
+
+    // The family chosen by hand, or chosen quasi-Poisson, leaves nothing to warn about.
+    EXPECT_TRUE(fitCurve(points, familyOptions(FamilyChoice::Poisson))->warnings.empty());
+    EXPECT_TRUE(fitCurve(points, familyOptions(FamilyChoice::QuasiPoisson))->warnings.empty());
+    // Totals alone have no u.
+    std::vector<DosePoint> totals;
+    for (const DosePoint &p : points)
+        totals.push_back(pointFromTotals(p.dose, p.cells, p.aberrations));
+    EXPECT_TRUE(fitCurve(totals, FitOptions{})->warnings.empty());
+}
 
 } // namespace
 } // namespace karvela

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace karvela {
 namespace {
@@ -48,6 +49,91 @@ TEST(NiceAxis, TicksAtOneTwoOrFiveTimesAPowerOfTenInTheNotation) {
         EXPECT_NEAR(axis.max, row.axisMax, 1e-12);
         EXPECT_EQ(tickTexts(axis), row.ticks);
     }
+}
+
+// Ranges from imported counts or curve files reach the ends of the doubles;
+// a tick loop stepping by an infinite or vanishing step never ended. Every
+// pair gets a short, strictly rising list of finite ticks that spans it.
+TEST(NiceTicks, AnyRangeGivesAFewRisingTicksThatSpanIt) {
+    constexpr double Huge = 1.79e308;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double largest = std::numeric_limits<double>::max();
+    const double tiniest = std::numeric_limits<double>::denorm_min();
+    struct Row {
+        double min, max;
+        int count;
+        double spanFrom, spanTo; // what the axis must cover
+    };
+    const Row rows[] = {
+        {0, Huge, 5, 0, Huge},
+        {0, largest, 6, 0, largest},
+        {-largest, largest, 6, -largest, largest},
+        {-largest, 1, 6, -largest, 1},
+        {-largest, largest, 1, -largest, largest},
+        {0, 1e-300, 5, 0, 1e-300},
+        {1e-300, 1.05e-300, 5, 1e-300, 1.05e-300},
+        {0, 1e-310, 6, 0, 1e-310}, // subnormal
+        {0, tiniest, 6, 0, tiniest},
+        {tiniest, 2 * tiniest, 6, tiniest, 2 * tiniest},
+        {1e300, 1e300, 6, 1e300, 1e300},
+        {3, 3, 5, 3, 4},
+        {0, 0, 5, 0, 1},
+        {nan, nan, 5, 0, 1},
+        {0, nan, 5, 0, 1},
+        {0, inf, 5, 0, 0},
+        {-inf, inf, 5, 0, 0},
+        {5, 2, 5, 2, 5},
+        {0, 2.3, 0, 0, 2.3},
+        {0, 2.3, std::numeric_limits<int>::max(), 0, 2.3},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.min << " to " << row.max << ", " << row.count);
+        const AxisTicks ticks = niceTicks(row.min, row.max, row.count);
+        ASSERT_GE(ticks.values.size(), 2u);
+        ASSERT_LE(ticks.values.size(), static_cast<std::size_t>(MaxAxisTicks));
+        for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(ticks.values[i]));
+            if (i > 0) {
+                ASSERT_LT(ticks.values[i - 1], ticks.values[i]);
+            }
+        }
+        EXPECT_TRUE(std::isfinite(ticks.first) && std::isfinite(ticks.last));
+        EXPECT_LE(ticks.first, row.spanFrom);
+        EXPECT_GE(ticks.last, row.spanTo);
+        EXPECT_LE(ticks.first, ticks.values.front());
+        EXPECT_GE(ticks.last, ticks.values.back());
+        // The ticks cover most of the axis rather than bunching at one end.
+        EXPECT_LE(ticks.values.front() - ticks.first, (ticks.last - ticks.first) / 2);
+        EXPECT_LE(ticks.last - ticks.values.back(), (ticks.last - ticks.first) / 2);
+    }
+}
+
+TEST(NiceAxis, ExtremeRangesAreWrittenWithAnExponentAndStayFinite) {
+    struct Row {
+        double max;
+        std::string firstTick, secondTick;
+    };
+    const Row rows[] = {
+        {1.79e308, "0", "2E307"},
+        {1e-300, "0", "2E-301"},
+        {1e13, "0", "2E12"},
+        {3e-10, "0", "5E-11"},
+        {1e-8, "0,000000000", "0,000000002"}, // nine decimals still read in fixed notation
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.max);
+        const ChartAxis axis = niceAxis("Dose", 0, row.max, ',');
+        ASSERT_GE(axis.ticks.size(), 3u);
+        EXPECT_EQ(axis.ticks[0].text, row.firstTick);
+        EXPECT_EQ(axis.ticks[1].text, row.secondTick);
+        EXPECT_TRUE(std::isfinite(axis.max));
+        EXPECT_GE(axis.max, row.max);
+    }
+    // A rounded end past the largest double stops there.
+    const ChartAxis widest = niceAxis("Dose", 0, std::numeric_limits<double>::max(), '.');
+    EXPECT_EQ(widest.max, std::numeric_limits<double>::max());
+    EXPECT_LE(widest.ticks.size(), 10u);
 }
 
 TEST(DoseBands, ALimitBelongsToTheBandAboveIt) {
@@ -166,6 +252,22 @@ TEST(CurveChart, TheCurveItsBandAndTheCaseOnIt) {
         return l.stroke == ChartStroke::Dotted;
     });
     EXPECT_EQ(dotted, 4);
+}
+
+// A case read off at a dose near the largest double, or at 1e-300 Gy: the
+// chart's axes still hold it, with a few ticks.
+TEST(CurveChart, ExtremeDosesKeepTheirAxes) {
+    for (const double dose : {1.5e308, 1e-300}) {
+        SCOPED_TRACE(dose);
+        const CaseMarks marks{{0.2, 0.3, 0.4}, {dose / 2, dose, dose}};
+        const Chart chart = curveChart(barquinero(true), marks, "y", '.');
+        EXPECT_GE(chart.x.max, dose);
+        EXPECT_TRUE(std::isfinite(chart.x.max));
+        EXPECT_TRUE(std::isfinite(chart.y.max));
+        EXPECT_GE(chart.x.ticks.size(), 2u);
+        EXPECT_LE(chart.x.ticks.size(), 16u);
+        EXPECT_LE(chart.y.ticks.size(), 16u);
+    }
 }
 
 TEST(CurveChart, NoBandWithoutACovarianceAndNoMarksWithoutACase) {

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace karvela;
 using namespace karvela::test;
@@ -310,4 +312,108 @@ TEST_P(CalibrationWindow, ACoefficientTooLargeForThePageChangesNothing) {
     EXPECT_EQ(desktop().texts(), QStringList({QString::fromUtf8(messages::CoefficientTooLong)}));
     EXPECT_EQ(dicentricPage().Edit4dic->text(), alphaBefore);
     EXPECT_EQ(dicentricPage().Edit5dic->text(), backgroundBefore);
+}
+
+// Doses at either end of the doubles, imported or in a curve file: the plot
+// still paints, with a few ticks, rather than stepping along its axis for ever.
+TEST_P(CalibrationWindow, DosesAtTheEndsOfTheDoublesStillPlot) {
+    const char *const counts[] = {
+        "D,N,X\n0,1000,2\n1,1000,80\n2,500,140\n1.79e308,100,50\n",
+        "D,N,X\n0,1000,2\n1e-300,1000,5\n2e-300,1000,9\n3e-300,1000,14\n",
+        "D,N,X\n0,1000,2\n1e-320,1000,5\n",
+    };
+    for (const char *text : counts) {
+        SCOPED_TRACE(text);
+        desktop().messages.clear();
+        desktop().fileAnswers.push_back(write(QStringLiteral("extreme.csv"), text));
+        window().ImportClick();
+        ASSERT_TRUE(desktop().messages.empty())
+            << desktop().texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(window().CurvePlot->grab().isNull());
+        window().FitClick(); // a curve or a refusal, either way the plot paints
+        EXPECT_FALSE(window().CurvePlot->grab().isNull());
+    }
+
+    desktop().messages.clear();
+    desktop().fileAnswers.push_back(
+        write(QStringLiteral("extreme.kvcurve"),
+              "{\"format\": \"karvela-curve\", \"version\": 1,\n"
+              " \"coefficients\": {\"C\": 0.001, \"alpha\": 0.02, \"beta\": 0.06},\n"
+              " \"covariance\": [[1e-8, 0, 0], [0, 1e-6, 0], [0, 0, 1e-6]],\n"
+              " \"points\": [{\"dose\": 0, \"cells\": 1000, \"aberrations\": 1},\n"
+              "            {\"dose\": 1e-300, \"cells\": 1000, \"aberrations\": 2},\n"
+              "            {\"dose\": 1.79e308, \"cells\": 100, \"aberrations\": 50}]}\n"));
+    window().OpenCurveClick();
+    ASSERT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(window().CurvePlot->hasCurve());
+    EXPECT_FALSE(window().CurvePlot->grab().isNull());
+}
+
+// A fit that gives no usable curve says why and what to try, and the window
+// keeps the last good curve; a fit with over-dispersed points says which in
+// its summary.
+TEST_P(CalibrationWindow, ARefusedFitKeepsTheLastGoodCurveAndWarningsShowInTheSummary) {
+    // Yields that level off: a straight line fits, the parabola bends down.
+    desktop().fileAnswers.push_back(write(QStringLiteral("levels.csv"),
+                                          "D,N,X\n0,1000,1\n1,1000,200\n2,1000,300\n3,1000,330\n"));
+    window().ImportClick();
+    window().ModelBox->setCurrentIndex(1);
+    window().FitClick();
+    ASSERT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(window().curve().has_value());
+    const CalibrationCurve line = *window().curve();
+    const QString summary = window().ResultsText->toPlainText();
+
+    window().ModelBox->setCurrentIndex(0);
+    window().FitClick();
+    ASSERT_EQ(desktop().messages.size(), 1u);
+    const QString refusal = desktop().messages[0].text;
+    EXPECT_TRUE(refusal.contains(QStringLiteral("negative coefficient (beta = -")))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("try the linear model"))) << refusal.toStdString();
+    ASSERT_TRUE(window().curve().has_value());
+    EXPECT_EQ(*window().curve(), line);
+    EXPECT_EQ(window().ResultsText->toPlainText(), summary);
+    EXPECT_TRUE(window().CurvePlot->hasCurve());
+
+    // The totals of a curve, but at 2 and 3 Gy nearly all aberrations sit in 20 cells.
+    desktop().messages.clear();
+    QString counts = QStringLiteral("D");
+    for (int k = 0; k <= 30; ++k)
+        counts += QStringLiteral(",C%1").arg(k);
+    const auto row = [](int dose, std::vector<std::pair<int, int>> cells) {
+        std::vector<int> columns(31, 0);
+        for (const auto &[k, n] : cells)
+            columns[static_cast<std::size_t>(k)] = n;
+        QString line = QString::number(dose);
+        for (const int n : columns)
+            line += QStringLiteral(",%1").arg(n);
+        return line;
+    };
+    counts += QLatin1Char('\n') + row(0, {{0, 998}, {1, 2}}) + QLatin1Char('\n') +
+              row(1, {{0, 920}, {1, 79}, {3, 1}}) + QLatin1Char('\n') +
+              row(2, {{0, 978}, {1, 2}, {14, 20}}) + QLatin1Char('\n') +
+              row(3, {{0, 978}, {1, 2}, {30, 20}}) + QLatin1Char('\n');
+    desktop().fileAnswers.push_back(write(QStringLiteral("clustered.csv"), counts.toUtf8()));
+    window().ImportClick();
+    window().FitClick();
+    ASSERT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(window().curve().has_value());
+    QStringList warnings;
+    for (const QString &line : window().ResultsText->toPlainText().split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("Warning: ")))
+            warnings << line;
+    }
+    ASSERT_EQ(warnings.size(), 2) << window().ResultsText->toPlainText().toStdString();
+    EXPECT_TRUE(warnings[0].startsWith(
+        QStringLiteral("Warning: at 2 Gy the aberrations are over-dispersed among the cells")));
+    EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("Warning: at 3 Gy")));
+    // A changed point takes the curve away, and its warnings with it.
+    window()
+        .PointsTable->item(0, TCalibrationWindow::FirstCountColumn)
+        ->setText(QStringLiteral("997"));
+    EXPECT_FALSE(window().ResultsText->toPlainText().contains(QStringLiteral("Warning")));
 }
