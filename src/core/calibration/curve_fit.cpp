@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/calibration/curve_fit.h"
 
-#include "core/assessment/exposure_curve.h"
-
 #include <Eigen/Cholesky>
 #include <Eigen/Core>
 #include <Eigen/Eigenvalues>
@@ -589,8 +587,8 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
     }
     // What estimate checks when it reads the curve back: the fit writes no
     // curve it would refuse.
-    if (auto exposure = exposureCurve(curve, std::nullopt); !exposure)
-        return FitError{"the fitted curve cannot be used: " + exposure.error(), std::nullopt};
+    if (auto reason = unusableCurveReason(curve))
+        return FitError{"the fitted curve cannot be used: " + *reason, std::nullopt};
 
     // Automatic keeps Poisson standard errors when the points scatter little
     // about the curve, however widely the cells of one point scatter.
