@@ -231,6 +231,26 @@ QStringList listing(const QString &path) {
     return entries;
 }
 
+// The offscreen platform says for every menu that opens that it cannot raise
+// it or grab the keyboard; thousands of those lines would bury a report. This
+// keeps them out while it lives.
+class PopupNoiseFilter {
+public:
+    PopupNoiseFilter() { s_previous = qInstallMessageHandler(&PopupNoiseFilter::filter); }
+    ~PopupNoiseFilter() { qInstallMessageHandler(s_previous); }
+    PopupNoiseFilter(const PopupNoiseFilter &) = delete;
+    PopupNoiseFilter &operator=(const PopupNoiseFilter &) = delete;
+
+private:
+    static void filter(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+        if (message.startsWith(QStringLiteral("This plugin does not support")))
+            return;
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 } // namespace
 
 class Monkey : public WindowTest, public ::testing::WithParamInterface<MonkeyRun> {
@@ -241,7 +261,6 @@ protected:
         // Anything written by a relative name would land here and be seen.
         QDir::setCurrent(m_workingDirectory.path());
         m_log = !qEnvironmentVariableIsEmpty("KARVELA_MONKEY_LOG");
-        s_previousHandler = qInstallMessageHandler(&Monkey::dropPopupNoise);
         m_separator = QLatin1Char(form().decimalSeparator());
         describePages();
         m_number =
@@ -252,28 +271,14 @@ protected:
             QRegularExpression(QStringLiteral("^[0-9]*") + QRegularExpression::escape(m_separator) +
                                QStringLiteral("?[0-9]*$"));
     }
-    ~Monkey() override {
-        qInstallMessageHandler(s_previousHandler);
-        QDir::setCurrent(m_previousDirectory);
-    }
-
-    // The offscreen platform says for every menu that opens that it cannot
-    // raise it or grab the keyboard; thousands of those lines would bury a
-    // report.
-    static void dropPopupNoise(QtMsgType type, const QMessageLogContext &context,
-                               const QString &message) {
-        if (message.startsWith(QStringLiteral("This plugin does not support")))
-            return;
-        if (s_previousHandler)
-            s_previousHandler(type, context, message);
-    }
-    static inline QtMessageHandler s_previousHandler = nullptr;
+    ~Monkey() override { QDir::setCurrent(m_previousDirectory); }
 
     // Runs the actions; the first broken invariant ends the run.
     void run();
     // Nothing was written outside the folder the save dialogs pointed into.
     void checkFiles();
 
+    PopupNoiseFilter m_popupNoise;
     QTemporaryDir m_workingDirectory;
     QTemporaryDir m_saveFolder;
 
@@ -1134,28 +1139,16 @@ protected:
         : WindowTest(GetParam().locale), m_seed(seedOf(GetParam())), m_random(m_seed),
           m_watchdog(replayLine()) {
         m_log = !qEnvironmentVariableIsEmpty("KARVELA_MONKEY_LOG");
-        s_previousHandler = qInstallMessageHandler(&AnalysisMonkey::dropPopupNoise);
         m_separator = QLatin1Char(form().decimalSeparator());
         m_heartbeat.setInterval(20);
         QObject::connect(&m_heartbeat, &QTimer::timeout, [this] { m_watchdog.beat(); });
         m_heartbeat.start();
     }
-    ~AnalysisMonkey() override {
-        m_heartbeat.stop();
-        qInstallMessageHandler(s_previousHandler);
-    }
-
-    static void dropPopupNoise(QtMsgType type, const QMessageLogContext &context,
-                               const QString &message) {
-        if (message.startsWith(QStringLiteral("This plugin does not support")))
-            return;
-        if (s_previousHandler)
-            s_previousHandler(type, context, message);
-    }
-    static inline QtMessageHandler s_previousHandler = nullptr;
+    ~AnalysisMonkey() override { m_heartbeat.stop(); }
 
     void run();
 
+    PopupNoiseFilter m_popupNoise;
     QTemporaryDir m_folder;
 
 private:
