@@ -1053,10 +1053,12 @@ void TCaseAssessmentWindow::OpenCurveClick() {
     const auto fileName = platform().chooseFile(this, OpenCurveDialog);
     if (!fileName)
         return;
-    const auto text = readRegularFile(*fileName, LargestCurveFile);
+    QString reason;
+    const auto text = readRegularFile(*fileName, LargestCurveFile, &reason);
     if (!text) {
         platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
-                             QString::fromUtf8(messages::CannotReadFile) + *fileName);
+                             QString::fromUtf8(messages::CannotReadFile) + *fileName +
+                                 QStringLiteral(": ") + reason);
         return;
     }
     auto curve = readCurveJson(*text, fileName->toStdString());
@@ -1080,10 +1082,12 @@ void TCaseAssessmentWindow::ImportCasesClick() {
     const auto fileName = platform().chooseFile(this, ImportCasesDialog);
     if (!fileName)
         return;
-    const auto text = readRegularFile(*fileName, LargestCasesFile);
+    QString reason;
+    const auto text = readRegularFile(*fileName, LargestCasesFile, &reason);
     if (!text) {
         platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
-                             QString::fromUtf8(messages::CannotReadFile) + *fileName);
+                             QString::fromUtf8(messages::CannotReadFile) + *fileName +
+                                 QStringLiteral(": ") + reason);
         return;
     }
     // Line by line through the reader, as readCasesCsv() does, to tell a

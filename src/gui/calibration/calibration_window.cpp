@@ -507,10 +507,12 @@ void TCalibrationWindow::RemoveRowClick() {
 }
 
 std::optional<std::string> TCalibrationWindow::readWhole(const QString &fileName) {
-    auto text = readRegularFile(fileName, LargestInputFile);
+    QString reason;
+    auto text = readRegularFile(fileName, LargestInputFile, &reason);
     if (!text)
         platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
-                             QString::fromUtf8(messages::CannotReadFile) + fileName);
+                             QString::fromUtf8(messages::CannotReadFile) + fileName +
+                                 QStringLiteral(": ") + reason);
     return text;
 }
 

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -244,6 +246,23 @@ TEST_P(CalibrationWindow, RefusesWhatItCannotUseAndSaysWhy) {
     desktop().fileAnswers.push_back(write(QStringLiteral("x.kvcurve"), "{\"format\": 1}"));
     window().OpenCurveClick();
     ASSERT_EQ(desktop().messages.size(), 1u);
+    EXPECT_FALSE(window().curve().has_value());
+
+    // A file beyond what is read, and a folder: the message says why.
+    desktop().messages.clear();
+    const QString huge = write(QStringLiteral("huge.kvcurve"), "");
+    std::filesystem::resize_file(huge.toStdString(), (std::uintmax_t{16} << 20) + 1);
+    desktop().fileAnswers.push_back(huge);
+    desktop().fileAnswers.push_back(QFileInfo(huge).absolutePath());
+    window().OpenCurveClick();
+    window().ImportClick();
+    EXPECT_EQ(
+        desktop().texts(),
+        QStringList({QString::fromUtf8(messages::CannotReadFile) + huge +
+                         QStringLiteral(": the file is larger than 16 MiB, the most that "
+                                        "is read"),
+                     QString::fromUtf8(messages::CannotReadFile) + QFileInfo(huge).absolutePath() +
+                         QStringLiteral(": not a regular file")}));
     EXPECT_FALSE(window().curve().has_value());
 
     // A dose that is no number, typed in the table.

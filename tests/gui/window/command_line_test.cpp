@@ -238,7 +238,8 @@ TEST_F(CurveArgument, AFileItCannotUseIsReportedAndTheWindowsStayUsable) {
         EXPECT_EQ(fromArgument.kind, FakePlatform::Message::Kind::Error);
         EXPECT_EQ(fromArgument.caption, QString::fromUtf8(messages::ErrorCaption));
         if (path == missing) {
-            EXPECT_EQ(fromArgument.text, QString::fromUtf8(messages::CannotReadFile) + missing);
+            EXPECT_EQ(fromArgument.text, QString::fromUtf8(messages::CannotReadFile) + missing +
+                                             QStringLiteral(": No such file or directory"));
         }
         TCalibrationWindow *window = calibration();
         ASSERT_NE(window, nullptr);
