@@ -86,29 +86,15 @@ Expected<ExposureCurve, std::string> exposureCurve(const CalibrationCurve &curve
     out.c = curve.coefficients[CoefficientC];
     out.alpha = curve.coefficients[CoefficientAlpha];
     out.beta = curve.model == Model::Linear ? 0.0 : curve.coefficients[CoefficientBeta];
-    for (const auto &[value, name] :
-         {std::pair{out.c, "C"}, std::pair{out.alpha, "alpha"}, std::pair{out.beta, "beta"}}) {
-        if (!std::isfinite(value))
-            return std::string("the curve's ") + name + " is not a finite number";
-        if (value < 0)
-            return std::string("the curve's ") + name + " is negative; a dose is read off a " +
-                   "curve that rises with the dose";
-    }
-    if (out.alpha == 0 && out.beta == 0)
-        return std::string("the curve's alpha and beta are both 0: it does not rise with the "
-                           "dose, so no dose can be read off it");
+    if (auto reason = unusableCurveReason(curve))
+        return *reason;
     if (curve.covariance) {
         for (int i = 0; i < CoefficientCount; ++i) {
             for (int j = 0; j < CoefficientCount; ++j) {
-                const double v = (*curve.covariance)[i][j];
-                if (!std::isfinite(v))
-                    return std::string("the curve's covariance holds a value that is not finite");
                 const bool used = !(curve.model == Model::Linear &&
                                     (i == CoefficientBeta || j == CoefficientBeta));
-                out.covariance[i][j] = used ? v : 0.0;
+                out.covariance[i][j] = used ? (*curve.covariance)[i][j] : 0.0;
             }
-            if (out.covariance[i][i] < 0)
-                return std::string("the curve's covariance has a negative variance");
         }
         for (int i = 0; i < CoefficientCount; ++i) {
             const bool used = !(curve.model == Model::Linear && i == CoefficientBeta);

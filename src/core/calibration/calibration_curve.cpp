@@ -6,6 +6,7 @@
 #include <boost/math/distributions/chi_squared.hpp>
 
 #include <cmath>
+#include <utility>
 
 namespace karvela {
 
@@ -60,6 +61,34 @@ std::optional<Family> familyNamed(std::string_view name) {
 
 std::optional<Coefficient> coefficientNamed(std::string_view name) {
     return named(name, std::array{CoefficientC, CoefficientAlpha, CoefficientBeta});
+}
+
+std::optional<std::string> unusableCurveReason(const CalibrationCurve &curve) {
+    const double beta = curve.model == Model::Linear ? 0.0 : curve.coefficients[CoefficientBeta];
+    for (const auto &[value, name] :
+         {std::pair{curve.coefficients[CoefficientC], "C"},
+          std::pair{curve.coefficients[CoefficientAlpha], "alpha"}, std::pair{beta, "beta"}}) {
+        if (!std::isfinite(value))
+            return std::string("the curve's ") + name + " is not a finite number";
+        if (value < 0)
+            return std::string("the curve's ") + name + " is negative; a dose is read off a " +
+                   "curve that rises with the dose";
+    }
+    if (curve.coefficients[CoefficientAlpha] == 0 && beta == 0)
+        return std::string("the curve's alpha and beta are both 0: it does not rise with the "
+                           "dose, so no dose can be read off it");
+    if (curve.covariance) {
+        for (int i = 0; i < CoefficientCount; ++i) {
+            const bool usedRow = !(curve.model == Model::Linear && i == CoefficientBeta);
+            for (int j = 0; j < CoefficientCount; ++j) {
+                if (!std::isfinite((*curve.covariance)[i][j]))
+                    return std::string("the curve's covariance holds a value that is not finite");
+            }
+            if (usedRow && (*curve.covariance)[i][i] < 0)
+                return std::string("the curve's covariance has a negative variance");
+        }
+    }
+    return std::nullopt;
 }
 
 double curveYield(const CalibrationCurve &curve, double dose) {

@@ -78,6 +78,13 @@ std::optional<Model> modelNamed(std::string_view name);
 std::optional<Family> familyNamed(std::string_view name);
 std::optional<Coefficient> coefficientNamed(std::string_view name);
 
+// Why no dose can be read off the curve: a coefficient that is not finite or
+// is negative, alpha and beta both 0, or a covariance with a value that is not
+// finite or a negative variance. Nothing when a dose can be read off it. A fit
+// and every reader of a curve ask the same question, so that whatever a fit
+// writes can be used.
+std::optional<std::string> unusableCurveReason(const CalibrationCurve &curve);
+
 // Y(D) on the curve.
 double curveYield(const CalibrationCurve &curve, double dose);
 

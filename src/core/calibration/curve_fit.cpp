@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/calibration/curve_fit.h"
 
-#include "core/assessment/exposure_curve.h"
-
 #include <Eigen/Cholesky>
 #include <Eigen/Core>
 #include <Eigen/Eigenvalues>
@@ -262,9 +260,20 @@ std::optional<std::string> illConditioned(const Problem &problem, const Matrix &
            ")" + adviceFor(beta, background, options);
 }
 
+// The yield at the highest dose is not above the yield at the lowest.
+bool yieldsFall(std::span<const DosePoint> points) {
+    const auto byDose = [](const DosePoint &a, const DosePoint &b) { return a.dose < b.dose; };
+    const auto [lowest, highest] = std::minmax_element(points.begin(), points.end(), byDose);
+    if (lowest == points.end() || lowest->dose == highest->dose)
+        return false;
+    // x1/n1 >= x2/n2 without dividing.
+    return static_cast<long double>(lowest->aberrations) * highest->cells >=
+           static_cast<long double>(highest->aberrations) * lowest->cells;
+}
+
 // Why a coefficient that came out negative makes no curve, if one did.
 std::optional<std::string> negativeCoefficients(const Problem &problem, const Vector &b,
-                                                const FitOptions &options) {
+                                                const FitOptions &options, bool falling) {
     std::vector<std::string> names;
     bool beta = false;
     bool background = false;
@@ -280,8 +289,9 @@ std::optional<std::string> negativeCoefficients(const Problem &problem, const Ve
     if (names.empty())
         return std::nullopt;
     std::string advice = adviceFor(beta, background, options);
-    // A falling straight line: no model of these counts rises with the dose.
-    if (alpha && !beta && !background && options.model == Model::Linear)
+    // Counts that fall with the dose: no model of them rises with it, the
+    // linear one no more than the parabola.
+    if (alpha && !background && (falling || (!beta && options.model == Model::Linear)))
         advice = "; the yields fall with the dose: check the counts" +
                  (options.fixedBackground ? std::string()
                                           : ", or try a fixed background (the yield of "
@@ -510,7 +520,7 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
         return FitError{*why, std::nullopt};
     if (stop == Stop::Singular)
         return FitError{"the coefficients cannot be told apart at these doses", std::nullopt};
-    if (auto why = negativeCoefficients(problem, b, options))
+    if (auto why = negativeCoefficients(problem, b, options, yieldsFall(points)))
         return FitError{*why, std::nullopt};
     const std::optional<Matrix> inverse = inverseOf(information);
     if (!inverse)
@@ -589,8 +599,8 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
     }
     // What estimate checks when it reads the curve back: the fit writes no
     // curve it would refuse.
-    if (auto exposure = exposureCurve(curve, std::nullopt); !exposure)
-        return FitError{"the fitted curve cannot be used: " + exposure.error(), std::nullopt};
+    if (auto reason = unusableCurveReason(curve))
+        return FitError{"the fitted curve cannot be used: " + *reason, std::nullopt};
 
     // Automatic keeps Poisson standard errors when the points scatter little
     // about the curve, however widely the cells of one point scatter.

@@ -796,7 +796,11 @@ void TCaseAssessmentWindow::highestCountChanged(int k) {
 }
 
 void TCaseAssessmentWindow::showRecomputeProgress(std::size_t done, std::size_t total) {
-    const bool shown = recomputing() && total > 0;
+    // A few cases are done before a bar could be read: it would only flicker
+    // while the user types. Such a run shows it from the runner's first report
+    // on, once it has lasted that long.
+    constexpr std::size_t ShownAtOnceFrom = 1000;
+    const bool shown = recomputing() && total > 0 && (done > 0 || total >= ShownAtOnceFrom);
     if (shown) {
         RecomputeProgress->setMaximum(static_cast<int>(total));
         RecomputeProgress->setValue(static_cast<int>(std::min(done, total)));

@@ -573,11 +573,13 @@ const RefusalCase kRefusalCases[] = {
      linearOptions(),
      {"negative coefficient (alpha = -", "the yields fall with the dose",
       "try a fixed background"}},
+    // The linear model would fall just as well: the advice is the counts.
     {"falling_yields_lq",
      {pointFromTotals(0, 1000, 100), pointFromTotals(1, 1000, 80), pointFromTotals(2, 1000, 50),
       pointFromTotals(3, 1000, 20)},
      {},
-     {"negative coefficient (alpha = -", "try the linear model"}},
+     {"negative coefficient (alpha = -", "the yields fall with the dose: check the counts",
+      "try a fixed background"}},
     // Nothing at dose 0 and a steep rise: the line meets the dose axis above 0.
     {"negative_background",
      {pointFromTotals(2, 1000, 100), pointFromTotals(3, 1000, 300), pointFromTotals(4, 1000, 500)},
