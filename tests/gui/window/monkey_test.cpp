@@ -1053,11 +1053,20 @@ const MonkeyRun AnalysisRuns[] = {
     {"Analysis2024Comma", 2024, Locale::Comma, 500},
 };
 
+// The address sanitizer runs the code several times slower and keeps freed
+// memory in quarantine: its build gets the bounds of time and memory widened
+// by this much.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int SanitizerSlack = 4;
+#else
+constexpr int SanitizerSlack = 1;
+#endif
+
 // The GUI thread's heartbeat, watched from another thread.
 class Watchdog {
 public:
     // Longer than this without a beat is a freeze.
-    static constexpr std::int64_t FreezeMs = 1000;
+    static constexpr std::int64_t FreezeMs = 1000 * SanitizerSlack;
     // A freeze this long is a hang: there is no run left to finish.
     static constexpr std::int64_t HangMs = 120000;
 
@@ -1133,7 +1142,7 @@ class AnalysisMonkey : public WindowTest, public ::testing::WithParamInterface<M
 protected:
     // Generous: a few thousand cases with every method take tens of MiB; a
     // copy of them per overtaken run, kept, would pass it within a minute.
-    static constexpr long MemoryBoundMiB = 1024;
+    static constexpr long MemoryBoundMiB = 1024 * SanitizerSlack;
 
     AnalysisMonkey()
         : WindowTest(GetParam().locale), m_seed(seedOf(GetParam())), m_random(m_seed),
