@@ -1089,7 +1089,8 @@ TEST_F(CommandLine, MemoryThatRunsOutIsAMessage) {
 // A message quoting a file's bytes shows a NUL or another control character as
 // an escape, and the whole message with its line end gets out.
 TEST_F(CommandLine, ControlCharactersInMessagesAreEscaped) {
-    write("counts.csv", std::string("D,N,X\n0,100,a\0b\x1b[2J,\n", 24));
+    constexpr char Counts[] = "D,N,X\n0,100,a\0b\x1b[2J,\n";
+    write("counts.csv", std::string(Counts, sizeof Counts - 1));
     const Outcome r = run({"fit", "counts.csv"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("a\\x00b\\x1b[2J"), std::string::npos) << r.err;
@@ -1097,8 +1098,6 @@ TEST_F(CommandLine, ControlCharactersInMessagesAreEscaped) {
     EXPECT_EQ(r.err.back(), '\n');
 }
 
-// A result too large for a double is null in JSON, empty in CSV, with a note;
-// never "inf", which no JSON reader takes.
 // The smallest fg the command takes: every number it writes is still finite
 // or left out, and both outputs stay valid.
 TEST_F(CommandLine, ExtremeGenomeFactorsWriteNoNumberThatIsNotFinite) {
