@@ -11,6 +11,7 @@
 #include "core/assessment/results_csv.h"
 #include "core/assessment/translocation_scale.h"
 #include "core/assessment/whole_body.h"
+#include "core/text/number_text.h"
 
 #include <cerrno>
 #include <cmath>

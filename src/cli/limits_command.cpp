@@ -2,8 +2,8 @@
 #include "cli/limits_command.h"
 
 #include "cli/read_file.h"
-#include "core/assessment/results_csv.h"
 #include "core/assessment/screening.h"
+#include "core/text/number_text.h"
 
 namespace karvela::cli {
 

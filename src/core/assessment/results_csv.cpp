@@ -31,12 +31,6 @@ bool finite(const Bounds &b) {
 
 } // namespace
 
-std::optional<std::string> finiteNumberText(double value) {
-    if (!std::isfinite(value))
-        return std::nullopt;
-    return shortestText(value);
-}
-
 std::string csvField(std::string_view text) {
     const bool formula =
         !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;

@@ -28,9 +28,4 @@ bool leavesOutNumbers(const CaseAssessment &result);
 // ' put in front, so that it opens as the text it is.
 std::string csvField(std::string_view text);
 
-// The one way the output files write a number: the shortest text that reads
-// back to it, or nothing for infinity or NaN, which no reader takes for a
-// number (JSON has no word for them); the writer puts null or an empty field.
-std::optional<std::string> finiteNumberText(double value);
-
 } // namespace karvela

@@ -13,6 +13,12 @@ std::string shortestText(double value) {
     return std::string(buffer, result.ptr);
 }
 
+std::optional<std::string> finiteNumberText(double value) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return shortestText(value);
+}
+
 std::string integerText(std::int64_t value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

@@ -8,12 +8,18 @@
 // show them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace karvela {
 
 std::string shortestText(double value);
 std::string integerText(std::int64_t value);
+
+// The one way the output files write a number: shortestText, or nothing for
+// infinity or NaN, which no reader takes for a number (JSON has no word for
+// them); the writer puts null or an empty field.
+std::optional<std::string> finiteNumberText(double value);
 
 // x rounded to exactly `decimals` decimals (on its exact binary value, ties to
 // even): "1,9313"; "0,0000" for a tiny negative value rather than "-0,0000".

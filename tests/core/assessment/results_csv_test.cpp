@@ -6,6 +6,7 @@
 #include "core/assessment/results_csv.h"
 
 #include "core/calibration/curve_fit.h"
+#include "core/text/number_text.h"
 
 #include "../calibration/reference_data.h"
 
