@@ -217,6 +217,7 @@ Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
             break;
         start = at + 1;
     }
+    plan.primary = plan.methods.front();
     plan.partial = a.partial;
     if (!a.d0.empty()) {
         if (!a.partial)

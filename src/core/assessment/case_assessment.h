@@ -9,6 +9,7 @@
 #include "core/assessment/case_summary.h"
 #include "core/assessment/exposure_curve.h"
 #include "core/assessment/partial_body.h"
+#include "core/assessment/screening.h"
 #include "core/assessment/translocation_scale.h"
 #include "core/assessment/whole_body.h"
 #include "core/calibration/dose_point.h"
@@ -22,7 +23,12 @@ namespace karvela {
 
 struct AssessmentPlan {
     ExposureCurve curve;
+    // The methods asked for, one row each.
     std::vector<Method> methods{Method::Merkle83};
+    // The one method whose dose stands for the case: the Dose column, the
+    // charts and the reports show it, and name it. Always estimated, even when
+    // it is not among methods.
+    Method primary = Method::Merkle83;
     bool partial = false;
     double d0 = DefaultD0;
     // 1/fg; 1 for dicentrics. From paintingK or genomeFactorOf, which keep it
@@ -33,18 +39,41 @@ struct AssessmentPlan {
     std::optional<double> backgroundCount;
     std::optional<BackgroundFactors> sigurdson;
 
+    // The cases' assay, and what is known of the curve beyond its
+    // coefficients: the assay it was fitted for and its highest calibration
+    // dose. Both none for typed coefficients.
+    Assay assay = Assay::Dicentric;
+    std::optional<Assay> curveAssay;
+    std::optional<double> highestCalibrationDose;
+
     // The genome scale of a case of so many cells.
     GenomeScale scaleFor(std::int64_t cells) const;
 };
 
+// Merkle's 83% method when the curve has a covariance; the exact Poisson
+// limits without one, as Merkle's need it.
+Method defaultPrimaryMethod(const ExposureCurve &curve);
+
 struct CaseAssessment {
     CaseSummary summary;
-    std::vector<DoseEstimate> estimates; // in the order of plan.methods
+    // In the order of plan.methods, then plan.primary when it is not among
+    // them.
+    std::vector<DoseEstimate> estimates;
     // None unless plan.partial; else the estimate or why there is none.
     std::optional<Expected<PartialBodyEstimate, std::string>> partial;
+    // Plain caveats about the case as a whole, in words a report can print.
+    std::vector<std::string> notes;
+
+    // The estimate by the method, when it was made.
+    const DoseEstimate *estimateBy(Method method) const;
 };
 
 // Requires checkPoint(counts) to have passed.
 CaseAssessment assessCase(const AssessmentPlan &plan, const DosePoint &counts);
+
+// The decision threshold and detection limit for a case of so many cells
+// under the plan, or why there are none.
+Expected<ScreeningLimits, std::string> caseScreening(const AssessmentPlan &plan,
+                                                     std::int64_t cells);
 
 } // namespace karvela

@@ -91,6 +91,14 @@ std::optional<std::string> unusableCurveReason(const CalibrationCurve &curve) {
     return std::nullopt;
 }
 
+std::optional<double> highestCalibrationDose(const CalibrationCurve &curve) {
+    std::optional<double> highest;
+    for (const CurvePoint &point : curve.points)
+        if (std::isfinite(point.dose) && (!highest || point.dose > *highest))
+            highest = point.dose;
+    return highest;
+}
+
 double curveYield(const CalibrationCurve &curve, double dose) {
     const auto &b = curve.coefficients;
     const long double d = dose;

@@ -85,6 +85,10 @@ std::optional<Coefficient> coefficientNamed(std::string_view name);
 // writes can be used.
 std::optional<std::string> unusableCurveReason(const CalibrationCurve &curve);
 
+// The highest dose of the curve's points; none for a curve without points
+// (typed coefficients), whose calibrated range is not known.
+std::optional<double> highestCalibrationDose(const CalibrationCurve &curve);
+
 // Y(D) on the curve.
 double curveYield(const CalibrationCurve &curve, double dose);
 

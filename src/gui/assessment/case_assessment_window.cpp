@@ -678,6 +678,7 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
     }
     if (plan.methods.empty())
         return QStringLiteral("Choose at least one method for the whole-body dose.");
+    plan.primary = plan.methods.front();
     plan.partial = PartialBox->isChecked();
     if (plan.partial) {
         const auto d0 = decimalField(D0Edit, QStringLiteral("D0"));

@@ -80,6 +80,8 @@ CaseReportInput input(char separator, std::vector<DosePoint> counts,
     in.curveSource = "barquinero.kvcurve";
     in.plan.curve = barquinero();
     in.plan.methods = std::move(methods);
+    if (!in.plan.methods.empty())
+        in.plan.primary = in.plan.methods.front();
     in.plan.partial = true;
     const char *const ids[] = {"example 1", "whole body", "third"};
     for (std::size_t i = 0; i < counts.size(); ++i) {
