@@ -34,11 +34,13 @@ set(karvela_core_sources
   src/core/calibration/file_error.cpp
   src/core/chart/case_charts.cpp
   src/core/chart/chart.cpp
+  src/core/chart/fit_chart.cpp
   src/core/config/kvc_format.cpp
   src/core/dose/dose_curve.cpp
   src/core/dose/yield_limits.cpp
   src/core/plot/plot_geometry.cpp
   src/core/report/case_report.cpp
+  src/core/report/fit_report.cpp
   src/core/report/page_report.cpp
   src/core/report/report_document.cpp
 )

@@ -78,14 +78,67 @@ std::string yieldTitle(Assay assay) {
                                      : "Translocations per cell (genome-equivalent)";
 }
 
+std::string assayInWords(Assay assay) {
+    return assay == Assay::Dicentric ? "dicentric chromosomes"
+                                     : "translocations (chromosome painting, FISH)";
+}
+
+void addDetails(ReportDocument &doc, const CaseReportInput &in) {
+    const ReportDetails &d = in.details;
+    const auto field = [](const std::string &value) {
+        return value.empty() ? std::string(ReportBlank) : value;
+    };
+    doc.blocks.push_back(ReportHeading{"Case"});
+    doc.blocks.push_back(ReportKeyValues{{{"Case reference", field(d.caseReference)},
+                                          {"Person", field(d.person)},
+                                          {"Laboratory", field(d.laboratory)},
+                                          {"Analyst", field(d.analyst)}}});
+}
+
+// Where the curve's coefficients came from: the dose points and the fit
+// behind them, or that nothing is known beyond the coefficients.
+void addCurveData(ReportKeyValues &list, const CaseReportInput &in, const Writer &w) {
+    if (!in.calibration) {
+        list.rows.emplace_back("Coefficients", "typed; the calibrated dose range, the fit and "
+                                               "the assay of the curve are unknown");
+        return;
+    }
+    const CalibrationCurve &c = *in.calibration;
+    list.rows.emplace_back("Fitted for",
+                           c.assay ? assayInWords(*c.assay) : std::string("not recorded"));
+    if (c.points.empty()) {
+        list.rows.emplace_back("Data", "no dose points recorded with the curve: the calibrated "
+                                       "dose range is unknown");
+    } else {
+        double lowest = c.points.front().dose;
+        double highest = lowest;
+        for (const CurvePoint &p : c.points) {
+            lowest = std::min(lowest, p.dose);
+            highest = std::max(highest, p.dose);
+        }
+        list.rows.emplace_back("Data", integerText(static_cast<std::int64_t>(c.points.size())) +
+                                           " dose points from " + w.significant(lowest) + " to " +
+                                           w.significant(highest) + " Gy");
+    }
+    std::string fit = c.family ? (*c.family == Family::QuasiPoisson ? "quasi-Poisson" : "Poisson")
+                               : "family not recorded";
+    fit += c.dispersion ? ", dispersion φ = " + w.significant(*c.dispersion)
+                        : ", dispersion not recorded";
+    list.rows.emplace_back("Fit", fit);
+    const auto p = goodnessOfFitPValue(c);
+    list.rows.emplace_back("Goodness of fit", p && std::isfinite(*p)
+                                                  ? "p = " + w.fixed(*p, 4) + " (Pearson χ² on " +
+                                                        integerText(*c.df) + " df)"
+                                                  : std::string("not recorded"));
+}
+
 void addCurve(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
     const ExposureCurve &curve = in.plan.curve;
     doc.blocks.push_back(ReportHeading{"Calibration curve"});
     ReportKeyValues list;
     list.rows.emplace_back("Source", in.curveSource);
-    list.rows.emplace_back("Assay", in.assay == Assay::Dicentric
-                                        ? "dicentric chromosomes"
-                                        : "translocations (chromosome painting, FISH)");
+    addCurveData(list, in, w);
+    list.rows.emplace_back("Assay of the cases", assayInWords(in.assay));
     list.rows.emplace_back("Curve", in.protraction
                                         ? "Y = C + \u03b1\u00b7D + \u03b2\u00b7G\u00b7D\u00b2"
                                         : "Y = C + \u03b1\u00b7D + \u03b2\u00b7D\u00b2");
@@ -159,7 +212,10 @@ void addAssay(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
 void addMethods(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
     doc.blocks.push_back(ReportHeading{"Methods"});
     ReportKeyValues list;
-    for (const Method m : in.plan.methods)
+    std::vector<Method> methods = in.plan.methods;
+    if (std::find(methods.begin(), methods.end(), in.plan.primary) == methods.end())
+        methods.push_back(in.plan.primary);
+    for (const Method m : methods)
         list.rows.emplace_back(std::string(nameOf(m)), methodInWords(m, w.separator));
     if (in.plan.partial)
         list.rows.emplace_back("dolphin",
@@ -168,7 +224,12 @@ void addMethods(ReportDocument &doc, const CaseReportInput &in, const Writer &w)
                                    w.significant(in.plan.d0) +
                                    " Gy for the fraction of the body irradiated");
     doc.blocks.push_back(std::move(list));
-    doc.blocks.push_back(ReportParagraph{"All limits are two-sided, at about 95%."});
+    const std::string primary(nameOf(in.plan.primary));
+    doc.blocks.push_back(ReportParagraph{
+        "The dose that stands for each case is that of the primary method, " + primary + " (" +
+        methodInWords(in.plan.primary, w.separator) +
+        "); it is marked in the table of doses and drawn in the plot. All limits are "
+        "two-sided, at about 95%."});
 }
 
 void addCounts(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
@@ -209,8 +270,6 @@ bool anyValue(const Bounds &b) {
 }
 
 void addWholeBody(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
-    if (in.plan.methods.empty())
-        return;
     ReportTable table;
     table.header = {"Case",        "Method",    "Yield",      "Yield lower",
                     "Yield upper", "Dose (Gy)", "Dose lower", "Dose upper"};
@@ -218,7 +277,8 @@ void addWholeBody(ReportDocument &doc, const CaseReportInput &in, const Writer &
     for (std::size_t i = 0; i < in.cases.size(); ++i) {
         const std::string label = caseLabel(in.cases[i], i);
         for (const DoseEstimate &e : in.cases[i].assessment.estimates) {
-            const std::string method(nameOf(e.method));
+            const std::string method =
+                std::string(nameOf(e.method)) + (e.method == in.plan.primary ? " (primary)" : "");
             if (!anyValue(e.yield) && !anyValue(e.dose)) {
                 table.rows.push_back({label, method, e.note ? *e.note : "no result"});
                 continue;
@@ -228,8 +288,6 @@ void addWholeBody(ReportDocument &doc, const CaseReportInput &in, const Writer &
                  w.fixed(e.yield.lower, YieldDecimals), w.fixed(e.yield.upper, YieldDecimals),
                  w.fixed(e.dose.value, DoseDecimals), w.fixed(e.dose.lower, DoseDecimals),
                  w.fixed(e.dose.upper, DoseDecimals)});
-            if (e.note)
-                table.rows.push_back({"", "", "\u2013 " + *e.note});
         }
     }
     doc.blocks.push_back(ReportHeading{"Whole-body doses"});
@@ -276,6 +334,58 @@ void addPartialBody(ReportDocument &doc, const CaseReportInput &in, const Writer
         w.significant(in.plan.d0) + " Gy."});
 }
 
+void addScreening(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
+    ReportTable table;
+    table.header = {"Case",     "N", "Decision threshold (X)", "Dose (Gy)", "Detection limit (X)",
+                    "Dose (Gy)"};
+    table.numeric = {false, true, true, true, true, true};
+    const auto dose = [&w](double d) {
+        return std::isfinite(d) ? w.fixed(d, DoseDecimals) : std::string(Absent);
+    };
+    for (std::size_t i = 0; i < in.cases.size(); ++i) {
+        const std::string label = caseLabel(in.cases[i], i);
+        const std::int64_t cells = in.cases[i].assessment.summary.cells;
+        const auto limits = caseScreening(in.plan, cells);
+        if (!limits) {
+            table.rows.push_back({label, integerText(cells), limits.error()});
+            continue;
+        }
+        table.rows.push_back({label, integerText(cells), integerText(limits->decisionThreshold),
+                              dose(limits->doseAtDecisionThreshold),
+                              std::isfinite(limits->detectionLimit)
+                                  ? w.fixed(limits->detectionLimit, 1)
+                                  : std::string(Absent),
+                              dose(limits->doseAtDetectionLimit)});
+    }
+    doc.blocks.push_back(ReportHeading{"Screening"});
+    doc.blocks.push_back(std::move(table));
+    doc.blocks.push_back(ReportParagraph{
+        "For as many cells as each case scored: a count of aberrations above the decision "
+        "threshold shows an exposure at the 5% level; an exposure giving the detection limit "
+        "would be missed in only 10% of samples. Each with the dose it stands for on the "
+        "curve."});
+}
+
+void addNotes(ReportDocument &doc, const CaseReportInput &in) {
+    ReportKeyValues list;
+    for (std::size_t i = 0; i < in.cases.size(); ++i) {
+        const std::string label = caseLabel(in.cases[i], i);
+        const CaseAssessment &a = in.cases[i].assessment;
+        for (const std::string &note : a.notes)
+            list.rows.emplace_back(label, note);
+        for (const DoseEstimate &e : a.estimates) {
+            // A row without a result says why in the table already.
+            if (e.note && (anyValue(e.yield) || anyValue(e.dose)))
+                list.rows.emplace_back(label + ", " + std::string(nameOf(e.method)), *e.note);
+        }
+    }
+    doc.blocks.push_back(ReportHeading{"Notes"});
+    if (list.rows.empty())
+        doc.blocks.push_back(ReportParagraph{"None."});
+    else
+        doc.blocks.push_back(std::move(list));
+}
+
 double chartAspect(std::size_t rows) {
     return std::clamp((static_cast<double>(rows) * 14 + 90) / 480, 0.45, 1.3);
 }
@@ -283,32 +393,35 @@ double chartAspect(std::size_t rows) {
 void addPlots(ReportDocument &doc, const CaseReportInput &in) {
     doc.blocks.push_back(ReportHeading{"Plot"});
     const std::string title = yieldTitle(in.assay);
-    const bool marked = !in.plan.methods.empty();
-    if (in.cases.size() == 1 && marked && !in.cases[0].assessment.estimates.empty()) {
-        const DoseEstimate &e = in.cases[0].assessment.estimates.front();
+    const std::string primary(nameOf(in.plan.primary));
+    const auto primaryOf = [&in](const ReportCase &c) {
+        return c.assessment.estimateBy(in.plan.primary);
+    };
+    if (in.cases.size() == 1 && primaryOf(in.cases[0])) {
+        const DoseEstimate &e = *primaryOf(in.cases[0]);
         const std::string band =
             in.plan.curve.fittedCount > 0 ? "; the band is the curve's 95% confidence band." : ".";
-        doc.blocks.push_back(ReportParagraph{"The case on the curve by " +
-                                             std::string(nameOf(e.method)) +
-                                             ": its yield and dose with their limits" + band});
+        doc.blocks.push_back(ReportParagraph{"The case on the curve by the primary method, " +
+                                             primary + ": its yield and dose with their limits" +
+                                             band});
         doc.blocks.push_back(ReportChart{
             curveChart(in.plan.curve, CaseMarks{e.yield, e.dose}, title, in.separator)});
         return;
     }
-    if (in.cases.size() > 1 && marked) {
+    if (in.cases.size() > 1) {
         const std::string low = significantText(in.bands.low, CurveDigits, in.separator);
         const std::string high = significantText(in.bands.high, CurveDigits, in.separator);
-        doc.blocks.push_back(
-            ReportParagraph{"The cases' doses by " + std::string(nameOf(in.plan.methods.front())) +
-                            " with their limits, coloured by dose band: below " + low + " Gy, " +
-                            low + " to " + high + " Gy, " + high + " Gy and above."});
+        doc.blocks.push_back(ReportParagraph{"The cases' doses by the primary method, " + primary +
+                                             ", with their limits, coloured by dose band: below " +
+                                             low + " Gy, " + low + " to " + high + " Gy, " + high +
+                                             " Gy and above."});
         // One dose axis for all the charts, so that rows on different pages compare.
         double axisEnd = 0;
         for (const ReportCase &c : in.cases) {
-            const auto &estimates = c.assessment.estimates;
-            if (estimates.empty())
+            const DoseEstimate *e = primaryOf(c);
+            if (!e)
                 continue;
-            for (const auto &dose : {estimates.front().dose.upper, estimates.front().dose.value})
+            for (const auto &dose : {e->dose.upper, e->dose.value})
                 if (dose && std::isfinite(*dose))
                     axisEnd = std::max(axisEnd, *dose);
         }
@@ -316,9 +429,8 @@ void addPlots(ReportDocument &doc, const CaseReportInput &in) {
             const std::size_t end = std::min(in.cases.size(), start + TriageRowsPerChart);
             std::vector<TriageRow> rows;
             for (std::size_t i = start; i < end; ++i) {
-                const auto &estimates = in.cases[i].assessment.estimates;
-                rows.push_back({caseLabel(in.cases[i], i),
-                                estimates.empty() ? Bounds{} : estimates.front().dose});
+                const DoseEstimate *e = primaryOf(in.cases[i]);
+                rows.push_back({caseLabel(in.cases[i], i), e ? e->dose : Bounds{}});
             }
             ReportChart chart{triageChart(rows, in.bands, in.separator, axisEnd)};
             chart.aspect = chartAspect(rows.size());
@@ -355,14 +467,17 @@ ReportDocument caseReport(const CaseReportInput &in) {
     doc.title = "Biological dose assessment";
     doc.program = "Karvela " + in.version;
     doc.date = in.date;
+    addDetails(doc, in);
     addCurve(doc, in, w);
     addAssay(doc, in, w);
     addMethods(doc, in, w);
     addCounts(doc, in, w);
     addWholeBody(doc, in, w);
     addPartialBody(doc, in, w);
+    addScreening(doc, in, w);
+    addNotes(doc, in);
     addPlots(doc, in);
-    doc.signature = {"Analyst", "Signature", "Date"};
+    doc.signature = {"Analyst", "Reviewer"};
     return doc;
 }
 

@@ -34,6 +34,15 @@ struct ReportCase {
     CaseAssessment assessment;
 };
 
+// Who and what the report is about, as the analyst typed them. A field left
+// empty prints as a line to fill in by hand.
+struct ReportDetails {
+    std::string caseReference;
+    std::string person;
+    std::string laboratory;
+    std::string analyst;
+};
+
 struct CaseReportInput {
     std::string version; // "1.0"
     std::string date;    // today's, yyyy-mm-dd; given, so that a test can fix it
@@ -42,6 +51,10 @@ struct CaseReportInput {
     // The curve in words: a file's name, "the Calibration window's fit",
     // "typed coefficients". Its coefficients and covariance are plan.curve's.
     std::string curveSource;
+    // The curve as it was read or fitted, for its data and its fit: none for
+    // typed coefficients, whose calibrated range is not known.
+    std::optional<CalibrationCurve> calibration;
+    ReportDetails details;
     Assay assay = Assay::Dicentric;
     std::optional<Protraction> protraction; // none: acute
     ReportPainting painting;                // translocations only

@@ -32,7 +32,7 @@ ReportDocument pageReport(const PageReportInput &in) {
         doc.blocks.push_back(
             ReportChart{curveChart(*in.curve, in.marks, in.yieldTitle, in.separator)});
     }
-    doc.signature = {"Analyst", "Signature", "Date"};
+    doc.signature = {"Analyst", "Reviewer"};
     return doc;
 }
 

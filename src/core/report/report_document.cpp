@@ -37,8 +37,13 @@ std::string plainText(const ReportDocument &document) {
         std::visit(BlockText{out}, block);
     if (!document.signature.empty())
         out += "\n";
-    for (const std::string &line : document.signature)
-        out += line + ": ____________________\n";
+    for (const std::string &role : document.signature) {
+        out += role;
+        for (const char *field : SignatureFields)
+            out +=
+                std::string(field == SignatureFields[0] ? ": " : "  ") + field + " " + ReportBlank;
+        out += "\n";
+    }
     return out;
 }
 

@@ -52,10 +52,18 @@ struct ReportDocument {
     std::string program; // the program's name and version, "Karvela 1.0"
     std::string date;    // as the caller wants it shown, yyyy-mm-dd
     std::vector<ReportBlock> blocks;
-    // The closing block: one line to fill in by hand for each ("Analyst",
-    // "Signature", "Date").
+    // The closing block: one line for each person who signs ("Analyst",
+    // "Reviewer"), with their name, the date and the signature to fill in by
+    // hand.
     std::vector<std::string> signature;
 };
+
+// What a report prints where a value is to be written in by hand: a line, so
+// that a field left empty is seen to be empty rather than forgotten.
+inline constexpr const char *ReportBlank = "____________________";
+
+// The fields of each signature line, in their order.
+inline constexpr const char *SignatureFields[] = {"Name", "Date", "Signature"};
 
 // The document's words as plain text, block by block and a table row per
 // line (cells separated by " | "), charts as their titles: for a quick look,

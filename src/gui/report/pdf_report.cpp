@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -446,26 +447,42 @@ private:
         return true;
     }
 
-    // Lines to fill in by hand, kept together.
+    // One line to fill in by hand for each person who signs, its name, date
+    // and signature side by side; the lines are kept together.
     bool signature() {
         if (m_document.signature.empty())
             return true;
         const QFont f = font(BodyPoints);
+        const QFont roleFont = font(BodyPoints, true);
         const double line = 30 * m_pt;
         if (!room(12 * m_pt + line * static_cast<double>(m_document.signature.size())))
             return false;
         m_y += 12 * m_pt;
-        double labelWidth = 0;
-        for (const std::string &label : m_document.signature)
-            labelWidth = std::max(labelWidth, metrics(f).horizontalAdvance(text(label)));
-        labelWidth += 8 * m_pt;
-        for (const std::string &label : m_document.signature) {
+        double roleWidth = 0;
+        for (const std::string &role : m_document.signature)
+            roleWidth = std::max(roleWidth, metrics(roleFont).horizontalAdvance(text(role)));
+        roleWidth += 8 * m_pt;
+        // The name and the signature get the room; the date a third of it.
+        constexpr double Shares[] = {0.4, 0.2, 0.4};
+        const double gap = 10 * m_pt;
+        const double fields = m_width - roleWidth - gap * (std::size(Shares) - 1);
+        const double height = metrics(f).height();
+        for (const std::string &role : m_document.signature) {
             m_y += line;
-            drawText(f, QRectF(0, m_y - metrics(f).height(), labelWidth, metrics(f).height()),
-                     Qt::AlignLeft | Qt::AlignBottom, text(label));
-            if (m_painter) {
-                m_painter->setPen(QPen(Qt::black, 0.5 * m_pt));
-                m_painter->drawLine(QPointF(labelWidth, m_y), QPointF(0.6 * m_width, m_y));
+            drawText(roleFont, QRectF(0, m_y - height, roleWidth, height),
+                     Qt::AlignLeft | Qt::AlignBottom, text(role));
+            double x = roleWidth;
+            for (std::size_t i = 0; i < std::size(Shares); ++i) {
+                const double width = fields * Shares[i];
+                const QString label = text(SignatureFields[i]);
+                const double labelWidth = metrics(f).horizontalAdvance(label) + 4 * m_pt;
+                drawText(f, QRectF(x, m_y - height, labelWidth, height),
+                         Qt::AlignLeft | Qt::AlignBottom, label);
+                if (m_painter) {
+                    m_painter->setPen(QPen(Qt::black, 0.5 * m_pt));
+                    m_painter->drawLine(QPointF(x + labelWidth, m_y), QPointF(x + width, m_y));
+                }
+                x += width + gap;
             }
         }
         return true;

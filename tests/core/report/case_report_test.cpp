@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <regex>
 
 namespace karvela {
@@ -138,7 +139,7 @@ TEST(CaseReport, ReferenceCaseInBothNotations) {
         EXPECT_EQ(whole->header, (Row{"Case", "Method", "Yield", "Yield lower", "Yield upper",
                                       "Dose (Gy)", "Dose lower", "Dose upper"}));
         ASSERT_EQ(whole->rows.size(), 2u);
-        EXPECT_EQ(whole->rows[0], (Row{"example 1", "merkle-83", n("0.2770"), n("0.2399"),
+        EXPECT_EQ(whole->rows[0], (Row{"example 1", "merkle-83 (primary)", n("0.2770"), n("0.2399"),
                                        n("0.3187"), n("1.9313"), n("1.7117"), n("2.1867")}));
         EXPECT_EQ(whole->rows[1], (Row{"example 1", "delta", n("0.2770"), n("0.2048"), n("0.3492"),
                                        n("1.9313"), n("1.6480"), n("2.2145")}));
@@ -166,7 +167,7 @@ TEST(CaseReport, InputsAreAllThere) {
     const std::string text = plainText(doc);
     for (const char *expected : {
              "Source: barquinero.kvcurve",
-             "Assay: dicentric chromosomes",
+             "Assay of the cases: dicentric chromosomes",
              "C (per cell): 0,00128033",
              "\u03b1 (per cell per Gy): 0,0210387",
              "\u03b2 (per cell per Gy\u00b2): 0,0630326",
@@ -177,9 +178,10 @@ TEST(CaseReport, InputsAreAllThere) {
              "delta: delta method: D \u2213 1,96\u00b7sd",
              "dolphin: Dolphin's contaminated Poisson method for a partial-body exposure, with "
              "D0 = 2,7 Gy",
-             "Analyst: ",
-             "Signature: ",
-             "Date: ",
+             "Analyst: Name ____",
+             "Reviewer: Name ____",
+             "  Date ____",
+             "  Signature ____",
          })
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n---\n" << text;
     // The covariance as the fit gave it, to six significant digits.
@@ -212,7 +214,7 @@ TEST(CaseReport, TranslocationsNameThePaintingAndTheBackground) {
     in.plan.sigurdson = f;
     const std::string text = plainText(caseReport(in));
     for (const char *expected : {
-             "Assay: translocations",
+             "Assay of the cases: translocations",
              "Painted chromosomes: 1,2,4 (female)",
              "fg = 0.3412, K = 1/fg = 2.93083",
              "expected for age 45 years, female, smoker, white, Western Europe",
@@ -246,7 +248,7 @@ TEST(CaseReport, MissingResultsSayWhy) {
     const ReportTable *whole = tableAfter(doc, "Whole-body doses");
     ASSERT_TRUE(whole);
     ASSERT_EQ(whole->rows.size(), 3u);
-    EXPECT_EQ(whole->rows[2], (Row{"third", "normal",
+    EXPECT_EQ(whole->rows[2], (Row{"third", "normal (primary)",
                                    "the normal method takes at most 2147483647 cells and "
                                    "aberrations, as the pages do"}));
 
@@ -301,6 +303,148 @@ TEST(CaseReport, TriageChartsShareOneDoseAxisAndTheUsersBands) {
     EXPECT_EQ(charts[0]->legend.front().text, "below 0,5 Gy");
     EXPECT_NE(plainText(doc).find("below 0,5 Gy, 0,5 to 1,5 Gy, 1,5 Gy and above"),
               std::string::npos);
+}
+
+// The line a report prints for a key, or nothing.
+std::optional<std::string> valueOf(const ReportDocument &doc, const std::string &key) {
+    for (const ReportBlock &b : doc.blocks) {
+        if (const auto *list = std::get_if<ReportKeyValues>(&b)) {
+            for (const auto &[k, v] : list->rows)
+                if (k == key)
+                    return v;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(CaseReport, DetailsAsTypedOrBlankLinesToFillIn) {
+    CaseReportInput in = input('.', {ExampleOne});
+    in.details.caseReference = "2026/117";
+    in.details.laboratory = "Cytogenetics, Room 4";
+    const ReportDocument doc = caseReport(in);
+    ASSERT_TRUE(std::holds_alternative<ReportHeading>(doc.blocks.at(0)));
+    EXPECT_EQ(std::get<ReportHeading>(doc.blocks[0]).text, "Case");
+    EXPECT_EQ(valueOf(doc, "Case reference"), "2026/117");
+    EXPECT_EQ(valueOf(doc, "Laboratory"), "Cytogenetics, Room 4");
+    EXPECT_EQ(valueOf(doc, "Person"), ReportBlank);
+    EXPECT_EQ(valueOf(doc, "Analyst"), ReportBlank);
+    EXPECT_EQ(doc.signature, (std::vector<std::string>{"Analyst", "Reviewer"}));
+}
+
+// The report traces the curve back to its data and its fit, or says that
+// typed coefficients have none.
+TEST(CaseReport, CurveDataFromTheFitOrSaidToBeUnknown) {
+    const auto fit = fitCurve(testing::barquineroPoints(), FitOptions{});
+    ASSERT_TRUE(fit.has_value());
+    CaseReportInput in = input(',', {ExampleOne});
+    in.calibration = fit->curve;
+    ReportDocument doc = caseReport(in);
+    EXPECT_EQ(valueOf(doc, "Fitted for"), "dicentric chromosomes");
+    EXPECT_EQ(valueOf(doc, "Data"), "11 dose points from 0 to 5 Gy");
+    EXPECT_EQ(valueOf(doc, "Fit"),
+              "Poisson, dispersion \u03c6 = " + significantText(*fit->curve.dispersion, 6, ','));
+    EXPECT_EQ(valueOf(doc, "Goodness of fit"),
+              "p = " + fixedText(fit->pValue, 4, ',') + " (Pearson \u03c7\u00b2 on 8 df)");
+    EXPECT_EQ(valueOf(doc, "Coefficients"), std::nullopt);
+
+    // A curve file typed by hand: coefficients and an assay, nothing else.
+    CalibrationCurve bare;
+    bare.assay = Assay::Translocation;
+    bare.coefficients = fit->curve.coefficients;
+    in.calibration = bare;
+    doc = caseReport(in);
+    EXPECT_EQ(valueOf(doc, "Fitted for"), "translocations (chromosome painting, FISH)");
+    EXPECT_NE(valueOf(doc, "Data")->find("the calibrated dose range is unknown"),
+              std::string::npos);
+    EXPECT_EQ(valueOf(doc, "Fit"), "family not recorded, dispersion not recorded");
+    EXPECT_EQ(valueOf(doc, "Goodness of fit"), "not recorded");
+
+    in.calibration.reset();
+    doc = caseReport(in);
+    EXPECT_EQ(valueOf(doc, "Coefficients"), "typed; the calibrated dose range, the fit and the "
+                                            "assay of the curve are unknown");
+    EXPECT_EQ(valueOf(doc, "Data"), std::nullopt);
+}
+
+// The dose that stands for the case is the primary method's, wherever the
+// order of the ticked methods puts it, and is named as such.
+TEST(CaseReport, PrimaryMethodIsNamedAndDrawn) {
+    CaseReportInput in = input('.', {ExampleOne}, {Method::Normal, Method::Delta});
+    in.plan.primary = Method::Delta;
+    in.cases[0].assessment = assessCase(in.plan, ExampleOne);
+    const DoseEstimate *delta = in.cases[0].assessment.estimateBy(Method::Delta);
+    ASSERT_TRUE(delta);
+    ReportDocument doc = caseReport(in);
+    const auto charts = chartsOf(doc);
+    ASSERT_EQ(charts.size(), 1u);
+    EXPECT_EQ(*charts[0], curveChart(in.plan.curve, CaseMarks{delta->yield, delta->dose},
+                                     "Dicentrics per cell", '.'));
+    const std::string text = plainText(doc);
+    EXPECT_NE(text.find("The case on the curve by the primary method, delta:"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("the primary method, delta (delta method"), std::string::npos) << text;
+    const ReportTable *whole = tableAfter(doc, "Whole-body doses");
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->rows.size(), 2u);
+    EXPECT_EQ(whole->rows[0][1], "normal");
+    EXPECT_EQ(whole->rows[1][1], "delta (primary)");
+
+    // A primary that was not ticked is estimated all the same, listed among
+    // the methods and drawn for every case of the triage chart.
+    in = input('.', {ExampleOne, pointFromTotals(0, 500, 40)}, {Method::Normal});
+    in.plan.primary = Method::Merkle83;
+    for (ReportCase &c : in.cases)
+        c.assessment = assessCase(in.plan, c.counts);
+    doc = caseReport(in);
+    EXPECT_TRUE(valueOf(doc, "merkle-83"));
+    whole = tableAfter(doc, "Whole-body doses");
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->rows.size(), 4u);
+    EXPECT_EQ(whole->rows[1][1], "merkle-83 (primary)");
+    const Chart triage = *chartsOf(doc).at(0);
+    const auto *marker = std::get_if<ChartMarker>(&triage.items.at(3));
+    ASSERT_TRUE(marker) << "the first case's bar, then its marker";
+    EXPECT_EQ(marker->at.x, *in.cases[0].assessment.estimateBy(Method::Merkle83)->dose.value);
+    EXPECT_NE(plainText(doc).find("doses by the primary method, merkle-83,"), std::string::npos);
+}
+
+TEST(CaseReport, ScreeningLimitsOfEachCase) {
+    CaseReportInput in = input(',', {ExampleOne, pointFromTotals(0, 1000, 3)});
+    const ReportDocument doc = caseReport(in);
+    const ReportTable *screening = tableAfter(doc, "Screening");
+    ASSERT_TRUE(screening);
+    ASSERT_EQ(screening->rows.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::int64_t cells = in.cases[i].counts.cells;
+        const auto limits = caseScreening(in.plan, cells);
+        ASSERT_TRUE(limits.has_value());
+        EXPECT_EQ(screening->rows[i],
+                  (Row{*in.cases[i].id, integerText(cells), integerText(limits->decisionThreshold),
+                       fixedText(limits->doseAtDecisionThreshold, 4, ','),
+                       fixedText(limits->detectionLimit, 1, ','),
+                       fixedText(limits->doseAtDetectionLimit, 4, ',')}));
+    }
+    // More cells, a lower dose is told apart from the background.
+    EXPECT_LT(caseScreening(in.plan, 1000)->doseAtDecisionThreshold,
+              caseScreening(in.plan, 361)->doseAtDecisionThreshold);
+}
+
+TEST(CaseReport, NotesOfTheCasesAndOfTheirEstimates) {
+    CaseReportInput in = input('.', {ExampleOne, ExampleOne});
+    EXPECT_NE(plainText(caseReport(in)).find("\nNotes\nNone.\n"), std::string::npos);
+
+    in.cases[0].assessment.notes = {"The dose lies above the curve's highest calibration dose."};
+    in.cases[1].assessment.estimates[1].note = "no upper limit by the delta method";
+    const ReportDocument doc = caseReport(in);
+    const std::string text = plainText(doc);
+    EXPECT_NE(text.find("\nNotes\nexample 1: The dose lies above the curve's highest calibration "
+                        "dose.\nwhole body, delta: no upper limit by the delta method\n"),
+              std::string::npos)
+        << text;
+    // Not repeated inside the table of doses, whose rows keep their numbers.
+    const ReportTable *whole = tableAfter(doc, "Whole-body doses");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->rows.size(), 4u);
 }
 
 } // namespace
