@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/estimate_report.h"
 
+#include "cli/read_file.h"
+#include "core/calibration/curve_file.h"
+#include "core/report/fit_report.h"
 #include "gui/report/pdf_report.h"
 #include "gui/report/report_application.h"
 
@@ -78,6 +81,14 @@ std::optional<std::string> writeEstimateReport(const EstimateArguments &a,
     // does its report.
     in.separator = '.';
     in.curveSource = a.curve.curveFile.empty() ? "typed coefficients" : a.curve.curveFile;
+    // The file again, for what it says of its data and its fit; curveOf() read
+    // it whole a moment ago, so a failure now leaves only that part out.
+    if (!a.curve.curveFile.empty()) {
+        if (const auto text = readFile(a.curve.curveFile)) {
+            if (auto curve = readCurveJson(*text, a.curve.curveFile))
+                in.calibration = std::move(*curve);
+        }
+    }
     in.assay = a.assay == "translocation" ? Assay::Translocation : Assay::Dicentric;
     if (!a.curve.time.empty()) {
         // curveOf() has read both already.
@@ -92,6 +103,23 @@ std::optional<std::string> writeEstimateReport(const EstimateArguments &a,
     in.plan = plan;
     in.cases = std::move(cases);
     const ReportDocument document = caseReport(in);
+
+    const ReportApplication application;
+    return writeReportPdf(document, a.report);
+}
+
+std::optional<std::string> writeFitReport(const FitArguments &a, const FitResult &fit,
+                                          const std::vector<DosePoint> &points,
+                                          const std::string &date) {
+    FitReportInput in;
+    in.version = KARVELA_VERSION;
+    in.date = date;
+    in.separator = '.';
+    in.countsSource = a.counts;
+    in.curve = fit.curve;
+    in.points = points;
+    in.warnings = fit.warnings;
+    const ReportDocument document = fitReport(in);
 
     const ReportApplication application;
     return writeReportPdf(document, a.report);

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// karvela-cli estimate --report: the case report of every case read, as a
-// PDF. Only this starts Qt (an offscreen QGuiApplication for the fonts and the
-// PDF writer), and only once the cases are estimated and written.
+// karvela-cli estimate --report and fit --report: the case report of every
+// case read, and the fit report of a curve, as PDFs. Only these start Qt (an
+// offscreen QGuiApplication for the fonts and the PDF writer), and only once
+// the cases are estimated or the curve fitted, and written.
 
 #include "cli/estimate_command.h"
+#include "cli/fit_command.h"
 #include "core/assessment/case_assessment.h"
+#include "core/calibration/curve_fit.h"
+#include "core/calibration/dose_point.h"
 #include "core/report/case_report.h"
 
 #include <optional>
@@ -29,5 +33,10 @@ std::string isoDate(long long secondsSinceEpoch);
 std::optional<std::string> writeEstimateReport(const EstimateArguments &arguments,
                                                const AssessmentPlan &plan, const std::string &date,
                                                std::vector<ReportCase> cases);
+
+// Writes the fit report of the curve fitted to the points; the error as above.
+std::optional<std::string> writeFitReport(const FitArguments &arguments, const FitResult &fit,
+                                          const std::vector<DosePoint> &points,
+                                          const std::string &date);
 
 } // namespace karvela::cli

@@ -3,6 +3,7 @@
 
 #include "cli/atomic_file.h"
 #include "cli/choice.h"
+#include "cli/estimate_report.h"
 #include "cli/read_file.h"
 #include "core/calibration/counts_csv.h"
 #include "core/calibration/curve_file.h"
@@ -17,7 +18,8 @@ namespace karvela::cli {
 const char *const FitUsage =
     "usage: karvela-cli fit [--model lq|linear] [--family automatic|poisson|quasi-poisson]\n"
     "                       [--background C] [--weights none|dispersion]\n"
-    "                       [--assay dicentric|translocation] [-o CURVE] COUNTS.csv\n";
+    "                       [--assay dicentric|translocation] [-o CURVE]\n"
+    "                       [--report FILE.pdf] COUNTS.csv\n";
 
 namespace {
 
@@ -44,9 +46,20 @@ constexpr const char *FitFooter =
     "device or FIFO, as /dev/null, is written as it is. COUNTS.csv may hold\n"
     "64 MiB at most.\n"
     "\n"
-    "Exit status: 0 when the curve was written, 1 when the counts could not be\n"
-    "read or fitted or the curve not written (FILE:LINE: message on standard\n"
-    "error), 2 for a mistake on the command line.";
+    "--report FILE.pdf also writes the fit report as a PDF (A4): the counts of\n"
+    "every dose point, the coefficients with their standard errors and\n"
+    "covariance, the family and phi, DI and u of every point (|u| > 1.96\n"
+    "marked), the goodness of fit, the plot of the curve with its 95% band and\n"
+    "the points, and signature lines. It is written after the curve, the same\n"
+    "way (a file replaced once whole, a device or FIFO as it is), and dated\n"
+    "today, or by SOURCE_DATE_EPOCH (seconds since 1970, UTC) when that is set.\n"
+    "Only the report starts Qt, on its offscreen platform unless QT_QPA_PLATFORM\n"
+    "says otherwise.\n"
+    "\n"
+    "Exit status: 0 when the curve (and the report) was written, 1 when the\n"
+    "counts could not be read or fitted or the curve or the report not written\n"
+    "(FILE:LINE: message on standard error; the curve is written even when the\n"
+    "report fails), 2 for a mistake on the command line.";
 
 // A person reads this, not a program: a value that is not finite says so.
 std::string numberText(double value) {
@@ -115,6 +128,8 @@ CLI::App *addFitCommand(CLI::App &app, FitArguments &arguments) {
         ->type_name("ASSAY");
     fit->add_option("-o,--output", arguments.output, "write the curve to the file CURVE")
         ->type_name("CURVE");
+    fit->add_option("--report", arguments.report, "also write the fit report as a PDF")
+        ->type_name("FILE.pdf");
     fit->add_option("COUNTS.csv", arguments.counts, "the counts file")->type_name("")->required();
     return fit;
 }
@@ -148,6 +163,15 @@ Expected<FitOptions, std::string> fitOptionsOf(const FitArguments &arguments) {
     if (!namesStandardOutput(arguments.output) && replacesFile(arguments.output, arguments.counts))
         return "-o: \"" + arguments.output + "\" is the counts file " + arguments.counts +
                "; the curve would replace its own input";
+    if (!arguments.report.empty()) {
+        if (replacesFile(arguments.report, arguments.counts))
+            return "--report: \"" + arguments.report + "\" is the counts file " + arguments.counts +
+                   "; the report would replace its own input";
+        if (!arguments.output.empty() && !namesStandardOutput(arguments.output) &&
+            sameOutputFile(arguments.output, arguments.report))
+            return "-o and --report name the same file \"" + arguments.report +
+                   "\"; give each its own";
+    }
     if (!arguments.background.empty()) {
         const std::string &text = arguments.background;
         double value = 0;
@@ -169,6 +193,11 @@ int runFit(const FitArguments &arguments, const FitOptions &options, std::FILE *
         writeMessage(err, message);
         return 1;
     };
+    std::string date;
+    if (!arguments.report.empty()) {
+        if (auto problem = reportDate(date))
+            return failed(*problem);
+    }
     const auto text = readFile(arguments.counts);
     if (!text)
         return failed(arguments.counts + ": cannot read: " + text.error().reason);
@@ -191,19 +220,28 @@ int runFit(const FitArguments &arguments, const FitOptions &options, std::FILE *
                        err);
         }
     };
+    // The report comes after the curve, which stands whether or not the
+    // report can be written.
+    const auto report = [&] {
+        if (arguments.report.empty())
+            return 0;
+        if (auto problem = writeFitReport(arguments, *fit, table->points, date))
+            return failed(*problem);
+        return 0;
+    };
     const std::string curve = writeCurveJson(fit->curve);
     if (arguments.output.empty() || namesStandardOutput(arguments.output)) {
         if (!writeText(out, curve))
             return failed("karvela-cli: cannot write the curve to standard output: " +
                           std::string(std::strerror(errno)));
         warn();
-        return 0;
+        return report();
     }
     if (const auto problem = writeFileAtomically(arguments.output, curve))
         return failed(arguments.output + ": cannot write: " + *problem);
     warn();
     writeText(out, summaryOf(*fit, arguments.output));
-    return 0;
+    return report();
 }
 
 } // namespace karvela::cli

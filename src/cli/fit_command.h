@@ -21,6 +21,7 @@ struct FitArguments {
     std::string weights = "none";
     std::string assay = "dicentric";
     std::string output; // empty: standard output
+    std::string report; // empty: none
     std::string counts;
 };
 

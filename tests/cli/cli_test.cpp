@@ -47,7 +47,8 @@ const fs::path Barquinero = fs::path(KARVELA_SOURCE_DIR) / "examples/barquinero-
 const std::string Usage =
     "usage: karvela-cli fit [--model lq|linear] [--family automatic|poisson|quasi-poisson]\n"
     "                       [--background C] [--weights none|dispersion]\n"
-    "                       [--assay dicentric|translocation] [-o CURVE] COUNTS.csv\n"
+    "                       [--assay dicentric|translocation] [-o CURVE]\n"
+    "                       [--report FILE.pdf] COUNTS.csv\n"
     "Try 'karvela-cli fit --help' for more information.\n";
 
 std::string contentOf(const fs::path &path) {
@@ -1217,6 +1218,61 @@ TEST_F(CommandLine, FitWarnsOfOverdispersedPointsByTheirLines) {
     write("cases.csv", "ID,N,X\nA,500,60\n");
     const Outcome estimate = run({"estimate", "--curve", "curve.kvcurve", "cases.csv"});
     EXPECT_EQ(estimate.status, 0) << estimate.err;
+}
+
+// The fit report beside the curve, with the Barquinero fit's numbers; the
+// curve is written even when the report cannot be, and then the status is 1.
+TEST_F(CommandLine, FitReportBesideTheCurve) {
+    Outcome r = run({"fit", "-o", "b.kvcurve", "--report", "fit.pdf", Barquinero.string()},
+                    "export SOURCE_DATE_EPOCH=1700000000");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, barquineroWarning());
+    EXPECT_EQ(contentOf(path("b.kvcurve")), expectedCurve(FitOptions{}));
+    EXPECT_EQ(r.out.rfind("wrote b.kvcurve\n", 0), 0u) << r.out;
+    const std::string text = pdfText(path("fit.pdf"));
+    for (const char *expected :
+         {"Calibration curve fit", "2023-11-14", "barquinero-1995-co60.csv", "0.00128033",
+          "0.000471398", "0.0630326", "0.00400738", "6.80976", "-35.712", "77.4239", "78.6176",
+          "2.610 over-dispersed", "Fitted calibration curve", "Reviewer", "Page 2 of 2"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(filesBut({"b.kvcurve", "fit.pdf"}), std::vector<std::string>{});
+
+    // The curve on the standard output, the report in its file.
+    r = run({"fit", "--report", "again.pdf", Barquinero.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expectedCurve(FitOptions{}));
+    EXPECT_EQ(contentOf(path("again.pdf")).rfind("%PDF-", 0), 0u);
+
+    r = run({"fit", "-o", "c.kvcurve", "--report", "missing/fit.pdf", Barquinero.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("missing/fit.pdf: cannot write: "), std::string::npos) << r.err;
+    EXPECT_EQ(contentOf(path("c.kvcurve")), expectedCurve(FitOptions{}));
+
+    // A date that is none stops before anything is written.
+    r = run({"fit", "-o", "d.kvcurve", "--report", "d.pdf", Barquinero.string()},
+            "export SOURCE_DATE_EPOCH=yesterday");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "SOURCE_DATE_EPOCH: \"yesterday\" is not a count of seconds since 1970\n");
+    EXPECT_EQ(filesBut({"b.kvcurve", "fit.pdf", "again.pdf", "c.kvcurve"}),
+              std::vector<std::string>{});
+}
+
+TEST_F(CommandLine, FitReportThatWouldReplaceAnInputOrTheCurveIsRefused) {
+    write("counts.csv", contentOf(Barquinero));
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"fit", "--report", "./counts.csv", "counts.csv"},
+         "--report: \"./counts.csv\" is the counts file counts.csv; the report would replace its "
+         "own input"},
+        {{"fit", "-o", "same.pdf", "--report", "./same.pdf", "counts.csv"},
+         "-o and --report name the same file \"./same.pdf\"; give each its own"},
+    };
+    for (const auto &[arguments, message] : cases) {
+        const Outcome r = run(arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "karvela-cli: " + message + "\n" + Usage);
+    }
+    EXPECT_EQ(contentOf(path("counts.csv")), contentOf(Barquinero));
+    EXPECT_EQ(filesBut({"counts.csv"}), std::vector<std::string>{});
 }
 
 } // namespace
