@@ -41,10 +41,12 @@ set(karvela_gui_sources
   src/gui/assessment/case_assessment_window.cpp
   src/gui/assessment/case_report_command.cpp
   src/gui/assessment/long_work.cpp
+  src/gui/assessment/report_details_box.cpp
   src/gui/assessment/cases_model.cpp
   src/gui/assessment/result_text.cpp
   src/gui/calibration/calibration_plot.cpp
   src/gui/calibration/calibration_window.cpp
+  src/gui/calibration/fit_report_command.cpp
   src/gui/chart/chart_view.cpp
   src/gui/config/config_files.cpp
   src/gui/pages/page_reports.cpp

@@ -10,6 +10,7 @@
 #include "gui/assessment/assessment_runner.h"
 #include "gui/assessment/cases_model.h"
 #include "gui/assessment/long_work.h"
+#include "gui/assessment/report_details_box.h"
 #include "gui/assessment/result_text.h"
 #include "gui/chart/chart_view.h"
 #include "gui/platform/notation.h"
@@ -454,7 +455,9 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
                                   {QStringLiteral("Selected case"), QStringLiteral("All cases")});
     SaveReportButton =
         namedButton(QStringLiteral("SaveReportButton"), QStringLiteral("Save Report As PDF..."));
+    ReportDetails = new ReportDetailsBox;
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(ReportDetails);
     buttons->addStretch();
     buttons->addWidget(ReportScopeBox);
     buttons->addWidget(SaveReportButton);

@@ -40,6 +40,7 @@ namespace karvela {
 class AssessmentRunner;
 class CasesModel;
 class ChartView;
+class ReportDetailsBox;
 } // namespace karvela
 
 class TCaseAssessmentWindow : public QWidget {
@@ -124,6 +125,7 @@ public:
     QPushButton *ExportResultsButton = nullptr;
     QComboBox *ReportScopeBox = nullptr; // the selected case, all cases
     QPushButton *SaveReportButton = nullptr;
+    karvela::ReportDetailsBox *ReportDetails = nullptr; // case, person, laboratory, analyst
 
     karvela::FileDialogSetup ImportCasesDialog;
     karvela::FileDialogSetup OpenCurveDialog;

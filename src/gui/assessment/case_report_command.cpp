@@ -5,6 +5,7 @@
 #include "core/messages/messages.h"
 #include "gui/assessment/cases_model.h"
 #include "gui/assessment/long_work.h"
+#include "gui/assessment/report_details_box.h"
 #include "gui/platform/notation.h"
 #include "gui/report/pdf_report.h"
 
@@ -19,12 +20,15 @@ CaseReportInput TCaseAssessmentWindow::reportInput(std::vector<ReportCase> cases
     in.version = KARVELA_VERSION;
     in.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
     in.separator = decimalSeparator();
+    in.details = ReportDetails->details();
     switch (CurveSourceBox->currentIndex()) {
     case CurveFromFile:
         in.curveSource = m_fileCurveName.toStdString();
+        in.calibration = m_fileCurve;
         break;
     case CurveFromCalibration:
         in.curveSource = "the Calibration window's fit";
+        in.calibration = m_calibrationCurve;
         break;
     default:
         in.curveSource = "typed coefficients";

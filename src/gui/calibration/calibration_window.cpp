@@ -127,6 +127,7 @@ TCalibrationWindow::TCalibrationWindow(const QStringList &pageNames, QWidget *pa
                        QString(),
                        true,
                        true};
+    SaveReportDialog = reportDialog();
     resize(1180, 720);
 }
 
@@ -209,6 +210,10 @@ void TCalibrationWindow::buildControls(const QStringList &pageNames) {
     auto *curveButtons = new QHBoxLayout;
     curveButtons->addWidget(OpenCurveButton);
     curveButtons->addWidget(SaveCurveButton);
+    SaveReportButton =
+        namedButton(QStringLiteral("SaveReportButton"), QStringLiteral("Save Report As PDF..."));
+    SaveReportButton->setEnabled(false);
+    curveButtons->addWidget(SaveReportButton);
     curveButtons->addStretch();
     auto *toLabel = new QLabel(QStringLiteral("&Page:"));
     toLabel->setBuddy(TargetPageBox);
@@ -247,6 +252,7 @@ void TCalibrationWindow::buildControls(const QStringList &pageNames) {
     connect(FitButton, &QPushButton::clicked, this, &TCalibrationWindow::FitClick);
     connect(OpenCurveButton, &QPushButton::clicked, this, &TCalibrationWindow::OpenCurveClick);
     connect(SaveCurveButton, &QPushButton::clicked, this, &TCalibrationWindow::SaveCurveClick);
+    connect(SaveReportButton, &QPushButton::clicked, this, &TCalibrationWindow::SaveReportClick);
     connect(UseButton, &QPushButton::clicked, this, &TCalibrationWindow::UseClick);
 }
 
@@ -436,6 +442,7 @@ void TCalibrationWindow::showPoints() {
 }
 
 void TCalibrationWindow::showCurve() {
+    SaveReportButton->setEnabled(m_curve.has_value());
     if (!m_curve) {
         ResultsText->clear();
         return;

@@ -70,12 +70,14 @@ public:
     karvela::CalibrationPlot *CurvePlot = nullptr;
     QPushButton *OpenCurveButton = nullptr;
     QPushButton *SaveCurveButton = nullptr;
+    QPushButton *SaveReportButton = nullptr; // the fit report; enabled with a curve
     QComboBox *TargetPageBox = nullptr;
     QPushButton *UseButton = nullptr;
 
     karvela::FileDialogSetup ImportDialog;
     karvela::FileDialogSetup OpenCurveDialog;
     karvela::FileDialogSetup SaveCurveDialog;
+    karvela::FileDialogSetup SaveReportDialog;
 
 Q_SIGNALS:
     // "Use Coefficients": the curve's C, alpha and beta for the page of that
@@ -89,6 +91,7 @@ public Q_SLOTS:
     void FitClick();
     void OpenCurveClick();
     void SaveCurveClick();
+    void SaveReportClick();
     void UseClick();
 
 private:

@@ -39,21 +39,35 @@ std::optional<ExposureCurve> curveOf(double a, double alpha, double beta, double
     return curve;
 }
 
+// The curve's coefficients in the yields the page reads the dose off: A per
+// cell, alpha per cell per Gy, beta per cell per Gy², in its words for the
+// yield, and where each came from.
+const QString DicentricYield = QStringLiteral("dicentrics per cell");
+const QString GenomeYield = QStringLiteral("genome-equivalent translocations per cell");
+
+QString typedCoefficient(const QString &name, const QString &unit) {
+    return name + QStringLiteral(" (") + unit + QStringLiteral("), typed on the page");
+}
+
 // The background as the FISH pages choose it: typed, or from the age.
 void addBackground(PageReportView &v, const QCheckBox *entered, const QLineEdit *typed,
                    const QComboBox *age, const ResultLabel *fromAge) {
     if (entered->isChecked()) {
-        v.inputs.emplace_back(QStringLiteral("A, entered"), typed->text());
+        v.inputs.emplace_back(typedCoefficient(QStringLiteral("A"), GenomeYield), typed->text());
     } else {
         v.inputs.emplace_back(QStringLiteral("Age (years)"), age->currentText());
-        v.derived.emplace_back(QStringLiteral("A from the age"), fromAge->text());
+        v.derived.emplace_back(QStringLiteral("A (") + GenomeYield +
+                                   QStringLiteral("), from the age"),
+                               fromAge->text());
     }
 }
 
-void addCurve(PageReportView &v, const QLineEdit *alpha, const QLineEdit *beta,
-              const QLineEdit *time0, const QLineEdit *time) {
-    v.inputs.emplace_back(QStringLiteral(u"α"), alpha->text());
-    v.inputs.emplace_back(QStringLiteral(u"β"), beta->text());
+void addCurve(PageReportView &v, const QString &yield, const QLineEdit *alpha,
+              const QLineEdit *beta, const QLineEdit *time0, const QLineEdit *time) {
+    v.inputs.emplace_back(typedCoefficient(QStringLiteral(u"α"), yield + QStringLiteral(" per Gy")),
+                          alpha->text());
+    v.inputs.emplace_back(
+        typedCoefficient(QStringLiteral(u"β"), yield + QStringLiteral(u" per Gy²")), beta->text());
     v.inputs.emplace_back(QStringLiteral(u"t₀ (hours)"), time0->text());
     v.inputs.emplace_back(QStringLiteral("t (hours)"), time->text());
 }
@@ -76,8 +90,8 @@ PageReportView TDicentricPage::reportView() const {
     v.formula = CurveFormula;
     v.inputs = {{QStringLiteral("Dicentrics"), Edit1dic->text()},
                 {QStringLiteral("Cells"), Edit2dic->text()},
-                {QStringLiteral("A"), Edit5dic->text()}};
-    addCurve(v, Edit4dic, Edit3dic, EditT0dic, Edit6dic);
+                {typedCoefficient(QStringLiteral("A"), DicentricYield), Edit5dic->text()}};
+    addCurve(v, DicentricYield, Edit4dic, Edit3dic, EditT0dic, Edit6dic);
     v.results = {
         row(QStringLiteral("F, dicentrics per cell"), LabelFgLDic, LabelFgDic, LabelFgUDic),
         row(QStringLiteral("D (Gy)"), LabelDL2dic, LabelD2dic, LabelDU2dic)};
@@ -105,7 +119,7 @@ PageReportView TFishPage::reportView() const {
     v.derived = {{QStringLiteral("fp"), LabelFPValue->text()},
                  {QStringLiteral("K"), LabelKValue->text()}};
     addBackground(v, CheckBoxA, Edit5, ComboBoxAge, LabelCRTValue);
-    addCurve(v, Edit4, Edit3, EditT0, Edit6);
+    addCurve(v, GenomeYield, Edit4, Edit3, EditT0, Edit6);
     v.results = {
         row(QStringLiteral("F, translocations per cell (FISH)"), LabelFfLower, LabelFf2,
             LabelFfUpper),
@@ -145,7 +159,7 @@ PageReportView TMultiPage::reportView() const {
     v.derived = {{QStringLiteral("Count of colours"), ColourCountLabel->text()},
                  {QStringLiteral("K"), LabelKValuemulti->text()}};
     addBackground(v, CheckBoxAmulti, Edit5multi, ComboBoxAgeMulti, LabelCRTValueMulti);
-    addCurve(v, Edit4multi, Edit3multi, EditT0multi, Edit6multi);
+    addCurve(v, GenomeYield, Edit4multi, Edit3multi, EditT0multi, Edit6multi);
     v.results = {row(QStringLiteral("F, translocations per cell (FISH)"), LabelFfLowermulti,
                      LabelFf2multi, LabelFfUppermulti),
                  row(QStringLiteral("F, translocations per cell (genome)"), LabelFgLmulti,

@@ -37,7 +37,15 @@ TEST_P(PageReportViewTest, ACalculateTiesTheResultsShownToTheInputsOfTheirTime) 
     EXPECT_EQ(*page.inputsOfResults(), view.inputs);
     EXPECT_EQ(inputOf(view.inputs, QStringLiteral("Dicentrics")), QStringLiteral("20"));
     EXPECT_EQ(inputOf(view.inputs, QStringLiteral("Cells")), QStringLiteral("100"));
-    EXPECT_EQ(inputOf(view.inputs, QStringLiteral(u"α")), inNotation(QStringLiteral("0.01645")));
+    // The coefficients with their units and where they came from.
+    EXPECT_EQ(inputOf(view.inputs, QStringLiteral("A (dicentrics per cell), typed on the page")),
+              inNotation(QStringLiteral("0.000476")));
+    EXPECT_EQ(
+        inputOf(view.inputs, QStringLiteral(u"α (dicentrics per cell per Gy), typed on the page")),
+        inNotation(QStringLiteral("0.01645")));
+    EXPECT_EQ(
+        inputOf(view.inputs, QStringLiteral(u"β (dicentrics per cell per Gy²), typed on the page")),
+        inNotation(QStringLiteral("0.04925")));
     ASSERT_EQ(view.results.size(), 2u);
     EXPECT_EQ(view.results[1],
               (PageReportView::Row{QStringLiteral("D (Gy)"), inNotation(QStringLiteral("1.349361")),
@@ -70,6 +78,16 @@ TEST_P(PageReportViewTest, TheFishPagesNameTheirPaintingAndTheirGenomeYield) {
     ASSERT_TRUE(fish.inputsOfResults()) << desktop().messages.size() << " messages";
     ASSERT_EQ(view.results.size(), 3u);
     EXPECT_EQ(view.results[1].value, fish.LabelFg2->text());
+    EXPECT_EQ(inputOf(view.inputs, QStringLiteral(u"β (genome-equivalent translocations per cell "
+                                                  u"per Gy²), typed on the page")),
+              fish.Edit3->text());
+    const bool typedBackground =
+        inputOf(view.inputs, QStringLiteral("A (genome-equivalent translocations per cell), "
+                                            "typed on the page")) != QStringLiteral("<none>");
+    const bool backgroundFromAge =
+        inputOf(view.derived, QStringLiteral("A (genome-equivalent translocations per cell), "
+                                             "from the age")) != QStringLiteral("<none>");
+    EXPECT_NE(typedBackground, backgroundFromAge) << "A, typed or from the age, once";
     ASSERT_TRUE(view.curve);
     EXPECT_NEAR(view.curve->doseAt(*view.marks.yield.value), *view.marks.dose.value, 1e-9);
 }

@@ -110,8 +110,9 @@ TEST_F(PdfReport, ReferenceRowsReadBackInTheirColumns) {
     const QString rows[] = {
         QStringLiteral("Case +Method +Yield +Yield lower +Yield upper +Dose \\(Gy\\) +Dose lower "
                        "+Dose upper\\n"),
-        QStringLiteral("example 1 +merkle-83 +0\\.2770 +0\\.2399 +0\\.3187 +1\\.9313 +1\\.7117 "
-                       "+2\\.1867\\n"),
+        QStringLiteral(
+            "example 1 +merkle-83 \\(primary\\) +0\\.2770 +0\\.2399 +0\\.3187 +1\\.9313 +1\\.7117 "
+            "+2\\.1867\\n"),
         QStringLiteral("example 1 +delta +0\\.2770 +0\\.2048 +0\\.3492 +1\\.9313 +1\\.6480 "
                        "+2\\.2145\\n"),
         QStringLiteral("Case +f +\u03bb +Lower +Upper +Dose \\(Gy\\) +Lower +Upper +F +Lower "
