@@ -119,6 +119,7 @@ std::optional<std::string> writeFitReport(const FitArguments &a, const FitResult
     in.curve = fit.curve;
     in.points = points;
     in.warnings = fit.warnings;
+    in.weights = a.weights == "dispersion" ? PriorWeights::InverseDispersion : PriorWeights::None;
     const ReportDocument document = fitReport(in);
 
     const ReportApplication application;

@@ -1231,9 +1231,10 @@ TEST_F(CommandLine, FitReportBesideTheCurve) {
     EXPECT_EQ(r.out.rfind("wrote b.kvcurve\n", 0), 0u) << r.out;
     const std::string text = pdfText(path("fit.pdf"));
     for (const char *expected :
-         {"Calibration curve fit", "2023-11-14", "barquinero-1995-co60.csv", "0.00128033",
-          "0.000471398", "0.0630326", "0.00400738", "6.80976", "-35.712", "77.4239", "78.6176",
-          "2.610 over-dispersed", "Fitted calibration curve", "Reviewer", "Page 2 of 2"})
+         {"Calibration curve fit", "2023-11-14", "none: every cell counts alike",
+          "barquinero-1995-co60.csv", "0.00128033", "0.000471398", "0.0630326", "0.00400738",
+          "6.80976", "-35.712", "77.4239", "78.6176", "2.610 over-dispersed",
+          "Fitted calibration curve", "Reviewer", "Page 2 of 2"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(filesBut({"b.kvcurve", "fit.pdf"}), std::vector<std::string>{});
 

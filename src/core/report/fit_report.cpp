@@ -81,6 +81,11 @@ void addFit(ReportDocument &doc, const FitReportInput &in, const Writer &w) {
                      ? "quasi-Poisson: the covariance is scaled by the dispersion \u03c6"
                      : "Poisson: the covariance is not scaled by the dispersion";
     list.rows.emplace_back("Family", family);
+    std::string weights = "not recorded";
+    if (in.weights)
+        weights = *in.weights == PriorWeights::InverseDispersion ? "1/DI of each dose point"
+                                                                 : "none: every cell counts alike";
+    list.rows.emplace_back("Weights", weights);
     list.rows.emplace_back("Dispersion \u03c6 (Pearson \u03c7\u00b2/df)",
                            w.significant(c.dispersion));
     if (!c.fitted[CoefficientC])

@@ -13,6 +13,7 @@
 #include "core/calibration/dose_point.h"
 #include "core/report/report_document.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct FitReportInput {
     // order, with their distributions when they were recorded. Empty: the
     // curve's own points stand alone (a curve file keeps no distribution).
     std::vector<DosePoint> points;
+    // The prior weights of the fit; none when not known (a curve opened from
+    // a file, which does not record them).
+    std::optional<PriorWeights> weights;
     // What the fit asks to be read with.
     std::vector<FitWarning> warnings;
 };

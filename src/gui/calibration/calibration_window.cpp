@@ -599,6 +599,7 @@ void TCalibrationWindow::FitClick() {
     m_curve = result->curve;
     m_pValue = result->pValue;
     m_warnings = result->warnings;
+    m_weights = options.weights;
     showCurve();
     showPoints();
 }
@@ -634,6 +635,7 @@ void TCalibrationWindow::openCurve(const QString &fileName) {
     m_curve = std::move(curve.value());
     m_pValue = goodnessOfFitPValue(*m_curve);
     m_warnings.clear();
+    m_weights.reset();
     showCurve();
     showPoints();
 }

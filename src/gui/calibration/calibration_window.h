@@ -119,5 +119,7 @@ private:
     std::optional<double> m_pValue;
     // What the fit shown asks to be read with.
     std::vector<karvela::FitWarning> m_warnings;
+    // The weights of the fit shown, for its report; none for a curve opened.
+    std::optional<karvela::PriorWeights> m_weights;
     bool m_updating = false;
 };

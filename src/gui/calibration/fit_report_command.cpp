@@ -26,6 +26,7 @@ void TCalibrationWindow::SaveReportClick() {
     in.countsSource = "the dose points of the Calibration window";
     in.curve = *m_curve;
     in.warnings = m_warnings;
+    in.weights = m_weights;
     // Any edit of the table forgets the curve, so the rows read now are the
     // ones it was fitted to (or opened with), with their distributions.
     for (int row = 0; row < PointsTable->rowCount(); ++row) {

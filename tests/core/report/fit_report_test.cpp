@@ -33,6 +33,7 @@ FitReportInput input(const FitOptions &options, char separator) {
     in.curve = fit->curve;
     in.points = testing::barquineroPoints();
     in.warnings = fit->warnings;
+    in.weights = options.weights;
     return in;
 }
 
@@ -73,6 +74,7 @@ TEST(FitReport, BarquineroFitInBothNotations) {
         EXPECT_EQ(valueOf(doc, "Counts"), "barquinero-1995-co60.csv");
         EXPECT_EQ(valueOf(doc, "Family"),
                   "Poisson: the covariance is not scaled by the dispersion");
+        EXPECT_EQ(valueOf(doc, "Weights"), "none: every cell counts alike");
         EXPECT_EQ(valueOf(doc, "Dispersion \u03c6 (Pearson \u03c7\u00b2/df)")->substr(0, 5),
                   n("0.822"));
 
@@ -175,7 +177,7 @@ TEST(FitReport, CurveWithoutPointsOrStatisticsSaysSo) {
     const std::string text = plainText(doc);
     for (const char *expected :
          {"The curve holds no dose points.", "The curve has no covariance.", "Deviance: \u2013",
-          "Degrees of freedom: \u2013", "Assay: not recorded"})
+          "Degrees of freedom: \u2013", "Assay: not recorded", "Weights: not recorded"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     const auto *chart = std::get_if<ReportChart>(&doc.blocks.back());
     ASSERT_TRUE(chart);

@@ -79,9 +79,10 @@ TEST_P(ReportWindows, CalibrationSavesTheReportOfItsFit) {
     EXPECT_EQ(desktop().dialogsShown.back().kind, FileDialogSetup::Kind::Save);
     const QString text = pdfText(report);
     for (const QString &expected :
-         {QStringLiteral("Calibration curve fit"), inNotation(QStringLiteral("0.00128033")),
-          inNotation(QStringLiteral("0.000471398")), inNotation(QStringLiteral("-35.712")),
-          QStringLiteral("4992"), inNotation(QStringLiteral("2.610 over-dispersed")),
+         {QStringLiteral("Calibration curve fit"), QStringLiteral("none: every cell counts alike"),
+          inNotation(QStringLiteral("0.00128033")), inNotation(QStringLiteral("0.000471398")),
+          inNotation(QStringLiteral("-35.712")), QStringLiteral("4992"),
+          inNotation(QStringLiteral("2.610 over-dispersed")),
           QStringLiteral("consider the quasi-Poisson family"), QStringLiteral("Reviewer")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
                                              << text.toStdString();
