@@ -4,6 +4,7 @@
 // count moves on every call so that nothing is hoisted out of the loop.
 
 #include "../reference_curve.h"
+#include "core/assessment/case_assessment.h"
 #include "core/assessment/partial_body.h"
 #include "core/assessment/whole_body.h"
 
@@ -48,5 +49,43 @@ void BM_Dolphin(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_Dolphin);
+
+// A whole case as the command line assesses each row: merkle-83 with
+// Dolphin, and the case's notes (example 1 is over-dispersed, and its dose is
+// checked against the highest calibration dose).
+void BM_AssessCase(benchmark::State &state) {
+    karvela::AssessmentPlan plan;
+    plan.curve = curve();
+    plan.partial = true;
+    plan.curveAssay = karvela::Assay::Dicentric;
+    plan.highestCalibrationDose = 5;
+    std::int64_t ones = 28;
+    for (auto _ : state) {
+        karvela::CaseAssessment a = karvela::assessCase(plan, nextCase(ones));
+        benchmark::DoNotOptimize(a);
+    }
+}
+BENCHMARK(BM_AssessCase);
+
+// The screening limits of a case of n1 cells: dicentrics against C, and
+// painted translocations (fg = 0.3) against Sigurdson's background count
+// for a 50-year-old.
+void BM_CaseScreening(benchmark::State &state, karvela::Assay assay) {
+    karvela::AssessmentPlan plan;
+    plan.curve = curve();
+    plan.assay = assay;
+    if (assay == karvela::Assay::Translocation) {
+        plan.k = 1 / 0.3;
+        plan.sigurdson = karvela::BackgroundFactors{50};
+    }
+    std::int64_t cells = 500;
+    for (auto _ : state) {
+        cells = cells < 1500 ? cells + 1 : 500;
+        auto limits = karvela::caseScreening(plan, cells);
+        benchmark::DoNotOptimize(limits);
+    }
+}
+BENCHMARK_CAPTURE(BM_CaseScreening, dicentric, karvela::Assay::Dicentric);
+BENCHMARK_CAPTURE(BM_CaseScreening, translocation, karvela::Assay::Translocation);
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/curve_options.h"
 
+#include "cli/choice.h"
 #include "cli/read_file.h"
 #include "core/calibration/curve_file.h"
 #include "core/calibration/dose_point.h"
@@ -66,7 +67,7 @@ Expected<std::int64_t, std::string> countOption(std::string_view option, const s
     return value;
 }
 
-Expected<ExposureCurve, CurveProblem> curveOf(const CurveArguments &arguments) {
+Expected<CurveRead, CurveProblem> curveOf(const CurveArguments &arguments) {
     const auto usage = [](std::string message) { return CurveProblem{std::move(message), true}; };
     const bool file = !arguments.curveFile.empty();
     const bool typed = !arguments.coefficients.empty();
@@ -141,7 +142,137 @@ Expected<ExposureCurve, CurveProblem> curveOf(const CurveArguments &arguments) {
         if (!exposure)
             return usage(exposure.error());
     }
-    return *exposure;
+    return CurveRead{*exposure, curve.assay, highestCalibrationDose(curve)};
+}
+
+void addAssayOptions(CLI::App &c, AssayArguments &a) {
+    c.add_option("--assay", a.assay, "dicentric (the default) or translocation")
+        ->type_name("ASSAY");
+    c.add_option("--fg", a.fg, "the painted fraction of the genome, fg = 1/K")->type_name("VALUE");
+    c.add_option("--paint", a.paint, "painted chromosomes, colour groups split by /")
+        ->type_name("GROUPS");
+    c.add_option("--sex", a.sex, "male or female")->type_name("SEX");
+    c.add_option("--background-count", a.backgroundCount, "expected background count")
+        ->type_name("XC");
+    c.add_option("--age", a.age, "age for the expected background count")->type_name("YEARS");
+    c.add_flag("--smoker", a.smoker, "a smoker's background");
+    c.add_option("--ethnicity", a.ethnicity, "white, asian, black or other")->type_name("E");
+    c.add_option("--region", a.region,
+                 "north-america, western-europe, central-eastern-europe or asia")
+        ->type_name("R");
+}
+
+namespace {
+
+// Options that make sense only for translocations.
+std::optional<std::string> dicentricRefuses(const AssayArguments &a) {
+    const std::pair<bool, const char *> given[] = {
+        {!a.fg.empty(), "--fg"},
+        {!a.paint.empty(), "--paint"},
+        {!a.sex.empty(), "--sex"},
+        {!a.backgroundCount.empty(), "--background-count"},
+        {!a.age.empty(), "--age"},
+        {a.smoker, "--smoker"},
+        {!a.ethnicity.empty(), "--ethnicity"},
+        {!a.region.empty(), "--region"}};
+    for (const auto &[is, name] : given) {
+        if (is)
+            return std::string(name) + " goes with --assay translocation";
+    }
+    return std::nullopt;
+}
+
+Expected<AssayChoice, std::string> translocationOf(const AssayArguments &a) {
+    AssayChoice out;
+    out.assay = Assay::Translocation;
+    if (!a.fg.empty() == !a.paint.empty())
+        return std::string("--assay translocation needs either --fg VALUE or --paint GROUPS "
+                           "with --sex");
+    std::optional<Sex> sex;
+    if (!a.sex.empty()) {
+        const auto s = choice<Sex>("--sex", a.sex, {{"male", Sex::Male}, {"female", Sex::Female}});
+        if (!s)
+            return s.error();
+        sex = *s;
+    }
+    if (!a.fg.empty()) {
+        const auto fg = numberOption("--fg", a.fg);
+        if (!fg)
+            return fg.error();
+        if (!(*fg > 0 && *fg <= 1))
+            return "--fg: \"" + a.fg + "\" is not a fraction of the genome above 0 and up to 1";
+        const auto k = genomeFactorOf(*fg);
+        if (!k)
+            return "--fg: \"" + a.fg +
+                   "\" is too small: its genome factor 1/fg would make the "
+                   "yields too large to compute";
+        out.fg = *fg;
+        out.k = *k;
+    } else {
+        if (!sex)
+            return std::string("--paint needs --sex male or --sex female");
+        const auto k = paintingK(a.paint, *sex);
+        if (!k)
+            return "--paint: " + k.error();
+        out.k = *k;
+        out.fg = 1 / *k;
+    }
+    const bool factors = a.smoker || !a.ethnicity.empty() || !a.region.empty();
+    if (!a.backgroundCount.empty()) {
+        if (!a.age.empty() || factors)
+            return std::string("--background-count and --age (with --smoker, --ethnicity, "
+                               "--region) are two ways to give the background; give one");
+        const auto xc = numberOption("--background-count", a.backgroundCount);
+        if (!xc)
+            return xc.error();
+        if (*xc < 0)
+            return "--background-count: \"" + a.backgroundCount + "\" is negative";
+        out.backgroundCount = *xc;
+    } else if (!a.age.empty()) {
+        const auto age = countOption("--age", a.age);
+        if (!age || *age > 150)
+            return "--age: \"" + a.age + "\" is not an age in whole years";
+        BackgroundFactors f;
+        f.age = static_cast<int>(*age);
+        if (!sex)
+            return std::string("--age needs --sex male or --sex female");
+        f.sex = *sex;
+        f.smoker = a.smoker;
+        if (!a.ethnicity.empty()) {
+            const auto e = ethnicityNamed(a.ethnicity);
+            if (!e)
+                return "--ethnicity: \"" + a.ethnicity +
+                       "\" is none of white or asian or black or other";
+            f.ethnicity = *e;
+        }
+        if (!a.region.empty()) {
+            const auto r = regionNamed(a.region);
+            if (!r)
+                return "--region: \"" + a.region +
+                       "\" is none of north-america or western-europe or "
+                       "central-eastern-europe or asia";
+            f.region = *r;
+        }
+        out.sigurdson = f;
+    } else if (factors) {
+        return std::string("--smoker, --ethnicity and --region go with --age");
+    }
+    return out;
+}
+
+} // namespace
+
+Expected<AssayChoice, std::string> assayOf(const AssayArguments &a) {
+    const auto assay =
+        choice<Assay>("--assay", a.assay,
+                      {{"dicentric", Assay::Dicentric}, {"translocation", Assay::Translocation}});
+    if (!assay)
+        return assay.error();
+    if (*assay == Assay::Translocation)
+        return translocationOf(a);
+    if (auto refused = dicentricRefuses(a))
+        return *refused;
+    return AssayChoice{};
 }
 
 std::string jsonString(std::string_view text) {

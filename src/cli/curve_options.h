@@ -2,16 +2,19 @@
 #pragma once
 
 // What estimate and limits share: the curve, from a curve file or typed
-// coefficients with an optional covariance, and the exposure time; plus the
-// number texts of their options and of their output.
+// coefficients with an optional covariance, and the exposure time; the assay
+// of the counts with, for translocations, the genome fraction and the
+// background; plus the number texts of their options and of their output.
 
 #include "core/assessment/exposure_curve.h"
+#include "core/assessment/translocation_scale.h"
 #include "core/calibration/expected.h"
 #include "core/text/number_text.h"
 
 #include <CLI/App.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,7 +35,45 @@ struct CurveProblem {
     bool usage = false; // a mistake on the command line (exit 2), else in the file (exit 1)
 };
 
-Expected<ExposureCurve, CurveProblem> curveOf(const CurveArguments &arguments);
+// The curve a dose is read off, and what its file says beyond the
+// coefficients; typed coefficients say neither.
+struct CurveRead {
+    ExposureCurve exposure;
+    std::optional<Assay> assay;
+    std::optional<double> highestCalibrationDose;
+};
+
+Expected<CurveRead, CurveProblem> curveOf(const CurveArguments &arguments);
+
+struct AssayArguments {
+    std::string assay = "dicentric";
+    std::string fg;
+    std::string paint;
+    std::string sex;
+    std::string backgroundCount;
+    std::string age;
+    bool smoker = false;
+    std::string ethnicity;
+    std::string region;
+};
+
+void addAssayOptions(CLI::App &command, AssayArguments &arguments);
+
+// The counts' assay and, for translocations, K = 1/fg and the background: a
+// count typed, Sigurdson's from the age, or neither (given no background
+// option).
+struct AssayChoice {
+    Assay assay = Assay::Dicentric;
+    double fg = 1; // as typed, or 1/K of the painting
+    double k = 1;
+    std::optional<double> backgroundCount;
+    std::optional<BackgroundFactors> sigurdson;
+};
+
+// A mistake on the command line is the message: an option of translocations
+// given for dicentrics, fg both typed and painted or neither, two ways to
+// give the background.
+Expected<AssayChoice, std::string> assayOf(const AssayArguments &arguments);
 
 // A number with a decimal point, as 0.0005 or 5e-4; the message names the option.
 Expected<double, std::string> numberOption(std::string_view option, const std::string &text);

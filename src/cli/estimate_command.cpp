@@ -38,13 +38,17 @@ namespace {
 
 constexpr const char *EstimateFooter =
     "Estimates the whole-body dose of every case with 95% limits by each method of\n"
-    "--method (comma-separated; merkle-83 by default):\n"
+    "--method (comma-separated; merkle-83 by default, exact-poisson for a curve\n"
+    "without a covariance, as typed coefficients without --covariance):\n"
     "  normal         n/N -/+ 1.96 sqrt(n)/N read off the curve, as the pages do\n"
     "  exact-poisson  Garwood's exact Poisson limits read off the curve\n"
     "  merkle-83      Garwood's 83% limits against the curve's 83% band\n"
-    "  merkle-95      the same at 95%\n"
+    "  merkle-95      the same at 95%; both need the curve's covariance, without\n"
+    "                 one they give the dose with no limits and a note\n"
     "  delta          D -/+ 1.96 sd, with the curve's covariance and the cells'\n"
     "                 dispersion\n"
+    "The first method is the primary one: its dose stands for the case in the\n"
+    "report.\n"
     "--partial adds Dolphin's partial-body estimate (it needs C0..Ck columns) with\n"
     "the fraction of the body irradiated for the lymphocytes' D0 (2.7 Gy).\n"
     "\n"
@@ -58,7 +62,12 @@ constexpr const char *EstimateFooter =
     "--region north-america|western-europe|central-eastern-europe|asia.\n"
     "\n"
     "Output: JSON (one object per case) or CSV (one row per case and method);\n"
-    "a value that is not defined is null in JSON and empty in CSV. -o - is the\n"
+    "a value that is not defined is null in JSON and empty in CSV. Each case's\n"
+    "notes (another assay's curve, a dose beyond the highest calibration dose or\n"
+    "a curve whose calibrated range is not known, over- or under-dispersed cells,\n"
+    "a partial-body estimate nothing calls for) are the list \"notes\" in JSON,\n"
+    "each method's own note its \"note\"; in CSV the last column, notes, holds\n"
+    "both, joined by \"; \", and the case's yield is case_yield. -o - is the\n"
     "standard output; a device or FIFO given to -o or --report is written as it\n"
     "is, a file is replaced once it is written whole. A line of CASES.csv may hold\n"
     "1 MiB, a curve file 64 MiB.\n"
@@ -81,98 +90,6 @@ constexpr const char *EstimateFooter =
 struct Plan : AssessmentPlan {
     bool csv = false;
 };
-
-// Options that make sense only for translocations.
-std::optional<std::string> dicentricRefuses(const EstimateArguments &a) {
-    const std::pair<bool, const char *> given[] = {
-        {!a.fg.empty(), "--fg"},
-        {!a.paint.empty(), "--paint"},
-        {!a.sex.empty(), "--sex"},
-        {!a.backgroundCount.empty(), "--background-count"},
-        {!a.age.empty(), "--age"},
-        {a.smoker, "--smoker"},
-        {!a.ethnicity.empty(), "--ethnicity"},
-        {!a.region.empty(), "--region"}};
-    for (const auto &[is, name] : given) {
-        if (is)
-            return std::string(name) + " goes with --assay translocation";
-    }
-    return std::nullopt;
-}
-
-Expected<Plan, std::string> translocationPlan(const EstimateArguments &a, Plan plan) {
-    if (!a.fg.empty() == !a.paint.empty())
-        return std::string("--assay translocation needs either --fg VALUE or --paint GROUPS "
-                           "with --sex");
-    std::optional<Sex> sex;
-    if (!a.sex.empty()) {
-        const auto s = choice<Sex>("--sex", a.sex, {{"male", Sex::Male}, {"female", Sex::Female}});
-        if (!s)
-            return s.error();
-        sex = *s;
-    }
-    if (!a.fg.empty()) {
-        const auto fg = numberOption("--fg", a.fg);
-        if (!fg)
-            return fg.error();
-        if (!(*fg > 0 && *fg <= 1))
-            return "--fg: \"" + a.fg + "\" is not a fraction of the genome above 0 and up to 1";
-        const auto k = genomeFactorOf(*fg);
-        if (!k)
-            return "--fg: \"" + a.fg +
-                   "\" is too small: its genome factor 1/fg would make the "
-                   "yields too large to compute";
-        plan.k = *k;
-    } else {
-        if (!sex)
-            return std::string("--paint needs --sex male or --sex female");
-        const auto k = paintingK(a.paint, *sex);
-        if (!k)
-            return "--paint: " + k.error();
-        plan.k = *k;
-    }
-    const bool factors = a.smoker || !a.ethnicity.empty() || !a.region.empty();
-    if (!a.backgroundCount.empty()) {
-        if (!a.age.empty() || factors)
-            return std::string("--background-count and --age (with --smoker, --ethnicity, "
-                               "--region) are two ways to give the background; give one");
-        const auto xc = numberOption("--background-count", a.backgroundCount);
-        if (!xc)
-            return xc.error();
-        if (*xc < 0)
-            return "--background-count: \"" + a.backgroundCount + "\" is negative";
-        plan.backgroundCount = *xc;
-    } else if (!a.age.empty()) {
-        const auto age = countOption("--age", a.age);
-        if (!age || *age > 150)
-            return "--age: \"" + a.age + "\" is not an age in whole years";
-        BackgroundFactors f;
-        f.age = static_cast<int>(*age);
-        if (!sex)
-            return std::string("--age needs --sex male or --sex female");
-        f.sex = *sex;
-        f.smoker = a.smoker;
-        if (!a.ethnicity.empty()) {
-            const auto e = ethnicityNamed(a.ethnicity);
-            if (!e)
-                return "--ethnicity: \"" + a.ethnicity +
-                       "\" is none of white or asian or black or other";
-            f.ethnicity = *e;
-        }
-        if (!a.region.empty()) {
-            const auto r = regionNamed(a.region);
-            if (!r)
-                return "--region: \"" + a.region +
-                       "\" is none of north-america or western-europe or "
-                       "central-eastern-europe or asia";
-            f.region = *r;
-        }
-        plan.sigurdson = f;
-    } else if (factors) {
-        return std::string("--smoker, --ethnicity and --region go with --age");
-    }
-    return plan;
-}
 
 // An output that would replace an input, or both outputs in one file.
 std::optional<std::string> outputClash(const EstimateArguments &a) {
@@ -203,21 +120,22 @@ Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
     const auto usage = [](std::string message) { return CurveProblem{std::move(message), true}; };
     Plan plan;
     plan.methods.clear();
-    std::string list = a.methods;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = list.find(',', start);
-        const std::string name = list.substr(start, at == std::string::npos ? at : at - start);
-        const auto method = methodNamed(name);
-        if (!method)
-            return usage("--method: \"" + name +
-                         "\" is none of normal, exact-poisson, merkle-83, merkle-95, delta");
-        plan.methods.push_back(*method);
-        if (at == std::string::npos)
-            break;
-        start = at + 1;
+    if (a.methods) {
+        const std::string &list = *a.methods;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t at = list.find(',', start);
+            const std::string name = list.substr(start, at == std::string::npos ? at : at - start);
+            const auto method = methodNamed(name);
+            if (!method)
+                return usage("--method: \"" + name +
+                             "\" is none of normal, exact-poisson, merkle-83, merkle-95, delta");
+            plan.methods.push_back(*method);
+            if (at == std::string::npos)
+                break;
+            start = at + 1;
+        }
     }
-    plan.primary = plan.methods.front();
     plan.partial = a.partial;
     if (!a.d0.empty()) {
         if (!a.partial)
@@ -233,26 +151,25 @@ Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
     if (!format)
         return usage(format.error());
     plan.csv = *format;
-    const auto assay =
-        choice<Assay>("--assay", a.assay,
-                      {{"dicentric", Assay::Dicentric}, {"translocation", Assay::Translocation}});
+    const auto assay = assayOf(a);
     if (!assay)
         return usage(assay.error());
-    if (*assay == Assay::Dicentric) {
-        if (auto refused = dicentricRefuses(a))
-            return usage(*refused);
-    } else {
-        auto translocation = translocationPlan(a, std::move(plan));
-        if (!translocation)
-            return usage(translocation.error());
-        plan = std::move(*translocation);
-    }
+    plan.assay = assay->assay;
+    plan.k = assay->k;
+    plan.backgroundCount = assay->backgroundCount;
+    plan.sigurdson = assay->sigurdson;
     if (auto clash = outputClash(a))
         return usage(*clash);
     auto curve = curveOf(a.curve);
     if (!curve)
         return curve.error();
-    plan.curve = *curve;
+    plan.curve = curve->exposure;
+    plan.curveAssay = curve->assay;
+    plan.highestCalibrationDose = curve->highestCalibrationDose;
+    // The first method is the one whose dose stands for the case.
+    if (plan.methods.empty())
+        plan.methods.push_back(defaultPrimaryMethod(plan.curve));
+    plan.primary = plan.methods.front();
     return plan;
 }
 
@@ -315,6 +232,10 @@ std::string jsonCase(const CaseResult &r, bool first) {
             out += ", \"note\": " + jsonString(*p.note);
         out += "}";
     }
+    out += ",\n   \"notes\": [";
+    for (std::size_t i = 0; i < r.assessment.notes.size(); ++i)
+        out += (i == 0 ? "" : ", ") + jsonString(r.assessment.notes[i]);
+    out += "]";
     if (number.leftOut)
         out += ",\n   \"note\": " + jsonString(NotFiniteNote);
     return out + "}";
@@ -326,25 +247,15 @@ CLI::App *addEstimateCommand(CLI::App &app, EstimateArguments &a) {
     CLI::App *c = app.add_subcommand("estimate", "estimate the doses of the cases in a file");
     c->footer(EstimateFooter);
     addCurveOptions(*c, a.curve);
-    c->add_option("--method", a.methods, "methods, comma-separated (merkle-83 by default)")
+    c->add_option("--method", a.methods,
+                  "methods, comma-separated; the first is the primary one, whose dose the "
+                  "report gives (merkle-83, or exact-poisson for a curve without a covariance, "
+                  "by default)")
         ->type_name("LIST");
     c->add_flag("--partial", a.partial, "add Dolphin's partial-body estimate");
     c->add_option("--d0", a.d0, "the lymphocytes' D0 for the irradiated fraction, 2.7 Gy")
         ->type_name("GY");
-    c->add_option("--assay", a.assay, "dicentric (the default) or translocation")
-        ->type_name("ASSAY");
-    c->add_option("--fg", a.fg, "the painted fraction of the genome, fg = 1/K")->type_name("VALUE");
-    c->add_option("--paint", a.paint, "painted chromosomes, colour groups split by /")
-        ->type_name("GROUPS");
-    c->add_option("--sex", a.sex, "male or female")->type_name("SEX");
-    c->add_option("--background-count", a.backgroundCount, "expected background count")
-        ->type_name("XC");
-    c->add_option("--age", a.age, "age for the expected background count")->type_name("YEARS");
-    c->add_flag("--smoker", a.smoker, "a smoker's background");
-    c->add_option("--ethnicity", a.ethnicity, "white, asian, black or other")->type_name("E");
-    c->add_option("--region", a.region,
-                  "north-america, western-europe, central-eastern-europe or asia")
-        ->type_name("R");
+    addAssayOptions(*c, a);
     c->add_option("--format", a.format, "json (the default) or csv")->type_name("FORMAT");
     c->add_option("-o,--output", a.output, "write to FILE instead of standard output")
         ->type_name("FILE");

@@ -10,24 +10,18 @@
 #include "cli/curve_options.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace karvela::cli {
 
-struct EstimateArguments {
+struct EstimateArguments : AssayArguments {
     CurveArguments curve;
-    std::string methods = "merkle-83";
+    // Not given: merkle-83 for a curve with a covariance, exact-poisson for
+    // one without.
+    std::optional<std::string> methods;
     bool partial = false;
     std::string d0;
-    std::string assay = "dicentric";
-    std::string fg;
-    std::string paint;
-    std::string sex;
-    std::string backgroundCount;
-    std::string age;
-    bool smoker = false;
-    std::string ethnicity;
-    std::string region;
     std::string format = "json";
     std::string output; // empty: standard output
     std::string report; // empty: no PDF report

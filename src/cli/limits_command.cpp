@@ -2,15 +2,22 @@
 #include "cli/limits_command.h"
 
 #include "cli/read_file.h"
+#include "core/assessment/case_assessment.h"
 #include "core/assessment/screening.h"
 #include "core/text/number_text.h"
+
+#include <algorithm>
 
 namespace karvela::cli {
 
 const char *const LimitsUsage =
     "usage: karvela-cli limits (--curve CURVE | --coefficients C,ALPHA,BETA [--covariance V])\n"
-    "                          --cells N1 (--background-rate MU0 | --control Y0/N0)\n"
-    "                          [--time HOURS [--time0 HOURS]]\n";
+    "                          --cells N1 [--background-rate MU0 | --control Y0/N0]\n"
+    "                          [--time HOURS [--time0 HOURS]]\n"
+    "                          [--assay dicentric|translocation]\n"
+    "                          [--fg VALUE | --paint GROUPS --sex male|female]\n"
+    "                          [--background-count XC | --age YEARS [--smoker]\n"
+    "                           [--ethnicity E] [--region R]]\n";
 
 namespace {
 
@@ -20,6 +27,15 @@ constexpr const char *LimitsFooter =
     "threshold (a count above it shows an exposure, two-sided 5%), the detection\n"
     "limit (an exposure giving this count on average is missed in 10% of\n"
     "samples) and the doses of the yields (threshold + 1)/N1 and limit/N1.\n"
+    "Dicentrics need --background-rate or --control.\n"
+    "\n"
+    "With --assay translocation the counts are painted ones, tested against the\n"
+    "background count XC expected in the N1 cells: typed with --background-count,\n"
+    "Sigurdson's from --age (with --sex, --smoker, --ethnicity, --region), or\n"
+    "MU0 x N1 or Y0 x N1/N0 for a painted rate or control. Their doses are read\n"
+    "at the genome-equivalent yields (count - XC)/(N1 fg), fg typed with --fg or\n"
+    "from --paint and --sex. The JSON names the \"assay\", and for translocations\n"
+    "gives \"fg\" and \"background_count\" (XC).\n"
     "\n"
     "Exit status: 0, 1 when the curve file failed or the limits are not defined,\n"
     "2 for a mistake on the command line.";
@@ -34,6 +50,7 @@ CLI::App *addLimitsCommand(CLI::App &app, LimitsArguments &a) {
     c->add_option("--background-rate", a.backgroundRate, "aberrations per cell without exposure")
         ->type_name("MU0");
     c->add_option("--control", a.control, "Y0 aberrations in N0 control cells")->type_name("Y0/N0");
+    addAssayOptions(*c, a);
     return c;
 }
 
@@ -45,8 +62,22 @@ int runLimits(const LimitsArguments &a, std::FILE *out, std::FILE *err, std::str
     const auto cells = countOption("--cells", a.cells);
     if (!cells)
         return refuse(cells.error());
-    if (a.backgroundRate.empty() == a.control.empty())
+    const auto assay = assayOf(a);
+    if (!assay)
+        return refuse(assay.error());
+    const bool translocation = assay->assay == Assay::Translocation;
+    const bool expected = assay->backgroundCount || assay->sigurdson;
+    if (!a.backgroundRate.empty() && !a.control.empty())
         return refuse("give the background with either --background-rate MU0 or --control Y0/N0");
+    if (!translocation && a.backgroundRate.empty() && a.control.empty())
+        return refuse("give the background with either --background-rate MU0 or --control Y0/N0");
+    if (translocation && expected && !(a.backgroundRate.empty() && a.control.empty()))
+        return refuse("--background-count or --age and --background-rate or --control are two "
+                      "ways to give the background; give one");
+    if (translocation && !expected && a.backgroundRate.empty() && a.control.empty())
+        return refuse("--assay translocation needs the background: --background-count XC or "
+                      "--age YEARS for the count expected in the cells, or --background-rate MU0 "
+                      "or --control Y0/N0");
     std::optional<double> rate;
     std::optional<ControlSample> control;
     if (!a.backgroundRate.empty()) {
@@ -54,7 +85,7 @@ int runLimits(const LimitsArguments &a, std::FILE *out, std::FILE *err, std::str
         if (!value)
             return refuse(value.error());
         rate = *value;
-    } else {
+    } else if (!a.control.empty()) {
         const std::size_t slash = a.control.find('/');
         if (slash == std::string::npos)
             return refuse("--control: \"" + a.control + "\" is not Y0/N0, as 3/2000");
@@ -71,8 +102,34 @@ int runLimits(const LimitsArguments &a, std::FILE *out, std::FILE *err, std::str
         writeMessage(err, curve.error().message);
         return 1;
     }
-    const auto limits =
-        rate ? screeningLimits(*curve, *cells, *rate) : screeningLimits(*curve, *cells, *control);
+
+    // For translocations the background as the count expected in the N1
+    // cells, against which the painted counts are tested and taken off.
+    GenomeScale scale;
+    Expected<ScreeningLimits, std::string> limits = std::string();
+    if (!translocation) {
+        limits = rate ? screeningLimits(curve->exposure, *cells, *rate)
+                      : screeningLimits(curve->exposure, *cells, *control);
+    } else if (expected) {
+        AssessmentPlan plan;
+        plan.curve = curve->exposure;
+        plan.assay = Assay::Translocation;
+        plan.k = assay->k;
+        plan.backgroundCount = assay->backgroundCount;
+        plan.sigurdson = assay->sigurdson;
+        scale = plan.scaleFor(*cells);
+        limits = caseScreening(plan, *cells);
+    } else {
+        const long double n1 = static_cast<long double>(*cells);
+        scale.k = assay->k;
+        scale.backgroundCount =
+            rate ? static_cast<double>(*rate * n1)
+                 : static_cast<double>(
+                       control->aberrations * n1 /
+                       static_cast<long double>(std::max<std::int64_t>(control->cells, 1)));
+        limits = rate ? screeningLimits(curve->exposure, *cells, *rate, scale)
+                      : screeningLimits(curve->exposure, *cells, *control, scale);
+    }
     if (!limits) {
         writeMessage(err, "karvela-cli: " + limits.error());
         return 1;
@@ -88,7 +145,11 @@ int runLimits(const LimitsArguments &a, std::FILE *out, std::FILE *err, std::str
         ", \"decision_threshold\": " + integerText(limits->decisionThreshold) +
         ", \"detection_limit\": " + number(limits->detectionLimit) +
         ", \"dose_at_decision_threshold\": " + number(limits->doseAtDecisionThreshold) +
-        ", \"dose_at_detection_limit\": " + number(limits->doseAtDetectionLimit);
+        ", \"dose_at_detection_limit\": " + number(limits->doseAtDetectionLimit) +
+        ", \"assay\": \"" + std::string(nameOf(assay->assay)) + "\"";
+    if (translocation)
+        text += ", \"fg\": " + number(assay->fg) +
+                ", \"background_count\": " + number(scale.backgroundCount);
     if (leftOut)
         text += ", \"note\": " +
                 jsonString("a value that is not a finite number (too large to compute) is left "

@@ -13,7 +13,7 @@
 
 namespace karvela::cli {
 
-struct LimitsArguments {
+struct LimitsArguments : AssayArguments {
     CurveArguments curve;
     std::string cells;
     std::string backgroundRate;

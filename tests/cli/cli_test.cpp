@@ -442,8 +442,12 @@ const std::string EstimateUsage =
 
 const std::string LimitsUsage =
     "usage: karvela-cli limits (--curve CURVE | --coefficients C,ALPHA,BETA [--covariance V])\n"
-    "                          --cells N1 (--background-rate MU0 | --control Y0/N0)\n"
+    "                          --cells N1 [--background-rate MU0 | --control Y0/N0]\n"
     "                          [--time HOURS [--time0 HOURS]]\n"
+    "                          [--assay dicentric|translocation]\n"
+    "                          [--fg VALUE | --paint GROUPS --sex male|female]\n"
+    "                          [--background-count XC | --age YEARS [--smoker]\n"
+    "                           [--ethnicity E] [--region R]]\n"
     "Try 'karvela-cli limits --help' for more information.\n";
 
 ExposureCurve barquineroExposure() {
@@ -626,9 +630,9 @@ TEST_F(CommandLine, CsvKeepsTheGoodRowsOfAFileWithABadOne) {
     EXPECT_EQ(r.out, "");
     const std::string text = contentOf(path("out.csv"));
     const std::string header =
-        "id,cells,aberrations,yield,dispersion_index,u,method,yield_lower,yield,yield_upper,"
+        "id,cells,aberrations,case_yield,dispersion_index,u,method,yield_lower,yield,yield_upper,"
         "dose_lower,dose,dose_upper,fraction_of_cells,fraction_irradiated_lower,"
-        "fraction_irradiated,fraction_irradiated_upper\n";
+        "fraction_irradiated,fraction_irradiated_upper,notes\n";
     ASSERT_EQ(text.substr(0, header.size()), header);
     std::istringstream lines(text.substr(header.size()));
     std::vector<std::string> rows;
@@ -637,9 +641,17 @@ TEST_F(CommandLine, CsvKeepsTheGoodRowsOfAFileWithABadOne) {
     ASSERT_EQ(rows.size(), 4u) << text;
     const std::string first = "\"a,1\",100,10,0.1,0.90909090";
     EXPECT_EQ(rows[0].substr(0, first.size()), first);
-    EXPECT_EQ(rows[1].substr(rows[1].find(",dolphin,")), ",dolphin,,,,,,,,,,");
-    EXPECT_EQ(rows[2], "d,5,0,0,,,delta,0,0,,0,0,,,,,");
-    EXPECT_EQ(rows[3], "d,5,0,0,,,dolphin,,,,,,,,,,");
+    // Typed coefficients: every row notes the unknown calibrated range, then
+    // its own note.
+    const std::string range = "\"the curve holds no calibration doses (typed coefficients), so "
+                              "its calibrated range is not known and no dose could be checked "
+                              "against it";
+    const std::string noDolphin = "; the partial-body estimate is not defined: no cell carries "
+                                  "two or more aberrations\"";
+    EXPECT_EQ(rows[1].substr(rows[1].find(",dolphin,")), ",dolphin,,,,,,,,,,," + range + noDolphin);
+    EXPECT_EQ(rows[2], "d,5,0,0,,,delta,0,0,,0,0,,,,,," + range + "; " +
+                           std::string(NoAberrationNote) + "\"");
+    EXPECT_EQ(rows[3], "d,5,0,0,,,dolphin,,,,,,,,,,," + range + noDolphin);
     EXPECT_EQ(filesBut({"cases.csv", "out.csv"}), std::vector<std::string>{});
 }
 
@@ -706,6 +718,139 @@ TEST_F(CommandLine, LimitsPrintsTheScreeningLimits) {
                                  "--control", "1/1000", "--time", "4"});
     ASSERT_EQ(control.status, 0) << control.err;
     EXPECT_EQ(nlohmann::json::parse(control.out)["decision_threshold"], 7);
+}
+
+// Translocations are screened on the painted count against the background
+// count expected in the N1 cells: 4 in 1000 cells with fg = 0.5 gives y_d = 8,
+// where dicentrics against C = 0.001 give 3 (the core's tests work both by
+// hand); the doses are read at (count - 4)·2/1000.
+TEST_F(CommandLine, LimitsOfTranslocationsStandOnTheirBackground) {
+    CalibrationCurve typed;
+    typed.coefficients = {0.001, 0.02, 0.06};
+    const ExposureCurve curve = *exposureCurve(typed, std::nullopt);
+    const std::vector<std::string> base = {"limits", "--coefficients", "0.001,0.02,0.06", "--cells",
+                                           "1000"};
+    const auto limits = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = base;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        const Outcome r = run(arguments);
+        EXPECT_EQ(r.status, 0) << r.err;
+        // Not const: a key that is missing reads as null, a failure.
+        return r.status == 0 ? nlohmann::json::parse(r.out) : nlohmann::json::object();
+    };
+
+    auto dicentric = limits({"--background-rate", "0.001"});
+    EXPECT_EQ(dicentric["assay"], "dicentric");
+    EXPECT_EQ(dicentric["decision_threshold"], 3);
+    EXPECT_FALSE(dicentric.contains("fg"));
+    EXPECT_FALSE(dicentric.contains("background_count"));
+
+    auto painted = limits({"--assay", "translocation", "--fg", "0.5", "--background-count", "4"});
+    EXPECT_EQ(painted["assay"], "translocation");
+    EXPECT_EQ(painted["fg"], 0.5);
+    EXPECT_EQ(painted["background_count"], 4.0);
+    EXPECT_EQ(painted["decision_threshold"], 8);
+    EXPECT_NEAR(painted["detection_limit"].get<double>(), 12.99468, 5e-5);
+    EXPECT_EQ(painted["dose_at_decision_threshold"].get<double>(), curve.doseAt(0.01));
+    // A painted rate of 0.004 per cell is the same background.
+    auto rate = limits({"--assay", "translocation", "--fg", "0.5", "--background-rate", "0.004"});
+    EXPECT_EQ(rate["background_count"], 4.0);
+    EXPECT_EQ(rate["decision_threshold"], 8);
+    EXPECT_EQ(rate["dose_at_detection_limit"], painted["dose_at_detection_limit"]);
+
+    // A painted control of 4 in 1000 cells: the conditional binomial test (12,
+    // as for dicentrics against that control), its doses less 4 expected.
+    auto control = limits({"--assay", "translocation", "--fg", "0.5", "--control", "4/1000"});
+    EXPECT_EQ(control["decision_threshold"], 12);
+    EXPECT_EQ(control["background_count"], 4.0);
+    EXPECT_EQ(control["dose_at_decision_threshold"].get<double>(),
+              curve.doseAt((13 - 4) * 2 / 1000.0));
+
+    // Sigurdson's background from the age, as estimate computes it.
+    auto aged = limits({"--assay", "translocation", "--paint", "1,2,4", "--sex", "male", "--age",
+                        "50", "--smoker"});
+    const double k = *paintingK("1,2,4", Sex::Male);
+    EXPECT_EQ(aged["background_count"].get<double>(),
+              sigurdsonBackgroundCount(
+                  1000, k, {50, Sex::Male, true, Ethnicity::White, Region::NorthAmerica}));
+    EXPECT_EQ(aged["fg"].get<double>(), 1 / k);
+}
+
+// Merkle's methods need the curve's covariance, so the default method is
+// merkle-83 with one and exact-poisson without; the first method asked for
+// comes first. Every case has its notes, [] when there are none.
+TEST_F(CommandLine, DefaultMethodAndMerkleWithoutCovariance) {
+    write("cases.csv", "N,X\n500,120\n");
+    const std::string covariance = "1e-7,0,0,2e-5,-1e-5,1.6e-5";
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> methods;
+    } rows[] = {
+        {{"--coefficients", "0.001,0.02,0.06"}, {"exact-poisson"}},
+        {{"--coefficients", "0.001,0.02,0.06", "--covariance", covariance}, {"merkle-83"}},
+        {{"--coefficients", "0.001,0.02,0.06", "--method", "delta,merkle-95"},
+         {"delta", "merkle-95"}},
+    };
+    for (const auto &row : rows) {
+        std::vector<std::string> arguments = {"estimate"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        arguments.push_back("cases.csv");
+        const Outcome r = run(arguments);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto estimates = nlohmann::json::parse(r.out)["cases"][0]["estimates"];
+        ASSERT_EQ(estimates.size(), row.methods.size()) << r.out;
+        for (std::size_t i = 0; i < row.methods.size(); ++i)
+            EXPECT_EQ(estimates[i]["method"], row.methods[i]);
+    }
+
+    // 1.7096 to 1.9680 Gy would pass for 95% limits; the exact ones are 1.6575
+    // to 2.0229.
+    const Outcome merkle = run(
+        {"estimate", "--coefficients", "0.001,0.02,0.06", "--method", "merkle-83", "cases.csv"});
+    ASSERT_EQ(merkle.status, 0) << merkle.err;
+    const auto c = nlohmann::json::parse(merkle.out)["cases"][0];
+    const auto e = c["estimates"][0];
+    EXPECT_TRUE(e["dose"][0].is_null());
+    EXPECT_NEAR(e["dose"][1].get<double>(), 1.8361, 5e-5);
+    EXPECT_TRUE(e["dose"][2].is_null());
+    EXPECT_TRUE(e["yield"][0].is_null());
+    EXPECT_TRUE(e["yield"][2].is_null());
+    EXPECT_EQ(e["note"], std::string(NoCovarianceNote));
+    ASSERT_EQ(c["notes"].size(), 1u);
+    EXPECT_EQ(c["notes"][0].get<std::string>().rfind("the curve holds no calibration doses", 0),
+              0u);
+
+    const Outcome csv = run({"estimate", "--coefficients", "0.001,0.02,0.06", "--covariance",
+                             covariance, "--format", "csv", "cases.csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out.substr(0, csv.out.find('\n') + 1),
+              "id,cells,aberrations,case_yield,dispersion_index,u,method,yield_lower,yield,"
+              "yield_upper,dose_lower,dose,dose_upper,notes\n");
+}
+
+// A curve file says its assay and its highest calibration dose (5 Gy for the
+// Barquinero fit): a translocation case read off it, or a dose beyond 5 Gy,
+// is noted; a case within it has no note.
+TEST_F(Estimate, CurveFileNotesItsAssayAndRange) {
+    write("cases.csv", "ID,N,X\nwithin,1000,100\nbeyond,500,1000\n");
+    const Outcome r = run({"estimate", "--curve", "curve.kvcurve", "cases.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto cases = nlohmann::json::parse(r.out)["cases"];
+    EXPECT_EQ(cases[0]["estimates"][0]["method"], "merkle-83");
+    EXPECT_EQ(cases[0]["notes"], nlohmann::json::array());
+    ASSERT_EQ(cases[1]["notes"].size(), 1u);
+    const std::string beyond = cases[1]["notes"][0];
+    EXPECT_NE(beyond.find("beyond the calibrated range, read off an extrapolated curve (the "
+                          "highest calibration dose is 5 Gy)"),
+              std::string::npos)
+        << beyond;
+
+    const Outcome painted = run({"estimate", "--curve", "curve.kvcurve", "--assay", "translocation",
+                                 "--fg", "0.5", "cases.csv"});
+    ASSERT_EQ(painted.status, 0) << painted.err;
+    EXPECT_EQ(nlohmann::json::parse(painted.out)["cases"][0]["notes"][0],
+              "a dicentric curve is used for translocation counts: the doses are read off "
+              "another assay's curve");
 }
 
 struct AssessmentUsageCase {
@@ -814,6 +959,20 @@ TEST_F(CommandLine, LimitsUsageErrors) {
         {{"limits", "--coefficients", "0,1,1", "--cells", "100", "--control", "3"},
          "--control: \"3\" is not Y0/N0, as 3/2000"},
         {{"limits", "--coefficients", "0,1,1", "--background-rate", "0"}, "--cells is required"},
+        {{"limits", "--coefficients", "0,1,1", "--cells", "100", "--background-rate", "0", "--age",
+          "30"},
+         "--age goes with --assay translocation"},
+        {{"limits", "--coefficients", "0,1,1", "--cells", "100", "--assay", "translocation", "--fg",
+          "0.5"},
+         "--assay translocation needs the background: --background-count XC or --age YEARS for "
+         "the count expected in the cells, or --background-rate MU0 or --control Y0/N0"},
+        {{"limits", "--coefficients", "0,1,1", "--cells", "100", "--assay", "translocation", "--fg",
+          "0.5", "--background-count", "2", "--control", "1/100"},
+         "--background-count or --age and --background-rate or --control are two ways to give "
+         "the background; give one"},
+        {{"limits", "--coefficients", "0,1,1", "--cells", "100", "--assay", "translocation",
+          "--background-count", "2"},
+         "--assay translocation needs either --fg VALUE or --paint GROUPS with --sex"},
     };
     for (const auto &[arguments, message] : cases) {
         const Outcome r = run(arguments);

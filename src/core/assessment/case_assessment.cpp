@@ -2,6 +2,8 @@
 #include "core/assessment/case_assessment.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace karvela {
 
@@ -24,6 +26,110 @@ const DoseEstimate *CaseAssessment::estimateBy(Method method) const {
     return found == estimates.end() ? nullptr : &*found;
 }
 
+namespace {
+
+// Numbers in notes as the fit's warnings write them: six significant digits.
+std::string noteNumber(double value) {
+    char buffer[32];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6).ptr;
+    return std::string(buffer, end);
+}
+
+// A dose beyond the highest calibration dose, in the digits that show it is:
+// six when they do, all that read back to the dose when six round it down to
+// the highest dose.
+std::string doseBeyond(double dose, double highest) {
+    const std::string text = noteNumber(dose);
+    double back = 0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    if (back > highest)
+        return text + " Gy";
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, dose).ptr;
+    return std::string(buffer, end) + " Gy";
+}
+
+std::string joined(const std::vector<std::string> &parts) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == parts.size() ? " and " : ", ";
+        out += parts[i];
+    }
+    return out;
+}
+
+// Every dose that stands beyond the calibrated range: the whole-body dose, the
+// highest whole-body upper limit, and the partial-body dose and its upper limit.
+std::optional<std::string> beyondRangeNote(const CaseAssessment &a, double highest) {
+    std::optional<double> dose;
+    std::optional<double> upper;
+    const auto raise = [](std::optional<double> &to, const std::optional<double> &value) {
+        if (value && std::isfinite(*value) && (!to || *value > *to))
+            to = value;
+    };
+    for (const DoseEstimate &e : a.estimates) {
+        raise(dose, e.dose.value);
+        raise(upper, e.dose.upper);
+    }
+    std::vector<std::string> parts;
+    if (dose && *dose > highest)
+        parts.push_back("the whole-body dose " + doseBeyond(*dose, highest));
+    if (upper && *upper > highest)
+        parts.push_back(std::string(parts.empty() ? "the whole-body" : "its") + " upper limit " +
+                        doseBeyond(*upper, highest));
+    if (a.partial && *a.partial) {
+        const Bounds &partialDose = (*a.partial)->dose;
+        const bool value = partialDose.value && *partialDose.value > highest;
+        if (value)
+            parts.push_back("the partial-body dose " + doseBeyond(*partialDose.value, highest));
+        if (partialDose.upper && *partialDose.upper > highest)
+            parts.push_back(std::string(value ? "its" : "the partial-body") + " upper limit " +
+                            doseBeyond(*partialDose.upper, highest));
+    }
+    if (parts.empty())
+        return std::nullopt;
+    return joined(parts) + (parts.size() == 1 ? " is" : " are") +
+           " beyond the calibrated range, read off an extrapolated curve (the highest "
+           "calibration dose is " +
+           noteNumber(highest) + " Gy)";
+}
+
+std::vector<std::string> caseNotes(const AssessmentPlan &plan, const CaseAssessment &a) {
+    std::vector<std::string> notes;
+    if (plan.curveAssay && *plan.curveAssay != plan.assay)
+        notes.push_back("a " + std::string(nameOf(*plan.curveAssay)) + " curve is used for " +
+                        std::string(nameOf(plan.assay)) +
+                        " counts: the doses are read off another assay's curve");
+    if (plan.highestCalibrationDose) {
+        if (auto beyond = beyondRangeNote(a, *plan.highestCalibrationDose))
+            notes.push_back(std::move(*beyond));
+    } else {
+        notes.push_back("the curve holds no calibration doses (typed coefficients), so its "
+                        "calibrated range is not known and no dose could be checked against it");
+    }
+    const std::optional<double> u = a.summary.u;
+    const bool over = u && *u > 1.96;
+    if (over)
+        notes.push_back(
+            "the cells are over-dispersed (u = " + noteNumber(*u) +
+            " > 1.96); the whole-body limits assume Poisson counts, and a "
+            "partial-body exposure is possible: " +
+            (plan.partial ? "see the partial-body estimate" : "ask for the partial-body estimate"));
+    else if (u && *u < -1.96)
+        notes.push_back("the cells are under-dispersed (u = " + noteNumber(*u) +
+                        " < -1.96): fewer cells carry several aberrations than Poisson counts "
+                        "would have; the whole-body limits assume Poisson counts");
+    if (!over && a.partial && *a.partial)
+        notes.push_back(std::string("nothing shows a partial-body exposure (") +
+                        (u ? "u = " + noteNumber(*u) + " <= 1.96" : "the dispersion is not known") +
+                        "): the whole-body estimate applies");
+    return notes;
+}
+
+} // namespace
+
 CaseAssessment assessCase(const AssessmentPlan &plan, const DosePoint &counts) {
     const GenomeScale scale = plan.scaleFor(counts.cells);
     CaseAssessment result{summarizeCase(counts, scale), {}, std::nullopt, {}};
@@ -36,12 +142,24 @@ CaseAssessment assessCase(const AssessmentPlan &plan, const DosePoint &counts) {
             estimateWholeBody(plan.curve, counts, result.summary, scale, plan.primary));
     if (plan.partial)
         result.partial = estimateDolphin(plan.curve, counts, scale, plan.d0);
+    result.notes = caseNotes(plan, result);
     return result;
 }
 
 Expected<ScreeningLimits, std::string> caseScreening(const AssessmentPlan &plan,
                                                      std::int64_t cells) {
-    return screeningLimits(plan.curve, cells, plan.curve.c);
+    if (plan.assay == Assay::Dicentric)
+        return screeningLimits(plan.curve, cells, plan.curve.c);
+    if (!plan.backgroundCount && !plan.sigurdson)
+        return std::string("no screening limits for translocations without a background: they "
+                           "are tested against the background count expected in the cells, typed "
+                           "or from the person's age");
+    if (cells < 1)
+        return screeningLimits(plan.curve, cells, 0.0); // says why
+    const GenomeScale scale = plan.scaleFor(cells);
+    const double rate = static_cast<double>(static_cast<long double>(scale.backgroundCount) /
+                                            static_cast<long double>(cells));
+    return screeningLimits(plan.curve, cells, rate, scale);
 }
 
 } // namespace karvela

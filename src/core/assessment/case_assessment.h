@@ -68,11 +68,19 @@ struct CaseAssessment {
     const DoseEstimate *estimateBy(Method method) const;
 };
 
-// Requires checkPoint(counts) to have passed.
+// Requires checkPoint(counts) to have passed. The notes say, in this order:
+// that the curve is another assay's; that a dose lies beyond the highest
+// calibration dose, or that the calibrated range is not known; that the cells
+// are over- or under-dispersed (u beyond 1.96), which the whole-body limits do
+// not allow for; and that a partial-body estimate was made where nothing shows
+// a partial-body exposure.
 CaseAssessment assessCase(const AssessmentPlan &plan, const DosePoint &counts);
 
 // The decision threshold and detection limit for a case of so many cells
-// under the plan, or why there are none.
+// under the plan, or why there are none. Dicentrics are tested against the
+// curve's C; translocations, painted, against the background count expected in
+// the cells (typed or Sigurdson's), their doses read at the genome-equivalent
+// yields of the counts less that background.
 Expected<ScreeningLimits, std::string> caseScreening(const AssessmentPlan &plan,
                                                      std::int64_t cells);
 

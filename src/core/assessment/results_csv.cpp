@@ -51,12 +51,12 @@ std::string csvField(std::string_view text) {
 }
 
 std::string resultsCsvHeader(bool partial) {
-    std::string out = "id,cells,aberrations,yield,dispersion_index,u,method,yield_lower,yield,"
+    std::string out = "id,cells,aberrations,case_yield,dispersion_index,u,method,yield_lower,yield,"
                       "yield_upper,dose_lower,dose,dose_upper";
     if (partial)
         out += ",fraction_of_cells,fraction_irradiated_lower,fraction_irradiated,"
                "fraction_irradiated_upper";
-    return out + "\n";
+    return out + ",notes\n";
 }
 
 std::string resultsCsvRows(const std::optional<std::string> &id, const CaseAssessment &r,
@@ -65,19 +65,28 @@ std::string resultsCsvRows(const std::optional<std::string> &id, const CaseAsses
     const std::string lead = csvField(id.value_or("")) + "," + integerText(s.cells) + "," +
                              integerText(s.aberrations) + "," + number(s.yield) + "," +
                              optionalNumber(s.dispersionIndex) + "," + optionalNumber(s.u) + ",";
+    // The case's notes on every row, then the row's own.
+    const auto notes = [&](const std::optional<std::string> &own) {
+        std::string text;
+        for (const std::string &note : r.notes)
+            text += (text.empty() ? "" : "; ") + note;
+        if (own)
+            text += (text.empty() ? "" : "; ") + *own;
+        return "," + csvField(text) + "\n";
+    };
     std::string out;
     for (const DoseEstimate &e : r.estimates) {
         out += lead + std::string(nameOf(e.method)) + "," + bounds(e.yield) + "," + bounds(e.dose) +
-               (partial ? ",,,,\n" : "\n");
+               (partial ? ",,,," : "") + notes(e.note);
     }
     if (r.partial) {
         out += lead + "dolphin,";
         if (*r.partial) {
             const PartialBodyEstimate &p = **r.partial;
             out += bounds(p.yield) + "," + bounds(p.dose) + "," + number(p.fractionOfCells) + "," +
-                   bounds(p.fractionIrradiated) + "\n";
+                   bounds(p.fractionIrradiated) + notes(p.note);
         } else {
-            out += ",,,,,,,,,\n";
+            out += ",,,,,,,,," + notes(r.partial->error());
         }
     }
     return out;

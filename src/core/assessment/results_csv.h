@@ -3,7 +3,10 @@
 
 // The results as CSV: one row per case and method, and with the partial-body
 // estimate one more "dolphin" row per case. A value that is not defined, or
-// not a finite number, is an empty field. The command line writes this and
+// not a finite number, is an empty field. The case's own yield is case_yield,
+// the method's yield and its limits yield_lower, yield, yield_upper; the last
+// column, notes, holds the case's notes and then the row's own (the method's
+// note, or why there is no partial-body estimate), joined by "; ". The command line writes this and
 // the window exports it, so a laboratory's scripts read both alike.
 
 #include "core/assessment/case_assessment.h"

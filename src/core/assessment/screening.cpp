@@ -67,16 +67,23 @@ template <typename PValue> std::int64_t firstSignificant(std::int64_t above, PVa
     return hi;
 }
 
+// The yield a count stands for, (count - Xc)·K/n1 and never below 0.
+double yieldOf(long double count, std::int64_t cells, const GenomeScale &scale) {
+    const long double yield = (count - static_cast<long double>(scale.backgroundCount)) *
+                              static_cast<long double>(scale.k) / static_cast<long double>(cells);
+    return yield > 0 ? static_cast<double>(yield) : 0.0;
+}
+
 Expected<ScreeningLimits, std::string> finish(const ExposureCurve &curve, std::int64_t cells,
-                                              std::int64_t first) {
+                                              std::int64_t first, const GenomeScale &scale) {
     ScreeningLimits limits;
     limits.cells = cells;
     limits.decisionThreshold = first - 1;
     const boost::math::chi_squared_distribution<double> chi2(2.0 * static_cast<double>(first));
     limits.detectionLimit = boost::math::quantile(chi2, 1 - Beta) / 2;
-    const long double n = static_cast<long double>(cells);
-    limits.doseAtDecisionThreshold = curve.doseAt(static_cast<double>(first / n));
-    limits.doseAtDetectionLimit = curve.doseAt(static_cast<double>(limits.detectionLimit / n));
+    limits.doseAtDecisionThreshold =
+        curve.doseAt(yieldOf(static_cast<long double>(first), cells, scale));
+    limits.doseAtDetectionLimit = curve.doseAt(yieldOf(limits.detectionLimit, cells, scale));
     if (!std::isfinite(limits.detectionLimit) || !std::isfinite(limits.doseAtDetectionLimit))
         return std::string("the screening limits are beyond what can be computed");
     return limits;
@@ -89,7 +96,8 @@ std::string tooLarge() {
 } // namespace
 
 Expected<ScreeningLimits, std::string> screeningLimits(const ExposureCurve &curve,
-                                                       std::int64_t cells, double backgroundRate) {
+                                                       std::int64_t cells, double backgroundRate,
+                                                       const GenomeScale &scale) {
     if (cells < 1 || cells > MaxCount)
         return std::string("the number of cells must be a whole number from 1 to 2^53");
     if (!std::isfinite(backgroundRate) || backgroundRate < 0)
@@ -98,18 +106,20 @@ Expected<ScreeningLimits, std::string> screeningLimits(const ExposureCurve &curv
     try {
         const double mean = backgroundRate * static_cast<double>(cells);
         if (mean == 0)
-            return finish(curve, cells, 1);
+            return finish(curve, cells, 1, scale);
         const boost::math::poisson_distribution<double> poisson(mean);
         const auto mode = static_cast<std::int64_t>(std::floor(mean));
         const auto pValue = [&](std::int64_t y) { return twoSidedPValue(poisson, y, mode); };
-        return finish(curve, cells, firstSignificant(mode, pValue));
+        return finish(curve, cells, firstSignificant(mode, pValue), scale);
     } catch (const std::exception &) {
         return tooLarge();
     }
 }
 
-Expected<ScreeningLimits, std::string>
-screeningLimits(const ExposureCurve &curve, std::int64_t cells, const ControlSample &control) {
+Expected<ScreeningLimits, std::string> screeningLimits(const ExposureCurve &curve,
+                                                       std::int64_t cells,
+                                                       const ControlSample &control,
+                                                       const GenomeScale &scale) {
     if (cells < 1 || cells > MaxCount)
         return std::string("the number of cells must be a whole number from 1 to 2^53");
     if (control.cells < 1 || control.cells > MaxCount)
@@ -128,7 +138,7 @@ screeningLimits(const ExposureCurve &curve, std::int64_t cells, const ControlSam
             const auto mode = static_cast<std::int64_t>(std::floor((trials + 1) * p));
             return twoSidedPValue(binomial, y, mode);
         };
-        return finish(curve, cells, firstSignificant(above, pValue));
+        return finish(curve, cells, firstSignificant(above, pValue), scale);
     } catch (const std::exception &) {
         return tooLarge();
     }

@@ -8,6 +8,7 @@
 // (two-sided); the detection limit is the count whose exposure would be
 // missed in only 10% of samples.
 
+#include "core/assessment/case_summary.h"
 #include "core/assessment/exposure_curve.h"
 #include "core/calibration/expected.h"
 
@@ -20,8 +21,8 @@ struct ScreeningLimits {
     std::int64_t cells = 0;
     std::int64_t decisionThreshold = 0; // y_d
     double detectionLimit = 0;          // y_z, a count
-    double doseAtDecisionThreshold = 0; // D((y_d + 1) / n1)
-    double doseAtDetectionLimit = 0;    // D(y_z / n1)
+    double doseAtDecisionThreshold = 0; // D at the yield of y_d + 1
+    double doseAtDetectionLimit = 0;    // D at the yield of y_z
 };
 
 struct ControlSample {
@@ -31,9 +32,18 @@ struct ControlSample {
 
 // Why there are no limits: no cells, a rate that is negative or not finite, a
 // control without cells, or counts too large to be tested.
+//
+// The counts are tested as they are scored; the scale turns a count into the
+// yield its dose is read at, (count - Xc)·K/n1 and never below 0. Dicentrics
+// keep the default (the count per cell, the curve's C being the background);
+// for translocations the counts are painted ones, and Xc is the background
+// count expected in the n1 cells.
 Expected<ScreeningLimits, std::string> screeningLimits(const ExposureCurve &curve,
-                                                       std::int64_t cells, double backgroundRate);
-Expected<ScreeningLimits, std::string>
-screeningLimits(const ExposureCurve &curve, std::int64_t cells, const ControlSample &control);
+                                                       std::int64_t cells, double backgroundRate,
+                                                       const GenomeScale &scale = {});
+Expected<ScreeningLimits, std::string> screeningLimits(const ExposureCurve &curve,
+                                                       std::int64_t cells,
+                                                       const ControlSample &control,
+                                                       const GenomeScale &scale = {});
 
 } // namespace karvela

@@ -93,17 +93,20 @@ DoseEstimate exactPoissonEstimate(const ExposureCurve &curve, const DosePoint &c
 DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
                             const CaseSummary &summary, const GenomeScale &scale, double level) {
     DoseEstimate e;
+    if (curve.fittedCount == 0) {
+        e.yield = {std::nullopt, summary.yield, std::nullopt};
+        e.dose = {std::nullopt, curve.doseAt(summary.yield), std::nullopt};
+        e.note = std::string(NoCovarianceNote);
+        return e;
+    }
     const CountLimits limits = garwoodLimits(static_cast<double>(counts.aberrations), 1 - level);
     const double yLower = countYield(limits.lower, counts, scale);
     const double yUpper = countYield(limits.upper, counts, scale);
     e.yield = {yLower, summary.yield, yUpper};
     const double estimate = curve.doseAt(summary.yield);
 
-    double r = 0;
-    if (curve.fittedCount > 0) {
-        const boost::math::chi_squared_distribution<double> chi2(curve.fittedCount);
-        r = std::sqrt(boost::math::quantile(chi2, level));
-    }
+    const boost::math::chi_squared_distribution<double> chi2(curve.fittedCount);
+    const double r = std::sqrt(boost::math::quantile(chi2, level));
     const auto band = [&](double dose, double sign) {
         return curve.yieldAt(dose) + sign * r * std::sqrt(curve.yieldVarianceAt(dose));
     };

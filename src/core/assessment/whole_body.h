@@ -5,7 +5,8 @@
 //   normal        the pages' own: n/N -/+ 1.96·sqrt(n)/N, each read off the curve;
 //   exact-poisson Garwood's exact 95% limits of X, read off the curve;
 //   merkle-83     Garwood's 83% limits of X against the curve's 83% band;
-//   merkle-95     the same with 95% for both;
+//   merkle-95     the same with 95% for both (neither has limits without the
+//                 curve's covariance);
 //   delta         D -/+ 1.96·sd_D, sd_D from the curve's covariance and Var(y).
 
 #include "core/assessment/case_summary.h"
@@ -54,6 +55,15 @@ inline constexpr std::string_view NoAberrationNote =
 inline constexpr std::string_view DoseVarianceNote =
     "the variance of the dose is not a positive number (the curve, its covariance or the counts "
     "are too extreme for it), so the delta method has no dose limits here";
+
+// Merkle's limits combine the count's interval with the curve's band; typed
+// coefficients have no covariance, so there is no band, and the count's 83%
+// interval alone would pass for a 95% one (on 120 in 500 cells it is narrower
+// than the exact Poisson 95% interval).
+inline constexpr std::string_view NoCovarianceNote =
+    "the curve has no covariance (typed coefficients), and Merkle's limits need it: the count's "
+    "interval alone is not a 95% interval, so there are no limits; take exact-poisson, or give "
+    "the covariance";
 
 inline constexpr std::string_view NegativeBandNote =
     "the curve's covariance gives the yield a negative variance (it is no covariance), so the "

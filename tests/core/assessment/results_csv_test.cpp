@@ -23,18 +23,25 @@
 namespace karvela {
 namespace {
 
-// A line of fields split at commas; fields here hold no quotes.
+// A line of fields split at commas, with RFC 4180 quotes.
 std::vector<std::string> fieldsOf(const std::string &line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t at; (at = line.find(',', start)) != std::string::npos; start = at + 1)
-        fields.push_back(line.substr(start, at - start));
-    fields.push_back(line.substr(start));
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"')
+            fields.back() += line[++i];
+        else if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
     return fields;
 }
 
-// Each row as column name to field. The header names "yield" twice, the
-// case's and then the method's; the second is "yield#2".
+// Each row as column name to field; every column has a name of its own.
 std::vector<std::map<std::string, std::string>> readBack(const std::string &csv) {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -44,12 +51,9 @@ std::vector<std::map<std::string, std::string>> readBack(const std::string &csv)
     std::vector<std::map<std::string, std::string>> rows;
     if (lines.empty())
         return rows;
-    std::vector<std::string> names = fieldsOf(lines[0]);
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        if (std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(k), names[k]) !=
-            names.begin() + static_cast<std::ptrdiff_t>(k))
-            names[k] += "#2";
-    }
+    const std::vector<std::string> names = fieldsOf(lines[0]);
+    for (std::size_t k = 0; k < names.size(); ++k)
+        EXPECT_EQ(std::count(names.begin(), names.end(), names[k]), 1) << names[k];
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> fields = fieldsOf(lines[i]);
         EXPECT_EQ(fields.size(), names.size()) << lines[i];
@@ -74,6 +78,8 @@ AssessmentPlan referencePlan() {
     plan.curve = *exposureCurve(fit->curve, std::nullopt);
     plan.methods = {Method::Delta, Method::Merkle83};
     plan.partial = true;
+    plan.curveAssay = Assay::Dicentric;
+    plan.highestCalibrationDose = highestCalibrationDose(fit->curve);
     return plan;
 }
 
@@ -97,18 +103,21 @@ TEST(ResultsCsv, ReferenceCaseReadsBackByColumnName) {
         EXPECT_EQ(row.at("id"), "example 1");
         EXPECT_EQ(row.at("cells"), "361");
         EXPECT_EQ(row.at("aberrations"), "100");
-        EXPECT_NEAR(numberOf(row.at("yield")), 0.27701, 5e-6);
+        EXPECT_NEAR(numberOf(row.at("case_yield")), 0.27701, 5e-6);
         EXPECT_NEAR(numberOf(row.at("dispersion_index")), 1.768, 5e-4);
         EXPECT_NEAR(numberOf(row.at("u")), 10.35, 5e-3);
         EXPECT_EQ(row.at("method"), doses[i].method);
         EXPECT_NEAR(numberOf(row.at("dose_lower")), doses[i].lower, 5e-5);
         EXPECT_NEAR(numberOf(row.at("dose")), doses[i].value, 5e-5);
         EXPECT_NEAR(numberOf(row.at("dose_upper")), doses[i].upper, 5e-5);
+        // The one case note, over-dispersion; no method has a note of its own.
+        ASSERT_EQ(result.notes.size(), 1u);
+        EXPECT_EQ(row.at("notes"), result.notes[0]);
     }
     // Dolphin's yield of the irradiated part and the fractions.
     const auto &dolphin = rows[2];
     EXPECT_NEAR(numberOf(dolphin.at("yield_lower")), 0.8348, 5e-5);
-    EXPECT_NEAR(numberOf(dolphin.at("yield#2")), 1.1676, 5e-5);
+    EXPECT_NEAR(numberOf(dolphin.at("yield")), 1.1676, 5e-5);
     EXPECT_NEAR(numberOf(dolphin.at("yield_upper")), 1.5005, 5e-5);
     EXPECT_NEAR(numberOf(dolphin.at("fraction_of_cells")), 0.2372, 5e-5);
     EXPECT_NEAR(numberOf(dolphin.at("fraction_irradiated_lower")), 0.514, 5e-4);
@@ -139,7 +148,7 @@ TEST(ResultsCsv, NumbersThatAreNotFiniteAreEmpty) {
     const auto rows =
         readBack(resultsCsvHeader(false) + resultsCsvRows(std::nullopt, result, false));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].at("yield"), "");
+    EXPECT_EQ(rows[0].at("case_yield"), "");
     EXPECT_EQ(rows[0].at("dose_lower"), "1");
     EXPECT_EQ(rows[0].at("dose"), "");
     EXPECT_EQ(rows[0].at("dose_upper"), "");
@@ -147,6 +156,46 @@ TEST(ResultsCsv, NumbersThatAreNotFiniteAreEmpty) {
     result.summary.yield = 2;
     result.estimates[0].dose = {1.0, 2.0, std::nullopt};
     EXPECT_FALSE(leavesOutNumbers(result));
+}
+
+TEST(ResultsCsv, HeaderNamesEachColumnOnce) {
+    EXPECT_EQ(resultsCsvHeader(false),
+              "id,cells,aberrations,case_yield,dispersion_index,u,method,yield_lower,yield,"
+              "yield_upper,dose_lower,dose,dose_upper,notes\n");
+    EXPECT_EQ(resultsCsvHeader(true),
+              "id,cells,aberrations,case_yield,dispersion_index,u,method,yield_lower,yield,"
+              "yield_upper,dose_lower,dose,dose_upper,fraction_of_cells,"
+              "fraction_irradiated_lower,fraction_irradiated,fraction_irradiated_upper,notes\n");
+}
+
+// Each row carries the case's notes, then its own: the method's note, or why
+// Dolphin's estimate is missing; a note with a comma or a quote is quoted.
+TEST(ResultsCsv, NotesJoinTheCaseAndTheRow) {
+    CaseAssessment result;
+    result.summary.cells = 100;
+    result.summary.aberrations = 10;
+    result.summary.yield = 0.1;
+    DoseEstimate plain;
+    plain.method = Method::ExactPoisson;
+    DoseEstimate noted;
+    noted.method = Method::Merkle83;
+    noted.note = "no \"limits\"";
+    result.estimates = {plain, noted};
+    result.partial = Expected<PartialBodyEstimate, std::string>(std::string("no cell with two"));
+    const auto rows = readBack(resultsCsvHeader(true) + resultsCsvRows("c", result, true));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("notes"), "");
+    EXPECT_EQ(rows[1].at("notes"), "no \"limits\"");
+    EXPECT_EQ(rows[2].at("notes"), "no cell with two");
+
+    result.notes = {"beyond the range, extrapolated", "over-dispersed"};
+    const auto noted2 = readBack(resultsCsvHeader(true) + resultsCsvRows("c", result, true));
+    ASSERT_EQ(noted2.size(), 3u);
+    EXPECT_EQ(noted2[0].at("notes"), "beyond the range, extrapolated; over-dispersed");
+    EXPECT_EQ(noted2[1].at("notes"),
+              "beyond the range, extrapolated; over-dispersed; no \"limits\"");
+    EXPECT_EQ(noted2[2].at("notes"),
+              "beyond the range, extrapolated; over-dispersed; no cell with two");
 }
 
 // A field a spreadsheet would run as a formula opens as text; separators,

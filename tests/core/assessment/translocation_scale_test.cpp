@@ -103,6 +103,7 @@ TEST(SigurdsonBackground, MultipliesTheFactors) {
 TEST(TranslocationYield, CountsScaleByOneOverFg) {
     CalibrationCurve typed;
     typed.coefficients = {0.001, 0.02, 0.06};
+    typed.covariance = Covariance{}; // Merkle's yield limits come with a covariance only
     const ExposureCurve curve = *exposureCurve(typed, std::nullopt);
     const DosePoint counts = pointFromTotals(0, 1000, 40);
     const GenomeScale scale{2.5, 4};
@@ -112,6 +113,7 @@ TEST(TranslocationYield, CountsScaleByOneOverFg) {
     EXPECT_NEAR(*delta.yield.upper - summary.yield, 1.96 * std::sqrt(40.0) / 1000 * 2.5, 1e-15);
     const DoseEstimate merkle = estimateWholeBody(curve, counts, summary, scale, Method::Merkle83);
     const CountLimits g = garwoodLimits(40, 0.17);
+    ASSERT_TRUE(merkle.yield.lower && merkle.yield.upper) << merkle.note.value_or("");
     EXPECT_NEAR(*merkle.yield.lower, (g.lower - 4) * 2.5 / 1000, 1e-15);
     EXPECT_NEAR(*merkle.yield.upper, (g.upper - 4) * 2.5 / 1000, 1e-15);
 }

@@ -286,19 +286,6 @@ TEST(WholeBody, ProtractionReadsTheDoseOffTheProtractedCurve) {
     }
 }
 
-TEST(WholeBody, WithoutCovarianceMerkleIsGarwoodOnTheCurve) {
-    const ExposureCurve curve = curveFor(typedCurve(0.001, 0.02, 0.06));
-    const DosePoint counts = pointFromTotals(0, 361, 100);
-    const DoseEstimate exact = estimate(curve, counts, Method::ExactPoisson);
-    const DoseEstimate merkle95 = estimate(curve, counts, Method::Merkle95);
-    EXPECT_NEAR(*merkle95.dose.lower, *exact.dose.lower, 1e-12);
-    EXPECT_NEAR(*merkle95.dose.upper, *exact.dose.upper, 1e-12);
-    const DoseEstimate merkle83 = estimate(curve, counts, Method::Merkle83);
-    const CountLimits at83 = garwoodLimits(100, 0.17);
-    EXPECT_NEAR(*merkle83.dose.lower, curve.doseAt(at83.lower / 361), 1e-12);
-    EXPECT_NEAR(*merkle83.dose.upper, curve.doseAt(at83.upper / 361), 1e-12);
-}
-
 TEST(WholeBody, ACurveTooUncertainHasNoUpperMerkleLimit) {
     // sd(beta) far above beta: the lower band turns down and never reaches the limit.
     const ExposureCurve curve =
@@ -317,7 +304,8 @@ TEST(WholeBody, ACurveTooUncertainHasNoUpperMerkleLimit) {
 // last one's discriminant, 4.4e-316, is a denormal when stored as a double
 // the way the pages store it, which costs it digits after the 8th.
 TEST(WholeBody, ExtremeCountsAreComputedOrRefusedWithTheReason) {
-    const ExposureCurve curve = curveFor(typedCurve(0, 1e-300, 1e-300));
+    // A covariance of zeros: Merkle's methods have limits, from a band of no width.
+    const ExposureCurve curve = curveFor(typedCurve(0, 1e-300, 1e-300, Covariance{}));
     const std::int64_t most = MaxCount;
     const DosePoint oneCell = pointFromTotals(0, 1, most);
     const DosePoint oneAberration = pointFromTotals(0, most, 1);
