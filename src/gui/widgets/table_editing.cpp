@@ -54,12 +54,13 @@ class CellsCommand : public QUndoCommand {
 public:
     // The changes are already in the model when the command is pushed, so
     // the stack's first redo has nothing to do.
-    CellsCommand(const QString &name, std::vector<CellChange> changes)
-        : QUndoCommand(name), m_changes(std::move(changes)) {}
+    CellsCommand(const QString &name, std::vector<CellChange> changes, QTableView *table)
+        : QUndoCommand(name), m_changes(std::move(changes)), m_table(table) {}
 
     void undo() override {
         for (auto change = m_changes.rbegin(); change != m_changes.rend(); ++change)
             apply(*change, change->before);
+        showChangedCells();
     }
     void redo() override {
         if (m_applied) {
@@ -68,6 +69,7 @@ public:
         }
         for (const CellChange &change : m_changes)
             apply(change, change.after);
+        showChangedCells();
     }
 
 private:
@@ -78,7 +80,39 @@ private:
         model->setData(change.index, value, Qt::EditRole);
     }
 
+    // Selects the cells an undo or redo changed and brings them into view,
+    // so that the user sees what came back or went.
+    void showChangedCells() const {
+        if (m_table == nullptr || m_table->selectionModel() == nullptr)
+            return;
+        int top = -1, left = -1, bottom = -1, right = -1;
+        for (const CellChange &change : m_changes) {
+            if (!change.index.isValid() || change.index.model() != m_table->model())
+                continue;
+            const int row = change.index.row();
+            const int column = change.index.column();
+            if (top < 0) {
+                top = bottom = row;
+                left = right = column;
+            }
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+            left = std::min(left, column);
+            right = std::max(right, column);
+        }
+        if (top < 0)
+            return;
+        const QAbstractItemModel *model = m_table->model();
+        const QModelIndex root = m_table->rootIndex();
+        const QModelIndex first = model->index(top, left, root);
+        m_table->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        m_table->selectionModel()->select(QItemSelection(first, model->index(bottom, right, root)),
+                                          QItemSelectionModel::ClearAndSelect);
+        m_table->scrollTo(first);
+    }
+
     std::vector<CellChange> m_changes;
+    QPointer<QTableView> m_table;
     bool m_applied = true;
 };
 
@@ -279,11 +313,10 @@ TableEditing::TableEditing(QTableView *table, Hooks hooks)
     // On the table and its editors only, so that the window's line edits
     // keep their own undo, copy and paste; an open editor takes these keys
     // for itself before the table sees them.
-    const auto addAction = [&](QList<QKeySequence> keys, auto slot) {
-        auto *action = new QAction(this);
+    // With their names, so that a window can also offer them in a context menu.
+    const auto addAction = [&](QAction *action, QList<QKeySequence> keys) {
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, slot);
         table->addAction(action);
     };
     QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
@@ -292,10 +325,15 @@ TableEditing::TableEditing(QTableView *table, Hooks hooks)
         if (!redoKeys.contains(key))
             redoKeys << key;
     }
-    addAction(QKeySequence::keyBindings(QKeySequence::Undo), [this] { m_stack->undo(); });
-    addAction(redoKeys, [this] { m_stack->redo(); });
-    addAction(QKeySequence::keyBindings(QKeySequence::Copy), [this] { copy(); });
-    addAction(QKeySequence::keyBindings(QKeySequence::Paste), [this] { pasteFromClipboard(); });
+    addAction(m_stack->createUndoAction(this, text("Undo")),
+              QKeySequence::keyBindings(QKeySequence::Undo));
+    addAction(m_stack->createRedoAction(this, text("Redo")), redoKeys);
+    auto *copyAction = new QAction(text("Copy"), this);
+    connect(copyAction, &QAction::triggered, this, &TableEditing::copy);
+    addAction(copyAction, QKeySequence::keyBindings(QKeySequence::Copy));
+    auto *pasteAction = new QAction(text("Paste"), this);
+    connect(pasteAction, &QAction::triggered, this, &TableEditing::pasteFromClipboard);
+    addAction(pasteAction, QKeySequence::keyBindings(QKeySequence::Paste));
 
     if (m_hooks.dropFile) {
         table->setAcceptDrops(true);
@@ -312,7 +350,7 @@ void TableEditing::clearHistory() {
 
 void TableEditing::recordEdit(const QModelIndex &index, const QVariant &before,
                               const QVariant &after) {
-    m_stack->push(new CellsCommand(text("Edit Cell"), {{index, before, after}}));
+    m_stack->push(new CellsCommand(text("Edit Cell"), {{index, before, after}}, m_table));
 }
 
 QString TableEditing::shownText(const QModelIndex &index) const {
@@ -453,7 +491,7 @@ int TableEditing::paste(const QString &source) {
     }
     const int changed = static_cast<int>(changes.size());
     if (!changes.empty())
-        m_stack->push(new CellsCommand(text("Paste"), std::move(changes)));
+        m_stack->push(new CellsCommand(text("Paste"), std::move(changes), m_table));
     if (!messages.isEmpty())
         Q_EMIT refused(messages.join(u'\n'));
     return changed;

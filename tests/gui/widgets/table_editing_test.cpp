@@ -178,6 +178,9 @@ TEST_P(TableEditingTest, PasteIsOneStepAtTheCurrentCell) {
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 3; ++column)
             EXPECT_EQ(cell(row, column), QString::number(10 * row + column)) << row << column;
+    // What came back is selected, for the user to see.
+    EXPECT_EQ(editing->selectionText(), QStringLiteral("11\t12\n21\t22\n31\t32"));
+    EXPECT_EQ(table->currentIndex(), model()->index(1, 1));
     editing->undoStack()->redo();
     EXPECT_EQ(cell(3, 1), QStringLiteral("5"));
     EXPECT_EQ(cell(2, 2), QStringLiteral("4"));
@@ -361,6 +364,15 @@ TEST_P(TableEditingTest, KeysOnTheTableAndNotOnTheWindowsLineEdits) {
     QTest::keyClicks(after, QStringLiteral("abc"));
     QTest::keyClick(after, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(after->text(), QString());
+    EXPECT_EQ(cell(0, 1), QStringLiteral("8"));
+    EXPECT_EQ(editing->undoStack()->index(), 1);
+
+    // And so does the line edit in which a cell is being typed.
+    QLineEdit *editor = openEditor(2, 2);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("5"));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), QStringLiteral("22"));
     EXPECT_EQ(cell(0, 1), QStringLiteral("8"));
     EXPECT_EQ(editing->undoStack()->index(), 1);
 }
