@@ -394,9 +394,12 @@ QString TableEditing::selectionText() const {
 }
 
 void TableEditing::copy() {
-    const QString copied = selectionText();
-    if (!copied.isEmpty())
-        platform().setClipboardText(copied);
+    // An empty cell copied is an empty clipboard, not the one copied before.
+    const QItemSelectionModel *selection = m_table->selectionModel();
+    const bool anyCell =
+        (selection != nullptr && selection->hasSelection()) || m_table->currentIndex().isValid();
+    if (m_table->model() != nullptr && anyCell)
+        platform().setClipboardText(selectionText());
 }
 
 void TableEditing::pasteFromClipboard() {

@@ -262,6 +262,12 @@ TEST_P(TableEditingTest, CopyIsTheSelectedRangeAsTabSeparatedText) {
     table->selectionModel()->select(model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
     table->selectionModel()->select(model()->index(1, 2), QItemSelectionModel::Select);
     EXPECT_EQ(editing->selectionText(), QStringLiteral("0\t1\t2\n10\t11\t12"));
+
+    // An empty cell copies as empty text, replacing what was copied before.
+    model()->setData(model()->index(3, 0), QString());
+    select(3, 0, 3, 0);
+    editing->copy();
+    EXPECT_EQ(desktop().clipboard, QString());
 }
 
 TEST(TableEditingPaste, QuotedFieldsAndLiteralQuotes) {
