@@ -26,11 +26,14 @@
 #include <optional>
 
 class QCheckBox;
+class QCloseEvent;
+class QKeySequence;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QTableView;
 class QTableWidget;
@@ -69,6 +72,7 @@ public:
     // The cases.
     QTableView *CasesTable = nullptr;
     QPushButton *ImportCasesButton = nullptr;
+    QPushButton *SaveCasesButton = nullptr;
     QPushButton *AddCaseButton = nullptr;
     QPushButton *RemoveCaseButton = nullptr;
     QSpinBox *HighestCountBox = nullptr;
@@ -99,7 +103,12 @@ public:
     QComboBox *EthnicityBox = nullptr;
     QComboBox *RegionBox = nullptr;
     QLineEdit *BackgroundCountEdit = nullptr;
-    // The methods.
+    // The controls of the curve, the assay and the methods, which scroll
+    // when the window is too low for them.
+    QScrollArea *InputsScroll = nullptr;
+    // The methods. The primary method's dose stands for the case; the
+    // methods ticked add rows to the results.
+    QComboBox *PrimaryMethodBox = nullptr; // in the order of Method
     QCheckBox *NormalBox = nullptr;
     QCheckBox *ExactPoissonBox = nullptr;
     QCheckBox *Merkle83Box = nullptr;
@@ -114,6 +123,8 @@ public:
     QPushButton *CancelRecomputeButton = nullptr;
     QLabel *CaseLabel = nullptr;
     QTableWidget *ResultsTable = nullptr;
+    // The caveats about the case as a whole.
+    QLabel *CaseNotesLabel = nullptr;
     QLabel *PartialLabel = nullptr;
     QLabel *ScreeningLabel = nullptr;
     QTabWidget *ChartTabs = nullptr;
@@ -126,9 +137,13 @@ public:
     QPushButton *SaveReportButton = nullptr;
 
     karvela::FileDialogSetup ImportCasesDialog;
+    karvela::FileDialogSetup SaveCasesDialog;
     karvela::FileDialogSetup OpenCurveDialog;
     karvela::FileDialogSetup ExportResultsDialog;
     karvela::FileDialogSetup SaveReportDialog;
+
+    // The cases were typed, edited or put together and not saved since.
+    bool casesUnsaved() const;
 
     // ReportScopeBox's items.
     enum ReportScope { ReportSelectedCase = 0, ReportAllCases = 1 };
@@ -153,6 +168,11 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void ImportCasesClick();
+    // Reads a cases file into the table; when the table holds cases, asks
+    // whether to append them or replace them first.
+    void importCasesFrom(const QString &fileName);
+    // "Save Cases...": true once they are saved.
+    bool SaveCasesClick();
     void AddCaseClick();
     void RemoveCaseClick();
     void OpenCurveClick();
@@ -165,8 +185,16 @@ public Q_SLOTS:
     // no dose until the inputs change.
     void CancelRecomputeClick();
 
+protected:
+    // Asks to save cases not saved yet; Discard empties the table, since the
+    // window is only hidden.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildControls();
+    void setShortcut(QPushButton *button, const QKeySequence &keys);
+    bool hasCases() const;
+    void primaryChosen();
     QWidget *buildCurveGroup();
     QWidget *buildAssayGroup();
     QWidget *buildMethodsGroup();
@@ -213,4 +241,7 @@ private:
     karvela::DoseBands m_bands;
     int m_previousSource = CurveTyped;
     bool m_building = true;
+    // The user picked the primary method: it no longer follows the curve.
+    bool m_primaryPicked = false;
+    bool m_unsaved = false;
 };

@@ -207,14 +207,19 @@ TEST_P(AssessmentWindow, ATypedCaseGivesTheCoresAssessment) {
     }
     EXPECT_EQ(shown(0, Cases::CellsColumn), QStringLiteral("361"));
     EXPECT_EQ(shown(0, Cases::AberrationsColumn), QStringLiteral("100"));
-    EXPECT_EQ(shown(0, Cases::DoseColumn), resultText(expected.estimates[0].dose.value, 4, s));
+    // The cases table and the chart show the primary method's dose: Merkle's
+    // 83% with this covariance, not the first row's.
+    EXPECT_EQ(window().PrimaryMethodBox->currentIndex(), static_cast<int>(Method::Merkle83));
+    const DoseEstimate &primary = *expected.estimateBy(Method::Merkle83);
+    EXPECT_EQ(shown(0, cases().doseColumn()), resultText(primary.dose.value, 4, s));
     EXPECT_TRUE(window().PartialLabel->text().contains(
         resultText((**expected.partial).fractionIrradiated.value, 4, s)));
     EXPECT_TRUE(window().ScreeningLabel->text().contains(QStringLiteral("361 cells")));
     // The curve chart is the core's chart of this curve with the case on it.
-    const DoseEstimate &first = expected.estimates[0];
-    EXPECT_EQ(window().CurveChart->chart(),
-              curveChart(plan.curve, CaseMarks{first.yield, first.dose}, "Dicentrics per cell", s));
+    Chart chart =
+        curveChart(plan.curve, CaseMarks{primary.yield, primary.dose}, "Dicentrics per cell", s);
+    chart.title += ", the case by merkle-83";
+    EXPECT_EQ(window().CurveChart->chart(), chart);
     EXPECT_TRUE(desktop().messages.empty())
         << desktop().texts().join(QLatin1Char('|')).toStdString();
 }
@@ -226,7 +231,7 @@ TEST_P(AssessmentWindow, ACellThatIsNoCountChangesNothing) {
     typeExample1();
     ASSERT_TRUE(window().waitForResults());
     const Bounds before = cases().result(0)->estimates[0].dose;
-    const QString doseBefore = shown(0, Cases::DoseColumn);
+    const QString doseBefore = shown(0, cases().doseColumn());
     const char *bad[] = {"12a", "-3", "1.5", "9007199254740993", "99999999999999999999", "2 2"};
     for (const char *text : bad) {
         desktop().messages.clear();
@@ -237,7 +242,7 @@ TEST_P(AssessmentWindow, ACellThatIsNoCountChangesNothing) {
             << desktop().messages[0].text.toStdString();
         EXPECT_EQ(shown(0, Cases::FirstCountColumn + 2), QStringLiteral("22"));
         EXPECT_EQ(cases().result(0)->estimates[0].dose, before);
-        EXPECT_EQ(shown(0, Cases::DoseColumn), doseBefore);
+        EXPECT_EQ(shown(0, cases().doseColumn()), doseBefore);
     }
     // N and X of a typed total, and an ID, are checked alike (the ID is free text).
     desktop().messages.clear();
@@ -266,7 +271,7 @@ TEST_P(AssessmentWindow, MarksOverAndUnderDispersion) {
         for (std::size_t i = 0; i < rows[r].counts.size(); ++i)
             ASSERT_TRUE(type(r, Cases::FirstCountColumn + static_cast<int>(i),
                              QString::fromLatin1(rows[r].counts[i])));
-        const QModelIndex u = cases().index(r, Cases::UColumn);
+        const QModelIndex u = cases().index(r, cases().uColumn());
         const QVariant colour = cases().data(u, Qt::ForegroundRole);
         EXPECT_EQ(colour.isValid() && colour.value<QBrush>().color() == QColor(Qt::red),
                   rows[r].red)
@@ -353,6 +358,7 @@ TEST_P(AssessmentWindow, RefusesABadHeaderAndListsBadRows) {
     for (int i = 0; i < 7; ++i)
         csv += "bad,1x0,3\n";
     csv += "good 2,200,9\n";
+    desktop().questionAnswers = {1}; // replace the typed case
     import(write(QStringLiteral("rows.csv"), csv));
     ASSERT_EQ(desktop().messages.size(), 1u);
     const QString message = desktop().messages[0].text;
@@ -463,7 +469,7 @@ TEST_P(AssessmentWindow, SavesAReportOfTheSelectedCaseOrOfAllCases) {
 TEST_P(AssessmentWindow, NeverShowsAStaleResult) {
     typeReferenceCurve();
     import(write(QStringLiteral("many.csv"), generatedCases(2000)));
-    const QString oldDose = shown(1999, Cases::DoseColumn);
+    const QString oldDose = shown(1999, cases().doseColumn());
     // Every result the window announces, as it announces it.
     std::vector<std::optional<Bounds>> announced;
     QObject::connect(&window(), &TCaseAssessmentWindow::resultsUpdated, &window(), [&] {
@@ -473,7 +479,7 @@ TEST_P(AssessmentWindow, NeverShowsAStaleResult) {
     window().CoefficientAlphaEdit->setText(inNotation(QStringLiteral("0.03")));
     window().CoefficientAlphaEdit->setText(inNotation(QStringLiteral("0.04")));
     ASSERT_TRUE(window().recomputing());
-    EXPECT_EQ(shown(1999, Cases::DoseColumn), QStringLiteral("\u2026"));
+    EXPECT_EQ(shown(1999, cases().doseColumn()), QStringLiteral("\u2026"));
     EXPECT_FALSE(cases().result(1999).has_value());
     EXPECT_EQ(window().ResultsTable->rowCount(), 0);
     EXPECT_TRUE(window().TriageChart->chart().items.empty());
@@ -499,7 +505,7 @@ TEST_P(AssessmentWindow, NeverShowsAStaleResult) {
     for (const auto &dose : announced)
         EXPECT_TRUE(!dose || *dose == newest);
     EXPECT_EQ(announced.back(), newest);
-    EXPECT_NE(shown(1999, Cases::DoseColumn), oldDose);
+    EXPECT_NE(shown(1999, cases().doseColumn()), oldDose);
 }
 
 // Inputs that make no plan: the reason once in the status line, no box, and
@@ -527,8 +533,6 @@ TEST_P(AssessmentWindow, InvalidInputsShowTheirReasonInTheStatusLine) {
              w.PaintEdit->setText(QStringLiteral("1,2,99"));
          },
          "Painted chromosomes: "},
-        {[](TCaseAssessmentWindow &w) { w.Merkle83Box->setChecked(false); },
-         "Choose at least one method"},
         {[](TCaseAssessmentWindow &w) {
              w.ExposureBox->setCurrentIndex(1);
              w.TimeEdit->setText(QStringLiteral("0"));
@@ -548,7 +552,7 @@ TEST_P(AssessmentWindow, InvalidInputsShowTheirReasonInTheStatusLine) {
             << window().StatusLabel->text().toStdString();
         EXPECT_FALSE(window().plan().has_value());
         EXPECT_FALSE(cases().result(0).has_value());
-        EXPECT_TRUE(shown(0, Cases::DoseColumn).isEmpty());
+        EXPECT_TRUE(shown(0, cases().doseColumn()).isEmpty());
         EXPECT_EQ(window().ResultsTable->rowCount(), 0);
     }
     EXPECT_TRUE(desktop().messages.empty())
@@ -688,12 +692,12 @@ TEST_P(AssessmentWindow, TheCasesTableShowsEachRowsOwnNumbers) {
     // A recomputation of all rows as well as the edits one by one.
     window().Merkle95Box->setChecked(true);
     ASSERT_TRUE(window().waitForResults());
-    // ID, N, X, y, DI, u, dose, C0 ... C5.
+    // What is typed first: ID, N, X, C0 ... C5; then y, DI, u, dose.
     const std::vector<std::vector<const char *>> expected = {
-        {"A", "100", "20", "0.2000", "", "", "1.6165", "", "", "", "", "", ""},
-        {"example 1", "361", "100", "0.2770", "1.768", "10.354", "1.9313", "302", "28", "22", "8",
-         "1", "0"},
-        {"B", "100", "12", "0.1200", "1.226", "1.658", "1.2156", "90", "8", "2", "", "", ""},
+        {"A", "100", "20", "", "", "", "", "", "", "0.2000", "", "", "1.6165"},
+        {"example 1", "361", "100", "302", "28", "22", "8", "1", "0", "0.2770", "1.768", "10.354",
+         "1.9313"},
+        {"B", "100", "12", "90", "8", "2", "", "", "", "0.1200", "1.226", "1.658", "1.2156"},
         {"", "", "", "", "", "", "", "", "", "", "", "", ""},
     };
     ASSERT_EQ(cases().rowCount(), 4);
@@ -814,7 +818,7 @@ TEST_P(AssessmentWindow, ARecomputationShowsItsProgressAndCanBeCancelled) {
     QTest::qWait(200);
     for (int row : {0, 1500, 2999}) {
         EXPECT_FALSE(cases().result(row).has_value()) << row;
-        EXPECT_TRUE(shown(row, Cases::DoseColumn).isEmpty()) << row;
+        EXPECT_TRUE(shown(row, cases().doseColumn()).isEmpty()) << row;
     }
     EXPECT_EQ(window().ResultsTable->rowCount(), 0);
 
