@@ -17,6 +17,8 @@
 #include "gui/platform/safe_read.h"
 #include "gui/platform/safe_save.h"
 #include "gui/widgets/named.h"
+#include "gui/widgets/recent_files.h"
+#include "gui/widgets/table_editing.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -40,6 +42,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -141,6 +145,8 @@ TCaseAssessmentWindow::TCaseAssessmentWindow(CurveSource calibrationFit, QWidget
     m_cases = new CasesModel(this);
     m_cases->setSeparator(decimalSeparator());
     m_runner = new AssessmentRunner(this);
+    m_recentCases = new RecentFiles(QStringLiteral("assessment/cases"), this);
+    m_recentCurves = new RecentFiles(QStringLiteral("curves"), this);
     buildControls();
     ImportCasesDialog = {QStringLiteral("ImportCasesDialog"),
                          FileDialogSetup::Kind::Open,
@@ -276,8 +282,14 @@ QWidget *TCaseAssessmentWindow::buildCurveGroup() {
     sourceLabel->setBuddy(CurveSourceBox);
     grid->addWidget(sourceLabel, 0, 0);
     grid->addWidget(CurveSourceBox, 0, 1, 1, 5);
+    RecentCurvesButton = m_recentCurves->createButton(group);
+    RecentCurvesButton->setObjectName(QStringLiteral("RecentCurvesButton"));
+    RecentCurvesButton->setToolTip(QStringLiteral("Curve files opened lately"));
     auto *curveButtons = new QHBoxLayout;
+    curveButtons->setSpacing(2);
     curveButtons->addWidget(OpenCurveButton);
+    curveButtons->addWidget(RecentCurvesButton);
+    curveButtons->addSpacing(6);
     curveButtons->addWidget(TakeFitButton);
     curveButtons->addStretch();
     grid->addLayout(curveButtons, 1, 0, 1, 6);
@@ -462,8 +474,21 @@ QWidget *TCaseAssessmentWindow::buildCasesGroup() {
     connect(m_cases, &QAbstractItemModel::columnsRemoved, this, sizeColumns);
     connect(m_cases, &QAbstractItemModel::modelReset, this, sizeColumns);
     CasesTable->setSelectionBehavior(QAbstractItemView::SelectItems);
-    // Tab goes on to the next control; the arrows move between cells.
-    CasesTable->setTabKeyNavigation(false);
+    // Undo, copy and paste as in a spreadsheet, Tab on to the next control; a
+    // file dropped on the table is imported as one chosen in the dialog.
+    TableEditing::Hooks hooks;
+    hooks.dropFile = [this](const QString &path) { importCasesFrom(path); };
+    hooks.ensureRows = [this](int rows) {
+        // A paste of a whole spreadsheet, not of a slip of the mouse.
+        constexpr int LargestPastedTable = 100000;
+        if (rows > LargestPastedTable)
+            return false;
+        while (m_cases->rowCount() < rows)
+            m_cases->addCase();
+        m_unsaved = true;
+        return true;
+    };
+    m_casesEditing = new TableEditing(CasesTable, hooks);
     ImportCasesButton =
         namedButton(QStringLiteral("ImportCasesButton"), QStringLiteral("Import Cases..."));
     SaveCasesButton =
@@ -477,8 +502,14 @@ QWidget *TCaseAssessmentWindow::buildCasesGroup() {
     HighestCountBox->setValue(m_cases->highestCount());
     auto *highestLabel = new QLabel(QStringLiteral("Columns C0 ... C&k, k:"));
     highestLabel->setBuddy(HighestCountBox);
+    RecentCasesButton = m_recentCases->createButton(group);
+    RecentCasesButton->setObjectName(QStringLiteral("RecentCasesButton"));
+    RecentCasesButton->setToolTip(QStringLiteral("Cases files opened or saved lately"));
     auto *files = new QHBoxLayout;
+    files->setSpacing(2);
     files->addWidget(ImportCasesButton);
+    files->addWidget(RecentCasesButton);
+    files->addSpacing(6);
     files->addWidget(SaveCasesButton);
     files->addStretch();
     auto *rows = new QHBoxLayout;
@@ -609,6 +640,9 @@ void TCaseAssessmentWindow::connectInputs() {
     connect(LowBandEdit, &QLineEdit::editingFinished, this, &TCaseAssessmentWindow::bandsEdited);
     connect(HighBandEdit, &QLineEdit::editingFinished, this, &TCaseAssessmentWindow::bandsEdited);
     connect(m_cases, &CasesModel::refused, this, &TCaseAssessmentWindow::warn);
+    connect(m_casesEditing, &TableEditing::refused, this, &TCaseAssessmentWindow::warn);
+    connect(m_recentCases, &RecentFiles::chosen, this, &TCaseAssessmentWindow::importCasesFrom);
+    connect(m_recentCurves, &RecentFiles::chosen, this, &TCaseAssessmentWindow::openCurveFrom);
     connect(m_cases, &CasesModel::caseEdited, this, &TCaseAssessmentWindow::caseEdited);
     connect(m_runner, &AssessmentRunner::finished, this, &TCaseAssessmentWindow::resultsArrived);
     connect(m_runner, &AssessmentRunner::progress, this,
@@ -1211,8 +1245,12 @@ void TCaseAssessmentWindow::RemoveCaseClick() {
 
 void TCaseAssessmentWindow::OpenCurveClick() {
     const auto fileName = platform().chooseFile(this, OpenCurveDialog);
-    if (!fileName)
-        return;
+    if (fileName)
+        openCurveFrom(*fileName);
+}
+
+void TCaseAssessmentWindow::openCurveFrom(const QString &path) {
+    const std::optional<QString> fileName = path;
     QString reason;
     const auto text = readRegularFile(*fileName, LargestCurveFile, &reason);
     if (!text) {
@@ -1229,6 +1267,7 @@ void TCaseAssessmentWindow::OpenCurveClick() {
     }
     m_fileCurve = std::move(*curve);
     m_fileCurveName = *fileName;
+    m_recentCurves->add(*fileName);
     {
         const QSignalBlocker blocker(CurveSourceBox);
         CurveSourceBox->setCurrentIndex(CurveFromFile);
@@ -1318,6 +1357,9 @@ void TCaseAssessmentWindow::importCasesFrom(const QString &path) {
         m_cases->appendCases(cases);
     else
         m_cases->setCases(cases);
+    // The rows the history knows are gone or moved.
+    m_casesEditing->clearHistory();
+    m_recentCases->add(*fileName);
     // Replaced by a whole file, the table is that file; appended to, or with
     // rows left out, it is a set of cases no file holds yet.
     m_unsaved = append || !errors.empty();
@@ -1466,6 +1508,7 @@ bool TCaseAssessmentWindow::SaveCasesClick() {
         return false;
     }
     m_unsaved = false;
+    m_recentCases->add(*fileName);
     return true;
 }
 
@@ -1489,6 +1532,7 @@ void TCaseAssessmentWindow::closeEvent(QCloseEvent *event) {
         m_runner->cancel();
         m_cases->setCases({});
         m_cases->addCase();
+        m_casesEditing->clearHistory();
         m_unsaved = false;
         selectCase(0);
         planChanged();

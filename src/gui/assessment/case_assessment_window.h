@@ -38,11 +38,14 @@ class QSpinBox;
 class QTableView;
 class QTableWidget;
 class QTabWidget;
+class QToolButton;
 
 namespace karvela {
 class AssessmentRunner;
 class CasesModel;
 class ChartView;
+class RecentFiles;
+class TableEditing;
 } // namespace karvela
 
 class TCaseAssessmentWindow : public QWidget {
@@ -58,6 +61,10 @@ public:
     enum CurveSourceIndex { CurveTyped = 0, CurveFromFile = 1, CurveFromCalibration = 2 };
 
     karvela::CasesModel &cases() const { return *m_cases; }
+    // Undo, redo, copy, paste and drops of the cases table.
+    karvela::TableEditing &casesEditing() const { return *m_casesEditing; }
+    karvela::RecentFiles &recentCases() const { return *m_recentCases; }
+    karvela::RecentFiles &recentCurves() const { return *m_recentCurves; }
     // The plan the results are computed with, or why there is none.
     const std::optional<karvela::AssessmentPlan> &plan() const { return m_plan; }
     // A recomputation of all cases is on its way.
@@ -73,6 +80,8 @@ public:
     QTableView *CasesTable = nullptr;
     QPushButton *ImportCasesButton = nullptr;
     QPushButton *SaveCasesButton = nullptr;
+    // The cases files opened or saved lately.
+    QToolButton *RecentCasesButton = nullptr;
     QPushButton *AddCaseButton = nullptr;
     QPushButton *RemoveCaseButton = nullptr;
     QSpinBox *HighestCountBox = nullptr;
@@ -81,6 +90,8 @@ public:
     QPushButton *OpenCurveButton = nullptr;
     // Takes the Calibration window's fit as it is now.
     QPushButton *TakeFitButton = nullptr;
+    // The curve files opened lately.
+    QToolButton *RecentCurvesButton = nullptr;
     QLineEdit *CoefficientCEdit = nullptr;
     QLineEdit *CoefficientAlphaEdit = nullptr;
     QLineEdit *CoefficientBetaEdit = nullptr;
@@ -176,6 +187,7 @@ public Q_SLOTS:
     void AddCaseClick();
     void RemoveCaseClick();
     void OpenCurveClick();
+    void openCurveFrom(const QString &fileName);
     void TakeFitClick();
     void ExportResultsClick();
     // "Save Report As PDF...": the selected case or all cases, as the
@@ -233,6 +245,9 @@ private:
     CurveSource m_calibrationFit;
     karvela::CasesModel *m_cases = nullptr;
     karvela::AssessmentRunner *m_runner = nullptr;
+    karvela::TableEditing *m_casesEditing = nullptr;
+    karvela::RecentFiles *m_recentCases = nullptr;
+    karvela::RecentFiles *m_recentCurves = nullptr;
     std::optional<karvela::CalibrationCurve> m_fileCurve;
     QString m_fileCurveName;
     std::optional<karvela::CalibrationCurve> m_calibrationCurve;
