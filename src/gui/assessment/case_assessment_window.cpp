@@ -251,8 +251,9 @@ void TCaseAssessmentWindow::buildControls() {
     upper->setChildrenCollapsible(false);
     upper->addWidget(buildCasesGroup());
     upper->addWidget(charts);
-    upper->setStretchFactor(0, 1);
-    upper->setStretchFactor(1, 1);
+    // The cases' columns, the dose last, want more of the width than a chart.
+    upper->setStretchFactor(0, 3);
+    upper->setStretchFactor(1, 2);
     auto *right = new QSplitter(Qt::Vertical);
     right->setObjectName(QStringLiteral("ResultsSplitter"));
     right->setChildrenCollapsible(false);
