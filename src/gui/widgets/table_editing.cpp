@@ -394,9 +394,12 @@ QString TableEditing::selectionText() const {
 }
 
 void TableEditing::copy() {
-    const QString copied = selectionText();
-    if (!copied.isEmpty())
-        platform().setClipboardText(copied);
+    // An empty cell copied is an empty clipboard, not the one copied before.
+    const QItemSelectionModel *selection = m_table->selectionModel();
+    const bool anyCell =
+        (selection != nullptr && selection->hasSelection()) || m_table->currentIndex().isValid();
+    if (m_table->model() != nullptr && anyCell)
+        platform().setClipboardText(selectionText());
 }
 
 void TableEditing::pasteFromClipboard() {
@@ -421,17 +424,25 @@ int TableEditing::paste(const QString &source) {
     QString firstRefusal;
     const auto setCell = [&](const QModelIndex &index, const QString &value) {
         const QVariant before = model->data(index, Qt::EditRole);
-        const bool editable = (model->flags(index) & Qt::ItemIsEditable) != 0;
-        if (!editable || !model->setData(index, value, Qt::EditRole)) {
-            if (refusedCells++ == 0) {
-                const QString column =
-                    model->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString();
-                firstRefusal =
-                    text("Row %1, column \"%2\" did not take \"%3\".")
-                        .arg(index.row() + 1)
-                        .arg(column.isEmpty() ? QString::number(index.column() + 1) : column,
-                             value);
-            }
+        const auto refuse = [&](const char *why) {
+            if (refusedCells++ > 0)
+                return;
+            const QString column =
+                model->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+            firstRefusal =
+                text(why)
+                    .arg(index.row() + 1)
+                    .arg(column.isEmpty() ? QString::number(index.column() + 1) : column, value);
+        };
+        if (!(model->flags(index) & Qt::ItemIsEditable)) {
+            // A cell the table works out itself: a row copied whole from the
+            // table pastes back without a word about it.
+            if (!value.isEmpty() && value != shownText(index))
+                refuse("Row %1, column \"%2\" cannot be typed in; \"%3\" was left out.");
+            return;
+        }
+        if (!model->setData(index, value, Qt::EditRole)) {
+            refuse("Row %1, column \"%2\" did not take \"%3\".");
             return;
         }
         const QVariant after = model->data(index, Qt::EditRole);
@@ -482,13 +493,13 @@ int TableEditing::paste(const QString &source) {
         }
     }
 
-    if (refusedCells > 0) {
-        messages.prepend(
-            refusedCells == 1
-                ? firstRefusal
-                : firstRefusal + u' ' +
-                      text("%1 more pasted values were refused.").arg(refusedCells - 1));
-    }
+    if (refusedCells == 2)
+        messages.prepend(firstRefusal + u' ' + text("One more pasted value was refused."));
+    else if (refusedCells > 2)
+        messages.prepend(firstRefusal + u' ' +
+                         text("%1 more pasted values were refused.").arg(refusedCells - 1));
+    else if (refusedCells == 1)
+        messages.prepend(firstRefusal);
     const int changed = static_cast<int>(changes.size());
     if (!changes.empty())
         m_stack->push(new CellsCommand(text("Paste"), std::move(changes), m_table));

@@ -2,6 +2,7 @@
 #include "gui/widgets/table_editing.h"
 
 #include "fake_platform.h"
+#include "gui/assessment/cases_model.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -261,6 +262,12 @@ TEST_P(TableEditingTest, CopyIsTheSelectedRangeAsTabSeparatedText) {
     table->selectionModel()->select(model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
     table->selectionModel()->select(model()->index(1, 2), QItemSelectionModel::Select);
     EXPECT_EQ(editing->selectionText(), QStringLiteral("0\t1\t2\n10\t11\t12"));
+
+    // An empty cell copies as empty text, replacing what was copied before.
+    model()->setData(model()->index(3, 0), QString());
+    select(3, 0, 3, 0);
+    editing->copy();
+    EXPECT_EQ(desktop().clipboard, QString());
 }
 
 TEST(TableEditingPaste, QuotedFieldsAndLiteralQuotes) {
@@ -295,9 +302,10 @@ TEST_P(RefusingTableTest, RefusedValuesAreNamedAndLeaveTheirCells) {
     EXPECT_EQ(cell(0, 0), QStringLiteral("1"));
     EXPECT_EQ(cell(0, 1), QStringLiteral("1"));
     ASSERT_EQ(refused.count(), 1);
-    EXPECT_EQ(refused.front().front().toString(),
-              QStringLiteral("Row 1, column \"Cells\" did not take \"ten\". 1 more pasted values "
-                             "were refused."));
+    EXPECT_EQ(
+        refused.front().front().toString(),
+        QStringLiteral("Row 1, column \"Cells\" did not take \"ten\". One more pasted value was "
+                       "refused."));
 
     // Nothing taken: nothing to undo.
     EXPECT_EQ(editing->paste(QStringLiteral("x")), 0);
@@ -320,6 +328,13 @@ TEST_P(TableEditingTest, CellsThatCannotBeEditedAreNotPastedOver) {
     table->setCurrentIndex(model()->index(0, 0));
     EXPECT_EQ(editing->paste(QStringLiteral("5\t6\t7")), 2);
     EXPECT_EQ(cell(0, 1), QStringLiteral("1"));
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.front().front().toString(),
+              QStringLiteral("Row 1, column \"Cells\" cannot be typed in; \"6\" was left out."));
+
+    // Its own value, or none, as when a row is copied whole from the table: no word.
+    EXPECT_EQ(editing->paste(QStringLiteral("0\t1\t2\n")), 2);
+    EXPECT_EQ(editing->paste(QStringLiteral("3\t\t4")), 2);
     EXPECT_EQ(refused.count(), 1);
 }
 
@@ -439,6 +454,51 @@ TEST_P(TableEditingTest, WithoutAHookDropsAreRefused) {
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(QStringLiteral("/data/counts.csv"))});
     EXPECT_FALSE(dragAndDrop(table, &files));
+}
+
+// The Case Assessment window's own model, whose count cells are worked out
+// once a row has a distribution: a pasted sheet of distributions, and its
+// undo, which must give the totals back their cells.
+TEST(TableEditingCases, PastedDistributionsAndTheirUndo) {
+    CasesModel cases;
+    cases.addCase();
+    QTableView table;
+    table.setModel(&cases);
+    TableEditing editing(&table, {.dropFile = {}, .ensureRows = [&](int rows) {
+                                      while (cases.rowCount() < rows)
+                                          cases.addCase();
+                                      return true;
+                                  }});
+    table.setCurrentIndex(cases.index(0, CasesModel::CellsColumn));
+    ASSERT_EQ(editing.paste(QStringLiteral("500\t20")), 2);
+    ASSERT_TRUE(cases.reading(0).counts);
+
+    QSignalSpy refused(&editing, &TableEditing::refused);
+    table.setCurrentIndex(cases.index(0, CasesModel::FirstCountColumn));
+    EXPECT_EQ(editing.paste(QStringLiteral("90\t8\t2\n100\t0\n95\tfive")), 6);
+    EXPECT_EQ(cases.rowCount(), 3);
+    ASSERT_TRUE(cases.reading(0).counts);
+    EXPECT_EQ(cases.reading(0).counts->cells, 100);
+    EXPECT_EQ(cases.reading(0).counts->aberrations, 12);
+    EXPECT_EQ(cases.reading(1).counts->cells, 100);
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_TRUE(refused.front().front().toString().contains(QStringLiteral("\"five\"")));
+
+    editing.undoStack()->undo();
+    ASSERT_TRUE(cases.reading(0).counts);
+    EXPECT_EQ(cases.reading(0).counts->cells, 500);
+    EXPECT_EQ(cases.reading(0).counts->aberrations, 20);
+    EXPECT_TRUE(cases.reading(1).empty());
+    editing.undoStack()->redo();
+    EXPECT_EQ(cases.reading(0).counts->aberrations, 12);
+
+    // A whole row, totals and distribution: undone, the row is empty again.
+    cases.addCase();
+    table.setCurrentIndex(cases.index(3, CasesModel::CellsColumn));
+    EXPECT_EQ(editing.paste(QStringLiteral("400\t10\t\t\t\t\t90\t8\t2")), 5);
+    EXPECT_EQ(cases.reading(3).counts->cells, 100);
+    editing.undoStack()->undo();
+    EXPECT_TRUE(cases.reading(3).empty());
 }
 
 TEST_P(TableEditingTest, ClearHistoryForgetsEverything) {
