@@ -19,6 +19,10 @@ public:
     int messages = 0;
     void showWarning(QWidget *, const QString &) override { ++messages; }
     void showError(QWidget *, const QString &, const QString &) override { ++messages; }
+    // The last answer: the one that changes nothing.
+    int ask(QWidget *, const QString &, const QString &, const QStringList &answers) override {
+        return static_cast<int>(answers.size()) - 1;
+    }
     std::optional<QString> chooseFile(QWidget *, const karvela::FileDialogSetup &) override {
         return std::nullopt;
     }

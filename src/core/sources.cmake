@@ -19,6 +19,7 @@ set(karvela_core_sources
   src/core/assessment/case_assessment.cpp
   src/core/assessment/case_summary.cpp
   src/core/assessment/cases_csv.cpp
+  src/core/assessment/cases_csv_writer.cpp
   src/core/assessment/exposure_curve.cpp
   src/core/assessment/partial_body.cpp
   src/core/assessment/results_csv.cpp

@@ -24,6 +24,17 @@ void FakePlatform::showError(QWidget *, const QString &caption, const QString &t
         onMessage(messages.back());
 }
 
+int FakePlatform::ask(QWidget *, const QString &caption, const QString &text,
+                      const QStringList &answers) {
+    questions.push_back({caption, text, answers});
+    if (questionAnswers.empty())
+        throw std::logic_error("a question was asked that the test did not expect: " +
+                               text.toStdString());
+    const int answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
+}
+
 std::optional<QString> FakePlatform::chooseFile(QWidget *, const FileDialogSetup &dialog) {
     dialogsShown.push_back(dialog);
     if (fileAnswers.empty())

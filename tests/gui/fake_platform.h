@@ -24,6 +24,16 @@ public:
     // Called while a message is "open", e.g. to look at the window then.
     std::function<void(const Message &)> onMessage;
 
+    struct Question {
+        QString caption;
+        QString text;
+        QStringList answers;
+    };
+    std::vector<Question> questions;
+    // The index of the answer to each question, in order; a question the
+    // test did not expect throws.
+    std::deque<int> questionAnswers;
+
     std::vector<FileDialogSetup> dialogsShown;
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<std::optional<QColor>> colourAnswers;
@@ -41,6 +51,8 @@ public:
 
     void showWarning(QWidget *parent, const QString &text) override;
     void showError(QWidget *parent, const QString &caption, const QString &text) override;
+    int ask(QWidget *parent, const QString &caption, const QString &text,
+            const QStringList &answers) override;
     std::optional<QString> chooseFile(QWidget *parent, const FileDialogSetup &dialog) override;
     std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial) override;
     void setClipboardText(const QString &text) override;

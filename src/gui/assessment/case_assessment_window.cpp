@@ -2,6 +2,7 @@
 #include "gui/assessment/case_assessment_window.h"
 
 #include "core/assessment/cases_csv.h"
+#include "core/assessment/cases_csv_writer.h"
 #include "core/assessment/results_csv.h"
 #include "core/assessment/screening.h"
 #include "core/calibration/curve_file.h"
@@ -17,24 +18,33 @@
 #include "gui/platform/safe_read.h"
 #include "gui/platform/safe_save.h"
 #include "gui/widgets/named.h"
+#include "gui/widgets/recent_files.h"
+#include "gui/widgets/table_editing.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -92,6 +102,29 @@ QString methodCaption(Method method) {
     return QStringLiteral("Delta");
 }
 
+// The note of an estimate; never empty when a part of it is absent, so that an
+// empty cell in the results is always explained.
+QString estimateNote(const DoseEstimate &e) {
+    if (e.note && !e.note->empty())
+        return QString::fromStdString(*e.note);
+    const std::pair<const std::optional<double> &, const char *> parts[] = {
+        {e.yield.value, "yield"},
+        {e.yield.lower, "lower yield limit"},
+        {e.yield.upper, "upper yield limit"},
+        {e.dose.value, "dose"},
+        {e.dose.lower, "lower dose limit"},
+        {e.dose.upper, "upper dose limit"}};
+    QStringList absent;
+    for (const auto &[value, name] : parts) {
+        if (!value || !std::isfinite(*value))
+            absent << QString::fromLatin1(name);
+    }
+    if (absent.isEmpty())
+        return {};
+    return QStringLiteral("no ") + absent.join(QStringLiteral(", no ")) +
+           QStringLiteral(" for this case");
+}
+
 // A decimal field: its value, or why it has none, named by its caption.
 Expected<double, QString> decimalField(const QLineEdit *field, const QString &caption) {
     const QString text = field->text().trimmed();
@@ -113,6 +146,8 @@ TCaseAssessmentWindow::TCaseAssessmentWindow(CurveSource calibrationFit, QWidget
     m_cases = new CasesModel(this);
     m_cases->setSeparator(decimalSeparator());
     m_runner = new AssessmentRunner(this);
+    m_recentCases = new RecentFiles(QStringLiteral("assessment/cases"), this);
+    m_recentCurves = new RecentFiles(QStringLiteral("curves"), this);
     buildControls();
     ImportCasesDialog = {QStringLiteral("ImportCasesDialog"),
                          FileDialogSetup::Kind::Open,
@@ -122,6 +157,14 @@ TCaseAssessmentWindow::TCaseAssessmentWindow(CurveSource calibrationFit, QWidget
                          QString(),
                          false,
                          false};
+    SaveCasesDialog = {QStringLiteral("SaveCasesDialog"),
+                       FileDialogSetup::Kind::Save,
+                       QStringLiteral("Save Cases"),
+                       QStringLiteral("Cases files (*.csv)|*.csv|All files (*.*)|*.*"),
+                       QStringLiteral(".csv"),
+                       QString(),
+                       true,
+                       true};
     OpenCurveDialog = {QStringLiteral("OpenCurveDialog"),
                        FileDialogSetup::Kind::Open,
                        QStringLiteral("Open Curve"),
@@ -143,7 +186,9 @@ TCaseAssessmentWindow::TCaseAssessmentWindow(CurveSource calibrationFit, QWidget
     m_building = false;
     enableInputs();
     planChanged();
-    resize(1260, 860);
+    // Room for every control on a laptop's 1024 by 768; larger screens
+    // give the charts and the results more.
+    resize(1000, 680);
 }
 
 TCaseAssessmentWindow::~TCaseAssessmentWindow() = default;
@@ -156,7 +201,16 @@ void TCaseAssessmentWindow::buildControls() {
     inputsLayout->addWidget(buildAssayGroup());
     inputsLayout->addWidget(buildMethodsGroup());
     inputsLayout->addStretch();
+    // The inputs scroll on their own, so that a low screen still reaches
+    // every field; the scroll area is as wide as they are.
+    InputsScroll = new QScrollArea;
+    InputsScroll->setObjectName(QStringLiteral("InputsScroll"));
+    InputsScroll->setWidget(inputs);
+    InputsScroll->setWidgetResizable(true);
+    InputsScroll->setFrameShape(QFrame::NoFrame);
+    InputsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     inputs->setFixedWidth(380);
+    InputsScroll->setFixedWidth(380 + InputsScroll->verticalScrollBar()->sizeHint().width());
 
     auto *charts = new QWidget;
     auto *chartsLayout = new QVBoxLayout(charts);
@@ -189,21 +243,29 @@ void TCaseAssessmentWindow::buildControls() {
     ChartTabs->addTab(CurveChart, QStringLiteral("Curve"));
     ChartTabs->addTab(triagePage, QStringLiteral("Triage"));
     chartsLayout->addWidget(ChartTabs);
-    charts->setMinimumWidth(360);
+    charts->setMinimumWidth(200);
 
-    // The cases beside their charts, the selected case's results below both,
-    // so that a results table of eight columns shows whole at 1280 by 900.
+    // The cases beside their charts, the selected case's results below both;
+    // the splitters give either more room on a larger screen.
     auto *upper = new QSplitter(Qt::Horizontal);
+    upper->setObjectName(QStringLiteral("CasesChartsSplitter"));
+    upper->setChildrenCollapsible(false);
     upper->addWidget(buildCasesGroup());
     upper->addWidget(charts);
-    upper->setSizes({430, 430});
+    // The cases' columns, the dose last, want more of the width than a chart.
+    upper->setStretchFactor(0, 3);
+    upper->setStretchFactor(1, 2);
     auto *right = new QSplitter(Qt::Vertical);
+    right->setObjectName(QStringLiteral("ResultsSplitter"));
+    right->setChildrenCollapsible(false);
     right->addWidget(upper);
     right->addWidget(buildResultsGroup());
-    right->setSizes({500, 360});
+    right->setStretchFactor(0, 3);
+    right->setStretchFactor(1, 2);
 
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(inputs);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(InputsScroll);
     layout->addWidget(right, 1);
 }
 
@@ -222,8 +284,14 @@ QWidget *TCaseAssessmentWindow::buildCurveGroup() {
     sourceLabel->setBuddy(CurveSourceBox);
     grid->addWidget(sourceLabel, 0, 0);
     grid->addWidget(CurveSourceBox, 0, 1, 1, 5);
+    RecentCurvesButton = m_recentCurves->createButton(group);
+    RecentCurvesButton->setObjectName(QStringLiteral("RecentCurvesButton"));
+    RecentCurvesButton->setToolTip(QStringLiteral("Curve files opened lately"));
     auto *curveButtons = new QHBoxLayout;
+    curveButtons->setSpacing(2);
     curveButtons->addWidget(OpenCurveButton);
+    curveButtons->addWidget(RecentCurvesButton);
+    curveButtons->addSpacing(6);
     curveButtons->addWidget(TakeFitButton);
     curveButtons->addStretch();
     grid->addLayout(curveButtons, 1, 0, 1, 6);
@@ -300,13 +368,15 @@ QWidget *TCaseAssessmentWindow::buildAssayGroup() {
                                          "x and y for the sex chromosomes"));
     SexBox =
         namedChoices(QStringLiteral("SexBox"), {QStringLiteral("Female"), QStringLiteral("Male")});
+    // As the FISH pages start.
+    SexBox->setCurrentIndex(1);
     FgEdit = edit(QStringLiteral("FgEdit"));
     GenomeFactorLabel = new QLabel;
     GenomeFactorLabel->setObjectName(QStringLiteral("GenomeFactorLabel"));
     BackgroundBox =
         namedChoices(QStringLiteral("BackgroundBox"), {QStringLiteral("By age (Sigurdson et al.)"),
                                                        QStringLiteral("Typed count Xc")});
-    AgeEdit = edit(QStringLiteral("AgeEdit"), QStringLiteral("40"));
+    AgeEdit = edit(QStringLiteral("AgeEdit"), QStringLiteral("18"));
     SmokerBox = check(QStringLiteral("SmokerBox"), QStringLiteral("S&moker"));
     EthnicityBox = namedChoices(QStringLiteral("EthnicityBox"),
                                 {QStringLiteral("White"), QStringLiteral("Asian"),
@@ -345,27 +415,45 @@ QWidget *TCaseAssessmentWindow::buildAssayGroup() {
 }
 
 QWidget *TCaseAssessmentWindow::buildMethodsGroup() {
-    auto *group = new QGroupBox(QStringLiteral("Methods (95% limits)"));
+    auto *group = new QGroupBox(QStringLiteral("Methods"));
     auto *grid = new QGridLayout(group);
+    PrimaryMethodBox =
+        namedChoices(QStringLiteral("PrimaryMethodBox"),
+                     {methodCaption(Method::Normal), methodCaption(Method::ExactPoisson),
+                      methodCaption(Method::Merkle83), methodCaption(Method::Merkle95),
+                      methodCaption(Method::Delta)});
+    PrimaryMethodBox->setCurrentIndex(static_cast<int>(Method::Merkle83));
+    PrimaryMethodBox->setToolTip(
+        QStringLiteral("The method whose dose stands for the case: in the cases table, the "
+                       "charts and the report. Merkle 83% when the curve has a covariance, the "
+                       "exact Poisson limits without one, until you choose."));
+    auto *primaryLabel = new QLabel(QStringLiteral("Primar&y method:"));
+    primaryLabel->setBuddy(PrimaryMethodBox);
+    auto *primary = new QHBoxLayout;
+    primary->addWidget(primaryLabel);
+    primary->addWidget(PrimaryMethodBox, 1);
     NormalBox = check(QStringLiteral("NormalBox"), QStringLiteral("&Normal"));
     ExactPoissonBox = check(QStringLiteral("ExactPoissonBox"), QStringLiteral("E&xact Poisson"));
-    Merkle83Box = check(QStringLiteral("Merkle83Box"), QStringLiteral("Merkle &83%"), true);
+    Merkle83Box = check(QStringLiteral("Merkle83Box"), QStringLiteral("Merkle &83%"));
     Merkle95Box = check(QStringLiteral("Merkle95Box"), QStringLiteral("Merkle &95%"));
     DeltaBox = check(QStringLiteral("DeltaBox"), QStringLiteral("&Delta"));
     PartialBox = check(QStringLiteral("PartialBox"), QStringLiteral("&Partial body (Dolphin)"));
     D0Edit = edit(QStringLiteral("D0Edit"), decimalText("2.7"));
-    grid->addWidget(NormalBox, 0, 0);
-    grid->addWidget(ExactPoissonBox, 0, 1);
-    grid->addWidget(Merkle83Box, 0, 2);
-    grid->addWidget(Merkle95Box, 1, 0);
-    grid->addWidget(DeltaBox, 1, 1);
-    grid->addWidget(PartialBox, 2, 0, 1, 2);
+    grid->addLayout(primary, 0, 0, 1, 3);
+    auto *others = new QLabel(QStringLiteral("Also shown in the results:"));
+    grid->addWidget(others, 1, 0, 1, 3);
+    grid->addWidget(NormalBox, 2, 0);
+    grid->addWidget(ExactPoissonBox, 2, 1);
+    grid->addWidget(Merkle83Box, 2, 2);
+    grid->addWidget(Merkle95Box, 3, 0);
+    grid->addWidget(DeltaBox, 3, 1);
+    grid->addWidget(PartialBox, 4, 0, 1, 2);
     auto *d0 = new QHBoxLayout;
     auto *d0Label = new QLabel(QStringLiteral("D&0 (Gy):"));
     d0Label->setBuddy(D0Edit);
     d0->addWidget(d0Label);
     d0->addWidget(D0Edit);
-    grid->addLayout(d0, 2, 2);
+    grid->addLayout(d0, 4, 2);
     return group;
 }
 
@@ -376,14 +464,37 @@ QWidget *TCaseAssessmentWindow::buildCasesGroup() {
     CasesTable->setModel(m_cases);
     CasesTable->verticalHeader()->setDefaultSectionSize(24);
     CasesTable->horizontalHeader()->setDefaultSectionSize(48);
-    CasesTable->setColumnWidth(CasesModel::IdColumn, 90);
-    for (int column : {CasesModel::CellsColumn, CasesModel::AberrationsColumn,
-                       CasesModel::YieldColumn, CasesModel::UColumn})
-        CasesTable->setColumnWidth(column, 58);
-    CasesTable->setColumnWidth(CasesModel::DoseColumn, 72);
+    const auto sizeColumns = [this] {
+        CasesTable->setColumnWidth(CasesModel::IdColumn, 90);
+        for (int column : {CasesModel::CellsColumn, CasesModel::AberrationsColumn,
+                           m_cases->yieldColumn(), m_cases->uColumn()})
+            CasesTable->setColumnWidth(column, 58);
+        CasesTable->setColumnWidth(m_cases->doseColumn(), 150);
+    };
+    sizeColumns();
+    connect(m_cases, &QAbstractItemModel::columnsInserted, this, sizeColumns);
+    connect(m_cases, &QAbstractItemModel::columnsRemoved, this, sizeColumns);
+    connect(m_cases, &QAbstractItemModel::modelReset, this, sizeColumns);
     CasesTable->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Undo, copy and paste as in a spreadsheet, Tab on to the next control; a
+    // file dropped on the table is imported as one chosen in the dialog.
+    TableEditing::Hooks hooks;
+    hooks.dropFile = [this](const QString &path) { importCasesFrom(path); };
+    hooks.ensureRows = [this](int rows) {
+        // A paste of a whole spreadsheet, not of a slip of the mouse.
+        constexpr int LargestPastedTable = 100000;
+        if (rows > LargestPastedTable)
+            return false;
+        while (m_cases->rowCount() < rows)
+            m_cases->addCase();
+        m_unsaved = true;
+        return true;
+    };
+    m_casesEditing = new TableEditing(CasesTable, hooks);
     ImportCasesButton =
         namedButton(QStringLiteral("ImportCasesButton"), QStringLiteral("Import Cases..."));
+    SaveCasesButton =
+        namedButton(QStringLiteral("SaveCasesButton"), QStringLiteral("Save Cases..."));
     AddCaseButton = namedButton(QStringLiteral("AddCaseButton"), QStringLiteral("Add Case"));
     RemoveCaseButton =
         namedButton(QStringLiteral("RemoveCaseButton"), QStringLiteral("Remove Case"));
@@ -393,19 +504,29 @@ QWidget *TCaseAssessmentWindow::buildCasesGroup() {
     HighestCountBox->setValue(m_cases->highestCount());
     auto *highestLabel = new QLabel(QStringLiteral("Columns C0 ... C&k, k:"));
     highestLabel->setBuddy(HighestCountBox);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(ImportCasesButton);
-    buttons->addWidget(AddCaseButton);
-    buttons->addWidget(RemoveCaseButton);
-    buttons->addStretch();
-    buttons->addWidget(highestLabel);
-    buttons->addWidget(HighestCountBox);
+    RecentCasesButton = m_recentCases->createButton(group);
+    RecentCasesButton->setObjectName(QStringLiteral("RecentCasesButton"));
+    RecentCasesButton->setToolTip(QStringLiteral("Cases files opened or saved lately"));
+    auto *files = new QHBoxLayout;
+    files->setSpacing(2);
+    files->addWidget(ImportCasesButton);
+    files->addWidget(RecentCasesButton);
+    files->addSpacing(6);
+    files->addWidget(SaveCasesButton);
+    files->addStretch();
+    auto *rows = new QHBoxLayout;
+    rows->addWidget(AddCaseButton);
+    rows->addWidget(RemoveCaseButton);
+    rows->addStretch();
+    rows->addWidget(highestLabel);
+    rows->addWidget(HighestCountBox);
     auto *hint = new QLabel(QStringLiteral("Each case with N and X, or C0 ... Ck. |u| > 1.96 in "
-                                           "red; the dose is the first method's."));
+                                           "red; the dose is the primary method's."));
     hint->setWordWrap(true);
     auto *layout = new QVBoxLayout(group);
-    layout->addWidget(CasesTable);
-    layout->addLayout(buttons);
+    layout->addWidget(CasesTable, 1);
+    layout->addLayout(files);
+    layout->addLayout(rows);
     layout->addWidget(hint);
     return group;
 }
@@ -436,11 +557,17 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
                                              QStringLiteral("Dose (Gy)"), QStringLiteral("Lower"),
                                              QStringLiteral("Upper"), QStringLiteral("Note")});
     ResultsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ResultsTable->setTabKeyNavigation(false);
     ResultsTable->verticalHeader()->hide();
     ResultsTable->verticalHeader()->setDefaultSectionSize(22);
     ResultsTable->horizontalHeader()->setDefaultSectionSize(64);
     ResultsTable->setColumnWidth(MethodColumn, 100);
     ResultsTable->horizontalHeader()->setStretchLastSection(true);
+    CaseNotesLabel = new QLabel;
+    CaseNotesLabel->setObjectName(QStringLiteral("CaseNotesLabel"));
+    CaseNotesLabel->setWordWrap(true);
+    CaseNotesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    CaseNotesLabel->setTextFormat(Qt::PlainText);
     PartialLabel = new QLabel;
     PartialLabel->setObjectName(QStringLiteral("PartialLabel"));
     PartialLabel->setWordWrap(true);
@@ -467,6 +594,7 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
     layout->addLayout(progress);
     layout->addWidget(CaseLabel);
     layout->addWidget(ResultsTable, 1);
+    layout->addWidget(CaseNotesLabel);
     layout->addWidget(PartialLabel);
     layout->addWidget(ScreeningLabel);
     layout->addLayout(buttons);
@@ -496,8 +624,16 @@ void TCaseAssessmentWindow::connectInputs() {
             &TCaseAssessmentWindow::curveSourceChosen);
     connect(OpenCurveButton, &QPushButton::clicked, this, &TCaseAssessmentWindow::OpenCurveClick);
     connect(TakeFitButton, &QPushButton::clicked, this, &TCaseAssessmentWindow::TakeFitClick);
+    connect(PrimaryMethodBox, &QComboBox::currentIndexChanged, this,
+            &TCaseAssessmentWindow::primaryChosen);
     connect(ImportCasesButton, &QPushButton::clicked, this,
             &TCaseAssessmentWindow::ImportCasesClick);
+    connect(SaveCasesButton, &QPushButton::clicked, this, &TCaseAssessmentWindow::SaveCasesClick);
+    connect(m_cases, &CasesModel::cellEdited, this, [this] { m_unsaved = true; });
+    setShortcut(ImportCasesButton, QKeySequence::Open);
+    setShortcut(SaveCasesButton, QKeySequence::Save);
+    setShortcut(SaveReportButton, QKeySequence::Print);
+    setShortcut(ExportResultsButton, QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(AddCaseButton, &QPushButton::clicked, this, &TCaseAssessmentWindow::AddCaseClick);
     connect(RemoveCaseButton, &QPushButton::clicked, this, &TCaseAssessmentWindow::RemoveCaseClick);
     connect(ExportResultsButton, &QPushButton::clicked, this,
@@ -508,6 +644,9 @@ void TCaseAssessmentWindow::connectInputs() {
     connect(LowBandEdit, &QLineEdit::editingFinished, this, &TCaseAssessmentWindow::bandsEdited);
     connect(HighBandEdit, &QLineEdit::editingFinished, this, &TCaseAssessmentWindow::bandsEdited);
     connect(m_cases, &CasesModel::refused, this, &TCaseAssessmentWindow::warn);
+    connect(m_casesEditing, &TableEditing::refused, this, &TCaseAssessmentWindow::warn);
+    connect(m_recentCases, &RecentFiles::chosen, this, &TCaseAssessmentWindow::importCasesFrom);
+    connect(m_recentCurves, &RecentFiles::chosen, this, &TCaseAssessmentWindow::openCurveFrom);
     connect(m_cases, &CasesModel::caseEdited, this, &TCaseAssessmentWindow::caseEdited);
     connect(m_runner, &AssessmentRunner::finished, this, &TCaseAssessmentWindow::resultsArrived);
     connect(m_runner, &AssessmentRunner::progress, this,
@@ -516,6 +655,17 @@ void TCaseAssessmentWindow::connectInputs() {
             &TCaseAssessmentWindow::CancelRecomputeClick);
     connect(CasesTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showSelectedCase(); });
+}
+
+void TCaseAssessmentWindow::setShortcut(QPushButton *button, const QKeySequence &keys) {
+    button->setShortcut(keys);
+    const QString tip = button->text().remove(QStringLiteral("...")).remove(u'&');
+    button->setToolTip(tip + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + u')');
+}
+
+void TCaseAssessmentWindow::primaryChosen() {
+    m_primaryPicked = true;
+    planChanged();
 }
 
 void TCaseAssessmentWindow::enableInputs() {
@@ -668,6 +818,21 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
         return QString(QStringLiteral("The curve: ") + QString::fromStdString(exposure.error()));
     plan.curve = *exposure;
     m_protraction = protraction;
+    if (CurveSourceBox->currentIndex() != CurveTyped) {
+        // What a file or a fit knows beyond its coefficients; typed ones
+        // carry neither.
+        plan.curveAssay = curve.assay;
+        plan.highestCalibrationDose = highestCalibrationDose(curve);
+    }
+    plan.assay = AssayBox->currentIndex() == 1 ? Assay::Translocation : Assay::Dicentric;
+    if (!m_primaryPicked) {
+        // Until the user picks one, the primary method follows the curve: the
+        // covariance decides whether Merkle's limits can be had.
+        const QSignalBlocker blocker(PrimaryMethodBox);
+        PrimaryMethodBox->setCurrentIndex(static_cast<int>(defaultPrimaryMethod(plan.curve)));
+    }
+    plan.primary = static_cast<Method>(PrimaryMethodBox->currentIndex());
+    m_cases->setPrimary(plan.primary);
 
     plan.methods.clear();
     const std::pair<QCheckBox *, Method> methods[] = {{NormalBox, Method::Normal},
@@ -679,9 +844,6 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
         if (box->isChecked())
             plan.methods.push_back(method);
     }
-    if (plan.methods.empty())
-        return QStringLiteral("Choose at least one method for the whole-body dose.");
-    plan.primary = plan.methods.front();
     plan.partial = PartialBox->isChecked();
     if (plan.partial) {
         const auto d0 = decimalField(D0Edit, QStringLiteral("D0"));
@@ -863,6 +1025,7 @@ void TCaseAssessmentWindow::selectCase(int row) {
 void TCaseAssessmentWindow::showSelectedCase() {
     const char separator = decimalSeparator();
     ResultsTable->setRowCount(0);
+    CaseNotesLabel->clear();
     PartialLabel->clear();
     ScreeningLabel->clear();
     const int row = selectedCase();
@@ -871,9 +1034,14 @@ void TCaseAssessmentWindow::showSelectedCase() {
                                    : QStringLiteral("Dicentrics per cell");
     std::optional<CaseMarks> marks;
     const auto drawCurve = [&] {
-        CurveChart->setChart(
-            m_plan ? curveChart(m_plan->curve, marks, yieldTitle.toStdString(), separator)
-                   : Chart{});
+        if (!m_plan) {
+            CurveChart->setChart(Chart{});
+            return;
+        }
+        Chart chart = curveChart(m_plan->curve, marks, yieldTitle.toStdString(), separator);
+        if (marks)
+            chart.title += ", the case by " + std::string(nameOf(m_plan->primary));
+        CurveChart->setChart(chart);
     };
     if (row < 0) {
         CaseLabel->clear();
@@ -938,7 +1106,18 @@ void TCaseAssessmentWindow::showSelectedCase() {
         put(i, MethodColumn, methodCaption(e.method));
         putBounds(i, YieldColumn, e.yield);
         putBounds(i, DoseColumn, e.dose);
-        put(i, NoteColumn, e.note ? QString::fromStdString(*e.note) : QString());
+        put(i, NoteColumn, estimateNote(e));
+        if (e.method == m_plan->primary) {
+            // The row whose dose stands for the case.
+            ResultsTable->item(i, MethodColumn)
+                ->setText(methodCaption(e.method) + QStringLiteral(" (primary)"));
+            for (int column = 0; column < ResultColumnCount; ++column) {
+                QTableWidgetItem *item = ResultsTable->item(i, column);
+                QFont font = item->font();
+                font.setBold(true);
+                item->setFont(font);
+            }
+        }
     }
     if (result->partial) {
         put(methods, MethodColumn, QStringLiteral("Dolphin"));
@@ -971,22 +1150,31 @@ void TCaseAssessmentWindow::showSelectedCase() {
         }
     }
 
-    const auto limits = screeningLimits(m_plan->curve, s.cells, m_plan->curve.c);
+    QStringList notes;
+    for (const std::string &note : result->notes)
+        notes << QString::fromStdString(note);
+    CaseNotesLabel->setText(notes.join(u'\n'));
+
+    const auto limits = caseScreening(*m_plan, s.cells);
+    const QString background =
+        m_plan->assay == Assay::Translocation
+            ? QStringLiteral("the expected background count of translocations")
+            : QStringLiteral("the curve's background C");
     if (limits) {
         ScreeningLabel->setText(
-            QStringLiteral("Screening of %1 cells against the curve's background C: decision "
-                           "threshold %2 aberrations (%3 Gy), detection limit %4 aberrations "
-                           "(%5 Gy).")
+            QStringLiteral("Screening of %1 cells against %6: decision threshold %2 aberrations "
+                           "(%3 Gy), detection limit %4 aberrations (%5 Gy).")
                 .arg(QString::number(limits->cells), QString::number(limits->decisionThreshold),
                      resultText(limits->doseAtDecisionThreshold, DoseDecimals, separator),
                      resultText(limits->detectionLimit, 2, separator),
-                     resultText(limits->doseAtDetectionLimit, DoseDecimals, separator)));
+                     resultText(limits->doseAtDetectionLimit, DoseDecimals, separator),
+                     background));
     } else {
         ScreeningLabel->setText(QStringLiteral("No screening limits: ") +
                                 QString::fromStdString(limits.error()));
     }
-    if (!result->estimates.empty())
-        marks = CaseMarks{result->estimates.front().yield, result->estimates.front().dose};
+    if (const DoseEstimate *primary = result->estimateBy(m_plan->primary))
+        marks = CaseMarks{primary->yield, primary->dose};
     drawCurve();
 }
 
@@ -997,12 +1185,16 @@ void TCaseAssessmentWindow::showTriage() {
             const auto &result = m_cases->result(row);
             if (!result)
                 continue;
-            rows.push_back({m_cases->label(row).toStdString(),
-                            result->estimates.empty() ? Bounds{} : result->estimates.front().dose});
+            const DoseEstimate *primary = result->estimateBy(m_plan->primary);
+            rows.push_back({m_cases->label(row).toStdString(), primary ? primary->dose : Bounds{}});
         }
     }
-    TriageChart->setChart(rows.size() >= 2 ? triageChart(rows, m_bands, decimalSeparator())
-                                           : Chart{});
+    Chart chart;
+    if (rows.size() >= 2) {
+        chart = triageChart(rows, m_bands, decimalSeparator());
+        chart.title += ", doses by " + std::string(nameOf(m_plan->primary));
+    }
+    TriageChart->setChart(chart);
 }
 
 void TCaseAssessmentWindow::bandsEdited() {
@@ -1035,6 +1227,7 @@ void TCaseAssessmentWindow::warn(const QString &text) {
 
 void TCaseAssessmentWindow::AddCaseClick() {
     m_cases->addCase();
+    m_unsaved = true;
     selectCase(m_cases->rowCount() - 1);
 }
 
@@ -1043,6 +1236,7 @@ void TCaseAssessmentWindow::RemoveCaseClick() {
     if (!current.isValid())
         return;
     m_cases->removeCase(current.row());
+    m_unsaved = true;
     if (m_cases->rowCount() == 0)
         m_cases->addCase();
     // A recomputation on its way finds the rows by their revisions when it
@@ -1055,8 +1249,12 @@ void TCaseAssessmentWindow::RemoveCaseClick() {
 
 void TCaseAssessmentWindow::OpenCurveClick() {
     const auto fileName = platform().chooseFile(this, OpenCurveDialog);
-    if (!fileName)
-        return;
+    if (fileName)
+        openCurveFrom(*fileName);
+}
+
+void TCaseAssessmentWindow::openCurveFrom(const QString &path) {
+    const std::optional<QString> fileName = path;
     QString reason;
     const auto text = readRegularFile(*fileName, LargestCurveFile, &reason);
     if (!text) {
@@ -1073,6 +1271,7 @@ void TCaseAssessmentWindow::OpenCurveClick() {
     }
     m_fileCurve = std::move(*curve);
     m_fileCurveName = *fileName;
+    m_recentCurves->add(*fileName);
     {
         const QSignalBlocker blocker(CurveSourceBox);
         CurveSourceBox->setCurrentIndex(CurveFromFile);
@@ -1084,8 +1283,12 @@ void TCaseAssessmentWindow::OpenCurveClick() {
 
 void TCaseAssessmentWindow::ImportCasesClick() {
     const auto fileName = platform().chooseFile(this, ImportCasesDialog);
-    if (!fileName)
-        return;
+    if (fileName)
+        importCasesFrom(*fileName);
+}
+
+void TCaseAssessmentWindow::importCasesFrom(const QString &path) {
+    const std::optional<QString> fileName = path;
     QString reason;
     const auto text = readRegularFile(*fileName, LargestCasesFile, &reason);
     if (!text) {
@@ -1140,12 +1343,35 @@ void TCaseAssessmentWindow::ImportCasesClick() {
         platform().showError(this, QString::fromUtf8(messages::ErrorCaption), message);
         return;
     }
-    m_cases->setCases(cases);
+    bool append = false;
+    if (m_cases->hasContent()) {
+        const int answer = platform().ask(
+            this, QStringLiteral("Import Cases"),
+            QStringLiteral("The table holds cases already. Append the %1 cases of %2 after them, "
+                           "or replace them?")
+                .arg(cases.size())
+                .arg(*fileName),
+            {QStringLiteral("Append"), QStringLiteral("Replace"), QStringLiteral("Cancel")});
+        if (answer != 0 && answer != 1)
+            return;
+        append = answer == 0;
+    }
+    const int firstNew = append ? m_cases->rowCount() : 0;
+    if (append)
+        m_cases->appendCases(cases);
+    else
+        m_cases->setCases(cases);
+    // The rows the history knows are gone or moved.
+    m_casesEditing->clearHistory();
+    m_recentCases->add(*fileName);
+    // Replaced by a whole file, the table is that file; appended to, or with
+    // rows left out, it is a set of cases no file holds yet.
+    m_unsaved = append || !errors.empty();
     {
         const QSignalBlocker blocker(HighestCountBox);
         HighestCountBox->setValue(m_cases->highestCount());
     }
-    selectCase(0);
+    selectCase(std::min(firstNew, m_cases->rowCount() - 1));
     planChanged();
     if (!errors.empty())
         warn(listed(QStringLiteral("%1 rows could not be read and were left out; the other "
@@ -1237,4 +1463,85 @@ void TCaseAssessmentWindow::ExportResultsClick() {
         platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
                              QString::fromUtf8(messages::CannotWriteFile) + *fileName +
                                  QStringLiteral(": ") + error);
+}
+
+bool TCaseAssessmentWindow::casesUnsaved() const {
+    return m_unsaved && m_cases->hasContent();
+}
+
+bool TCaseAssessmentWindow::SaveCasesClick() {
+    std::vector<CaseRow> rows;
+    for (int row = 0; row < m_cases->rowCount(); ++row) {
+        const CasesModel::Reading &reading = m_cases->reading(row);
+        if (reading.error) {
+            warn(QStringLiteral("Row %1: %2. Correct the case or remove it before you save the "
+                                "cases.")
+                     .arg(row + 1)
+                     .arg(QString::fromStdString(*reading.error)));
+            return false;
+        }
+        if (!reading.counts) {
+            if (m_cases->id(row)) {
+                warn(QStringLiteral("Row %1 has an ID but no counts. Type its counts or remove "
+                                    "it before you save the cases.")
+                         .arg(row + 1));
+                return false;
+            }
+            continue; // an empty row is no case
+        }
+        rows.push_back({m_cases->id(row), *reading.counts, 0});
+    }
+    if (rows.empty()) {
+        warn(QStringLiteral("There is no case to save."));
+        return false;
+    }
+    const auto text = casesCsv(rows);
+    if (!text) {
+        warn(QString::fromStdString(text.error().reason) + u'.');
+        return false;
+    }
+    const auto fileName = platform().chooseFile(this, SaveCasesDialog);
+    if (!fileName)
+        return false;
+    // Written beside the old file and put in its place only when complete.
+    const QString error = saveWhole(*fileName, QByteArray::fromStdString(*text));
+    if (!error.isEmpty()) {
+        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
+                             QString::fromUtf8(messages::CannotWriteFile) + *fileName +
+                                 QStringLiteral(": ") + error);
+        return false;
+    }
+    m_unsaved = false;
+    m_recentCases->add(*fileName);
+    return true;
+}
+
+void TCaseAssessmentWindow::closeEvent(QCloseEvent *event) {
+    if (!casesUnsaved()) {
+        event->accept();
+        return;
+    }
+    const int answer = platform().ask(
+        this, QStringLiteral("Case Assessment"),
+        QStringLiteral("The cases were changed and are not saved. Save them before the window "
+                       "closes?"),
+        {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")});
+    if (answer == 0 && SaveCasesClick()) {
+        event->accept();
+        return;
+    }
+    if (answer == 1) {
+        // The window is only hidden: what is discarded must not be there
+        // when it opens again.
+        m_runner->cancel();
+        m_cases->setCases({});
+        m_cases->addCase();
+        m_casesEditing->clearHistory();
+        m_unsaved = false;
+        selectCase(0);
+        planChanged();
+        event->accept();
+        return;
+    }
+    event->ignore();
 }

@@ -26,21 +26,27 @@
 #include <optional>
 
 class QCheckBox;
+class QCloseEvent;
+class QKeySequence;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QTableView;
 class QTableWidget;
 class QTabWidget;
+class QToolButton;
 
 namespace karvela {
 class AssessmentRunner;
 class CasesModel;
 class ChartView;
+class RecentFiles;
 class ReportDetailsBox;
+class TableEditing;
 } // namespace karvela
 
 class TCaseAssessmentWindow : public QWidget {
@@ -56,6 +62,10 @@ public:
     enum CurveSourceIndex { CurveTyped = 0, CurveFromFile = 1, CurveFromCalibration = 2 };
 
     karvela::CasesModel &cases() const { return *m_cases; }
+    // Undo, redo, copy, paste and drops of the cases table.
+    karvela::TableEditing &casesEditing() const { return *m_casesEditing; }
+    karvela::RecentFiles &recentCases() const { return *m_recentCases; }
+    karvela::RecentFiles &recentCurves() const { return *m_recentCurves; }
     // The plan the results are computed with, or why there is none.
     const std::optional<karvela::AssessmentPlan> &plan() const { return m_plan; }
     // A recomputation of all cases is on its way.
@@ -70,6 +80,9 @@ public:
     // The cases.
     QTableView *CasesTable = nullptr;
     QPushButton *ImportCasesButton = nullptr;
+    QPushButton *SaveCasesButton = nullptr;
+    // The cases files opened or saved lately.
+    QToolButton *RecentCasesButton = nullptr;
     QPushButton *AddCaseButton = nullptr;
     QPushButton *RemoveCaseButton = nullptr;
     QSpinBox *HighestCountBox = nullptr;
@@ -78,6 +91,8 @@ public:
     QPushButton *OpenCurveButton = nullptr;
     // Takes the Calibration window's fit as it is now.
     QPushButton *TakeFitButton = nullptr;
+    // The curve files opened lately.
+    QToolButton *RecentCurvesButton = nullptr;
     QLineEdit *CoefficientCEdit = nullptr;
     QLineEdit *CoefficientAlphaEdit = nullptr;
     QLineEdit *CoefficientBetaEdit = nullptr;
@@ -100,7 +115,12 @@ public:
     QComboBox *EthnicityBox = nullptr;
     QComboBox *RegionBox = nullptr;
     QLineEdit *BackgroundCountEdit = nullptr;
-    // The methods.
+    // The controls of the curve, the assay and the methods, which scroll
+    // when the window is too low for them.
+    QScrollArea *InputsScroll = nullptr;
+    // The methods. The primary method's dose stands for the case; the
+    // methods ticked add rows to the results.
+    QComboBox *PrimaryMethodBox = nullptr; // in the order of Method
     QCheckBox *NormalBox = nullptr;
     QCheckBox *ExactPoissonBox = nullptr;
     QCheckBox *Merkle83Box = nullptr;
@@ -115,6 +135,8 @@ public:
     QPushButton *CancelRecomputeButton = nullptr;
     QLabel *CaseLabel = nullptr;
     QTableWidget *ResultsTable = nullptr;
+    // The caveats about the case as a whole.
+    QLabel *CaseNotesLabel = nullptr;
     QLabel *PartialLabel = nullptr;
     QLabel *ScreeningLabel = nullptr;
     QTabWidget *ChartTabs = nullptr;
@@ -128,9 +150,13 @@ public:
     karvela::ReportDetailsBox *ReportDetails = nullptr; // case, person, laboratory, analyst
 
     karvela::FileDialogSetup ImportCasesDialog;
+    karvela::FileDialogSetup SaveCasesDialog;
     karvela::FileDialogSetup OpenCurveDialog;
     karvela::FileDialogSetup ExportResultsDialog;
     karvela::FileDialogSetup SaveReportDialog;
+
+    // The cases were typed, edited or put together and not saved since.
+    bool casesUnsaved() const;
 
     // ReportScopeBox's items.
     enum ReportScope { ReportSelectedCase = 0, ReportAllCases = 1 };
@@ -155,9 +181,15 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void ImportCasesClick();
+    // Reads a cases file into the table; when the table holds cases, asks
+    // whether to append them or replace them first.
+    void importCasesFrom(const QString &fileName);
+    // "Save Cases...": true once they are saved.
+    bool SaveCasesClick();
     void AddCaseClick();
     void RemoveCaseClick();
     void OpenCurveClick();
+    void openCurveFrom(const QString &fileName);
     void TakeFitClick();
     void ExportResultsClick();
     // "Save Report As PDF...": the selected case or all cases, as the
@@ -167,8 +199,16 @@ public Q_SLOTS:
     // no dose until the inputs change.
     void CancelRecomputeClick();
 
+protected:
+    // Asks to save cases not saved yet; Discard empties the table, since the
+    // window is only hidden.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildControls();
+    void setShortcut(QPushButton *button, const QKeySequence &keys);
+    bool hasCases() const;
+    void primaryChosen();
     QWidget *buildCurveGroup();
     QWidget *buildAssayGroup();
     QWidget *buildMethodsGroup();
@@ -207,6 +247,9 @@ private:
     CurveSource m_calibrationFit;
     karvela::CasesModel *m_cases = nullptr;
     karvela::AssessmentRunner *m_runner = nullptr;
+    karvela::TableEditing *m_casesEditing = nullptr;
+    karvela::RecentFiles *m_recentCases = nullptr;
+    karvela::RecentFiles *m_recentCurves = nullptr;
     std::optional<karvela::CalibrationCurve> m_fileCurve;
     QString m_fileCurveName;
     std::optional<karvela::CalibrationCurve> m_calibrationCurve;
@@ -215,4 +258,7 @@ private:
     karvela::DoseBands m_bands;
     int m_previousSource = CurveTyped;
     bool m_building = true;
+    // The user picked the primary method: it no longer follows the curve.
+    bool m_primaryPicked = false;
+    bool m_unsaved = false;
 };

@@ -45,7 +45,7 @@ int CasesModel::rowCount(const QModelIndex &parent) const {
 }
 
 int CasesModel::columnCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : FirstCountColumn + m_highestCount + 1;
+    return parent.isValid() ? 0 : doseColumn() + 1;
 }
 
 QString CasesModel::countHeader(int column) const {
@@ -63,35 +63,45 @@ QVariant CasesModel::headerData(int section, Qt::Orientation orientation, int ro
     if (orientation == Qt::Vertical)
         return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
     if (role == Qt::ToolTipRole) {
-        switch (section) {
-        case YieldColumn:
+        if (section == yieldColumn())
             return QStringLiteral("Aberrations per cell, X/N, as counted");
-        case IndexColumn:
+        if (section == indexColumn())
             return QStringLiteral("Dispersion index s\u00b2/y");
-        case UColumn:
+        if (section == uColumn())
             return QStringLiteral("The u test of the dispersion; |u| > 1.96 is marked in red");
-        case DoseColumn:
-            return QStringLiteral("The whole-body dose by the first method chosen");
-        default:
-            return {};
-        }
+        if (section == doseColumn())
+            return QStringLiteral("The whole-body dose by the primary method, %1")
+                .arg(QString::fromUtf8(nameOf(m_primary)));
+        return {};
     }
     if (role != Qt::DisplayRole)
         return {};
-    switch (section) {
-    case IdColumn:
+    if (section == IdColumn)
         return QStringLiteral("ID");
-    case YieldColumn:
+    if (section == yieldColumn())
         return QStringLiteral("y");
-    case IndexColumn:
+    if (section == indexColumn())
         return QStringLiteral("DI");
-    case UColumn:
+    if (section == uColumn())
         return QStringLiteral("u");
-    case DoseColumn:
-        return QStringLiteral("Dose (Gy)");
-    default:
-        return countHeader(section);
-    }
+    if (section == doseColumn())
+        return doseHeading(m_primary);
+    return countHeader(section);
+}
+
+QString doseHeading(Method method) {
+    const std::string_view name = nameOf(method);
+    return QStringLiteral("Dose (Gy), ") +
+           QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+void CasesModel::setPrimary(Method method) {
+    if (method == m_primary)
+        return;
+    m_primary = method;
+    Q_EMIT headerDataChanged(Qt::Horizontal, doseColumn(), doseColumn());
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0, doseColumn()), index(rowCount() - 1, doseColumn()));
 }
 
 Qt::ItemFlags CasesModel::flags(const QModelIndex &index) const {
@@ -99,7 +109,7 @@ Qt::ItemFlags CasesModel::flags(const QModelIndex &index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     const int column = index.column();
-    if (column == YieldColumn || column == IndexColumn || column == UColumn || column == DoseColumn)
+    if (column >= yieldColumn())
         return shown;
     if (column == CellsColumn || column == AberrationsColumn) {
         const Row &row = m_rows[static_cast<std::size_t>(index.row())];
@@ -137,29 +147,27 @@ QVariant CasesModel::data(const QModelIndex &index, int role) const {
     }
     const bool marked = hasU && std::abs(u) > DispersionTestLimit;
     if (role == Qt::ForegroundRole) {
-        if (column == YieldColumn && row.reading.error)
+        if (column == yieldColumn() && row.reading.error)
             return QBrush(Qt::red);
-        if (column == UColumn && marked)
+        if (column == uColumn() && marked)
             return QBrush(Qt::red);
         return {};
     }
     if (role == Qt::ToolTipRole) {
-        if (column == YieldColumn && row.reading.error)
+        if (column == yieldColumn() && row.reading.error)
             return QString::fromStdString(*row.reading.error);
-        if (column == UColumn && marked)
+        if (column == uColumn() && marked)
             return u > 0 ? QStringLiteral("Over-dispersed at the 5% level")
                          : QStringLiteral("Under-dispersed at the 5% level");
-        if (column == DoseColumn && row.pending)
+        if (column == doseColumn() && row.pending)
             return QStringLiteral("Being computed");
         return {};
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    switch (column) {
-    case IdColumn:
+    if (column == IdColumn)
         return row.id;
-    case CellsColumn:
-    case AberrationsColumn:
+    if (column == CellsColumn || column == AberrationsColumn) {
         if (derived) {
             if (!row.reading.counts)
                 return QString();
@@ -167,7 +175,10 @@ QVariant CasesModel::data(const QModelIndex &index, int role) const {
                                                    : row.reading.counts->aberrations);
         }
         return column == CellsColumn ? row.cells : row.aberrations;
-    case YieldColumn:
+    }
+    if (isCount(column))
+        return row.counts[static_cast<std::size_t>(column - FirstCountColumn)];
+    if (column == yieldColumn()) {
         if (row.reading.error)
             return QStringLiteral("?");
         if (!row.reading.counts)
@@ -175,19 +186,18 @@ QVariant CasesModel::data(const QModelIndex &index, int role) const {
         return resultText(static_cast<double>(row.reading.counts->aberrations) /
                               static_cast<double>(row.reading.counts->cells),
                           DoseDecimals, m_separator);
-    case IndexColumn:
-        return hasIndex ? resultText(dispersionIndex, IndexDecimals, m_separator) : QString();
-    case UColumn:
-        return hasU ? resultText(u, IndexDecimals, m_separator) : QString();
-    case DoseColumn:
-        if (row.pending)
-            return QStringLiteral("\u2026");
-        if (row.result && !row.result->estimates.empty())
-            return resultText(row.result->estimates.front().dose.value, DoseDecimals, m_separator);
-        return QString();
-    default:
-        return row.counts[static_cast<std::size_t>(column - FirstCountColumn)];
     }
+    if (column == indexColumn())
+        return hasIndex ? resultText(dispersionIndex, IndexDecimals, m_separator) : QString();
+    if (column == uColumn())
+        return hasU ? resultText(u, IndexDecimals, m_separator) : QString();
+    if (row.pending)
+        return QStringLiteral("\u2026");
+    if (row.result) {
+        if (const DoseEstimate *e = row.result->estimateBy(m_primary))
+            return resultText(e->dose.value, DoseDecimals, m_separator);
+    }
+    return QString();
 }
 
 bool CasesModel::setData(const QModelIndex &index, const QVariant &value, int role) {
@@ -201,6 +211,7 @@ bool CasesModel::setData(const QModelIndex &index, const QVariant &value, int ro
             return true;
         row.id = value.toString();
         Q_EMIT dataChanged(index, index);
+        Q_EMIT cellEdited();
         return true;
     }
     if (!countOf(text)) {
@@ -223,6 +234,7 @@ bool CasesModel::setData(const QModelIndex &index, const QVariant &value, int ro
     row.result.reset();
     Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     Q_EMIT caseEdited(index.row());
+    Q_EMIT cellEdited();
     return true;
 }
 
@@ -283,6 +295,32 @@ std::optional<QString> CasesModel::setHighestCount(int k) {
     return std::nullopt;
 }
 
+CasesModel::Row CasesModel::rowOf(const CaseRow &c) {
+    Row row;
+    row.id = c.id ? QString::fromStdString(*c.id) : QString();
+    row.counts.resize(static_cast<std::size_t>(m_highestCount + 1));
+    if (c.counts.distribution.empty()) {
+        row.cells = countText(c.counts.cells);
+        row.aberrations = countText(c.counts.aberrations);
+    } else {
+        for (std::size_t i = 0; i < c.counts.distribution.size() && i < row.counts.size(); ++i)
+            row.counts[i] = countText(c.counts.distribution[i]);
+    }
+    read(row);
+    row.revision = m_nextRevision++;
+    return row;
+}
+
+bool CasesModel::blank(const Row &row) {
+    return row.id.isEmpty() && row.cells.isEmpty() && row.aberrations.isEmpty() &&
+           std::all_of(row.counts.begin(), row.counts.end(),
+                       [](const QString &c) { return c.isEmpty(); });
+}
+
+bool CasesModel::hasContent() const {
+    return std::any_of(m_rows.begin(), m_rows.end(), [](const Row &r) { return !blank(r); });
+}
+
 void CasesModel::setCases(const std::vector<CaseRow> &cases) {
     beginResetModel();
     std::size_t longest = 0;
@@ -291,21 +329,28 @@ void CasesModel::setCases(const std::vector<CaseRow> &cases) {
     m_highestCount = std::clamp(static_cast<int>(longest) - 1, m_highestCount, LargestHighestCount);
     m_rows.clear();
     m_rows.reserve(cases.size());
-    for (const CaseRow &c : cases) {
-        Row row;
-        row.id = c.id ? QString::fromStdString(*c.id) : QString();
-        row.counts.resize(static_cast<std::size_t>(m_highestCount + 1));
-        if (c.counts.distribution.empty()) {
-            row.cells = countText(c.counts.cells);
-            row.aberrations = countText(c.counts.aberrations);
-        } else {
-            for (std::size_t i = 0; i < c.counts.distribution.size() && i < row.counts.size(); ++i)
-                row.counts[i] = countText(c.counts.distribution[i]);
-        }
-        read(row);
-        row.revision = m_nextRevision++;
-        m_rows.push_back(std::move(row));
+    for (const CaseRow &c : cases)
+        m_rows.push_back(rowOf(c));
+    endResetModel();
+}
+
+void CasesModel::appendCases(const std::vector<CaseRow> &cases) {
+    beginResetModel();
+    std::size_t longest = 0;
+    for (const CaseRow &c : cases)
+        longest = std::max(longest, c.counts.distribution.size());
+    const int k = std::clamp(static_cast<int>(longest) - 1, m_highestCount, LargestHighestCount);
+    if (k != m_highestCount) {
+        m_highestCount = k;
+        for (Row &row : m_rows)
+            row.counts.resize(static_cast<std::size_t>(k + 1));
     }
+    m_rows.erase(
+        std::remove_if(m_rows.begin(), m_rows.end(), [](const Row &r) { return blank(r); }),
+        m_rows.end());
+    m_rows.reserve(m_rows.size() + cases.size());
+    for (const CaseRow &c : cases)
+        m_rows.push_back(rowOf(c));
     endResetModel();
 }
 
@@ -345,7 +390,7 @@ void CasesModel::setPending() {
         row.pending = row.reading.counts.has_value();
     }
     if (!m_rows.empty())
-        Q_EMIT dataChanged(index(0, DoseColumn), index(rowCount() - 1, DoseColumn));
+        Q_EMIT dataChanged(index(0, doseColumn()), index(rowCount() - 1, doseColumn()));
 }
 
 void CasesModel::clearResults() {
@@ -354,14 +399,14 @@ void CasesModel::clearResults() {
         row.pending = false;
     }
     if (!m_rows.empty())
-        Q_EMIT dataChanged(index(0, DoseColumn), index(rowCount() - 1, DoseColumn));
+        Q_EMIT dataChanged(index(0, doseColumn()), index(rowCount() - 1, doseColumn()));
 }
 
 void CasesModel::setResult(int row, std::optional<CaseAssessment> result) {
     Row &r = m_rows[static_cast<std::size_t>(row)];
     r.result = std::move(result);
     r.pending = false;
-    Q_EMIT dataChanged(index(row, DoseColumn), index(row, DoseColumn));
+    Q_EMIT dataChanged(index(row, doseColumn()), index(row, doseColumn()));
 }
 
 void CasesModel::setResults(std::vector<std::optional<CaseAssessment>> results,
@@ -381,7 +426,7 @@ void CasesModel::setResults(std::vector<std::optional<CaseAssessment>> results,
         row.pending = false;
     }
     if (!m_rows.empty())
-        Q_EMIT dataChanged(index(0, DoseColumn), index(rowCount() - 1, DoseColumn));
+        Q_EMIT dataChanged(index(0, doseColumn()), index(rowCount() - 1, doseColumn()));
 }
 
 } // namespace karvela

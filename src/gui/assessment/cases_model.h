@@ -2,10 +2,10 @@
 #pragma once
 
 // The cases of the Case Assessment window as a table model: one row per case,
-// its ID, N and X or the cells with 0, 1, ... k aberrations, the yield, DI and
-// u its counts give, and the dose of its assessment once there is one. A
-// model and not an item widget, so that ten thousand cases cost only the rows
-// on the screen.
+// what is typed first (its ID, N and X or the cells with 0, 1, ... k
+// aberrations), then what they give (the yield, DI and u) and the dose of its
+// assessment by the primary method once there is one. A model and not an item
+// widget, so that ten thousand cases cost only the rows on the screen.
 
 #include "core/assessment/case_assessment.h"
 #include "core/assessment/cases_csv.h"
@@ -26,11 +26,12 @@ public:
     static constexpr int IdColumn = 0;
     static constexpr int CellsColumn = 1;
     static constexpr int AberrationsColumn = 2;
-    static constexpr int YieldColumn = 3;
-    static constexpr int IndexColumn = 4;
-    static constexpr int UColumn = 5;
-    static constexpr int DoseColumn = 6;
-    static constexpr int FirstCountColumn = 7;
+    static constexpr int FirstCountColumn = 3;
+    // The computed columns follow C0..Ck, so they move with k.
+    int yieldColumn() const { return FirstCountColumn + m_highestCount + 1; }
+    int indexColumn() const { return yieldColumn() + 1; }
+    int uColumn() const { return yieldColumn() + 2; }
+    int doseColumn() const { return yieldColumn() + 3; }
 
     static constexpr int DefaultHighestCount = 5;
     static constexpr int LargestHighestCount = 30;
@@ -53,6 +54,10 @@ public:
 
     // Replaces every case by those read from a file.
     void setCases(const std::vector<CaseRow> &cases);
+    // Puts them after the cases there are, in place of the empty rows.
+    void appendCases(const std::vector<CaseRow> &cases);
+    // Some row holds an ID or a count.
+    bool hasContent() const;
     void addCase();
     void removeCase(int row);
 
@@ -72,7 +77,10 @@ public:
     std::uint64_t revision(int row) const { return m_rows[static_cast<std::size_t>(row)].revision; }
 
     // The results: pending (a recomputation is on its way), or the result of
-    // the counts, or none. The dose column shows the first method's dose.
+    // the counts, or none. The dose column shows the primary method's dose,
+    // and names the method in its heading.
+    void setPrimary(Method method);
+    Method primary() const { return m_primary; }
     void setPending();
     void clearResults();
     void setResult(int row, std::optional<CaseAssessment> result);
@@ -92,6 +100,8 @@ Q_SIGNALS:
     void refused(const QString &message);
     // The counts of one row changed (not its ID alone).
     void caseEdited(int row);
+    // A cell took a new text: an ID or a count.
+    void cellEdited();
 
 private:
     struct Row {
@@ -106,12 +116,20 @@ private:
     };
 
     void read(Row &row) const;
+    Row rowOf(const CaseRow &c);
+    static bool blank(const Row &row);
     QString countHeader(int column) const;
+    bool isCount(int column) const { return column >= FirstCountColumn && column < yieldColumn(); }
 
     std::vector<Row> m_rows;
     int m_highestCount = DefaultHighestCount;
     std::uint64_t m_nextRevision = 1;
     char m_separator = '.';
+    Method m_primary = Method::Merkle83;
 };
+
+// "Dose (Gy), merkle-83": the heading of a dose by that method, in the
+// method's name as the exports and reports write it.
+QString doseHeading(Method method);
 
 } // namespace karvela

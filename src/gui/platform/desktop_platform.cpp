@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/platform/desktop_platform.h"
 
-#include "gui/platform/browser_lookup.h"
 #include "core/dialogs/dialog_filter.h"
 #include "core/messages/messages.h"
+#include "gui/platform/browser_lookup.h"
 
 #include <QClipboard>
 #include <QColorDialog>
@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 
 namespace karvela {
 
@@ -25,6 +26,22 @@ void DesktopPlatform::showWarning(QWidget *parent, const QString &text) {
 void DesktopPlatform::showError(QWidget *parent, const QString &caption, const QString &text) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+int DesktopPlatform::ask(QWidget *parent, const QString &caption, const QString &text,
+                         const QStringList &answers) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> buttons;
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        buttons << box.addButton(answers[i], i + 1 == answers.size() ? QMessageBox::RejectRole
+                                                                     : QMessageBox::AcceptRole);
+    if (buttons.isEmpty())
+        return -1;
+    box.setDefaultButton(qobject_cast<QPushButton *>(buttons.front()));
+    box.setEscapeButton(buttons.back());
+    box.exec();
+    const auto chosen = buttons.indexOf(box.clickedButton());
+    return chosen < 0 ? static_cast<int>(buttons.size() - 1) : static_cast<int>(chosen);
 }
 
 QStringList qtNameFilters(const QString &filter) {

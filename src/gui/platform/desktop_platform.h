@@ -11,6 +11,8 @@ class DesktopPlatform : public Platform {
 public:
     void showWarning(QWidget *parent, const QString &text) override;
     void showError(QWidget *parent, const QString &caption, const QString &text) override;
+    int ask(QWidget *parent, const QString &caption, const QString &text,
+            const QStringList &answers) override;
     std::optional<QString> chooseFile(QWidget *parent, const FileDialogSetup &dialog) override;
     std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial) override;
     void setClipboardText(const QString &text) override;

@@ -51,6 +51,12 @@ public:
     virtual void showWarning(QWidget *parent, const QString &text) = 0;
     // A modal error box with a caption, an error icon and a single OK button.
     virtual void showError(QWidget *parent, const QString &caption, const QString &text) = 0;
+    // A modal question with a button for each answer, the first the default;
+    // the index of the answer chosen. Escape or closing the box answers the
+    // last one, which should therefore be the answer that changes nothing
+    // ("Cancel").
+    virtual int ask(QWidget *parent, const QString &caption, const QString &text,
+                    const QStringList &answers) = 0;
     // The file name the user confirmed, or nothing when the dialog was cancelled.
     virtual std::optional<QString> chooseFile(QWidget *parent, const FileDialogSetup &dialog) = 0;
     // The colour the user confirmed, or nothing when the dialog was cancelled.

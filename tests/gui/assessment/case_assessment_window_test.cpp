@@ -8,6 +8,7 @@
 #include "write_failure.h"
 
 #include "core/assessment/case_assessment.h"
+#include "core/assessment/cases_csv.h"
 #include "core/assessment/results_csv.h"
 #include "core/calibration/counts_csv.h"
 #include "core/calibration/curve_fit.h"
@@ -18,7 +19,10 @@
 #include "gui/assessment/result_text.h"
 #include "gui/calibration/calibration_window.h"
 #include "gui/chart/chart_view.h"
+#include "gui/widgets/recent_files.h"
+#include "gui/widgets/table_editing.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,14 +31,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -207,14 +217,19 @@ TEST_P(AssessmentWindow, ATypedCaseGivesTheCoresAssessment) {
     }
     EXPECT_EQ(shown(0, Cases::CellsColumn), QStringLiteral("361"));
     EXPECT_EQ(shown(0, Cases::AberrationsColumn), QStringLiteral("100"));
-    EXPECT_EQ(shown(0, Cases::DoseColumn), resultText(expected.estimates[0].dose.value, 4, s));
+    // The cases table and the chart show the primary method's dose: Merkle's
+    // 83% with this covariance, not the first row's.
+    EXPECT_EQ(window().PrimaryMethodBox->currentIndex(), static_cast<int>(Method::Merkle83));
+    const DoseEstimate &primary = *expected.estimateBy(Method::Merkle83);
+    EXPECT_EQ(shown(0, cases().doseColumn()), resultText(primary.dose.value, 4, s));
     EXPECT_TRUE(window().PartialLabel->text().contains(
         resultText((**expected.partial).fractionIrradiated.value, 4, s)));
     EXPECT_TRUE(window().ScreeningLabel->text().contains(QStringLiteral("361 cells")));
     // The curve chart is the core's chart of this curve with the case on it.
-    const DoseEstimate &first = expected.estimates[0];
-    EXPECT_EQ(window().CurveChart->chart(),
-              curveChart(plan.curve, CaseMarks{first.yield, first.dose}, "Dicentrics per cell", s));
+    Chart chart =
+        curveChart(plan.curve, CaseMarks{primary.yield, primary.dose}, "Dicentrics per cell", s);
+    chart.title += ", the case by merkle-83";
+    EXPECT_EQ(window().CurveChart->chart(), chart);
     EXPECT_TRUE(desktop().messages.empty())
         << desktop().texts().join(QLatin1Char('|')).toStdString();
 }
@@ -226,7 +241,7 @@ TEST_P(AssessmentWindow, ACellThatIsNoCountChangesNothing) {
     typeExample1();
     ASSERT_TRUE(window().waitForResults());
     const Bounds before = cases().result(0)->estimates[0].dose;
-    const QString doseBefore = shown(0, Cases::DoseColumn);
+    const QString doseBefore = shown(0, cases().doseColumn());
     const char *bad[] = {"12a", "-3", "1.5", "9007199254740993", "99999999999999999999", "2 2"};
     for (const char *text : bad) {
         desktop().messages.clear();
@@ -237,7 +252,7 @@ TEST_P(AssessmentWindow, ACellThatIsNoCountChangesNothing) {
             << desktop().messages[0].text.toStdString();
         EXPECT_EQ(shown(0, Cases::FirstCountColumn + 2), QStringLiteral("22"));
         EXPECT_EQ(cases().result(0)->estimates[0].dose, before);
-        EXPECT_EQ(shown(0, Cases::DoseColumn), doseBefore);
+        EXPECT_EQ(shown(0, cases().doseColumn()), doseBefore);
     }
     // N and X of a typed total, and an ID, are checked alike (the ID is free text).
     desktop().messages.clear();
@@ -266,7 +281,7 @@ TEST_P(AssessmentWindow, MarksOverAndUnderDispersion) {
         for (std::size_t i = 0; i < rows[r].counts.size(); ++i)
             ASSERT_TRUE(type(r, Cases::FirstCountColumn + static_cast<int>(i),
                              QString::fromLatin1(rows[r].counts[i])));
-        const QModelIndex u = cases().index(r, Cases::UColumn);
+        const QModelIndex u = cases().index(r, cases().uColumn());
         const QVariant colour = cases().data(u, Qt::ForegroundRole);
         EXPECT_EQ(colour.isValid() && colour.value<QBrush>().color() == QColor(Qt::red),
                   rows[r].red)
@@ -353,6 +368,7 @@ TEST_P(AssessmentWindow, RefusesABadHeaderAndListsBadRows) {
     for (int i = 0; i < 7; ++i)
         csv += "bad,1x0,3\n";
     csv += "good 2,200,9\n";
+    desktop().questionAnswers = {1}; // replace the typed case
     import(write(QStringLiteral("rows.csv"), csv));
     ASSERT_EQ(desktop().messages.size(), 1u);
     const QString message = desktop().messages[0].text;
@@ -463,7 +479,7 @@ TEST_P(AssessmentWindow, SavesAReportOfTheSelectedCaseOrOfAllCases) {
 TEST_P(AssessmentWindow, NeverShowsAStaleResult) {
     typeReferenceCurve();
     import(write(QStringLiteral("many.csv"), generatedCases(2000)));
-    const QString oldDose = shown(1999, Cases::DoseColumn);
+    const QString oldDose = shown(1999, cases().doseColumn());
     // Every result the window announces, as it announces it.
     std::vector<std::optional<Bounds>> announced;
     QObject::connect(&window(), &TCaseAssessmentWindow::resultsUpdated, &window(), [&] {
@@ -473,7 +489,7 @@ TEST_P(AssessmentWindow, NeverShowsAStaleResult) {
     window().CoefficientAlphaEdit->setText(inNotation(QStringLiteral("0.03")));
     window().CoefficientAlphaEdit->setText(inNotation(QStringLiteral("0.04")));
     ASSERT_TRUE(window().recomputing());
-    EXPECT_EQ(shown(1999, Cases::DoseColumn), QStringLiteral("\u2026"));
+    EXPECT_EQ(shown(1999, cases().doseColumn()), QStringLiteral("\u2026"));
     EXPECT_FALSE(cases().result(1999).has_value());
     EXPECT_EQ(window().ResultsTable->rowCount(), 0);
     EXPECT_TRUE(window().TriageChart->chart().items.empty());
@@ -499,7 +515,7 @@ TEST_P(AssessmentWindow, NeverShowsAStaleResult) {
     for (const auto &dose : announced)
         EXPECT_TRUE(!dose || *dose == newest);
     EXPECT_EQ(announced.back(), newest);
-    EXPECT_NE(shown(1999, Cases::DoseColumn), oldDose);
+    EXPECT_NE(shown(1999, cases().doseColumn()), oldDose);
 }
 
 // Inputs that make no plan: the reason once in the status line, no box, and
@@ -527,8 +543,6 @@ TEST_P(AssessmentWindow, InvalidInputsShowTheirReasonInTheStatusLine) {
              w.PaintEdit->setText(QStringLiteral("1,2,99"));
          },
          "Painted chromosomes: "},
-        {[](TCaseAssessmentWindow &w) { w.Merkle83Box->setChecked(false); },
-         "Choose at least one method"},
         {[](TCaseAssessmentWindow &w) {
              w.ExposureBox->setCurrentIndex(1);
              w.TimeEdit->setText(QStringLiteral("0"));
@@ -548,7 +562,7 @@ TEST_P(AssessmentWindow, InvalidInputsShowTheirReasonInTheStatusLine) {
             << window().StatusLabel->text().toStdString();
         EXPECT_FALSE(window().plan().has_value());
         EXPECT_FALSE(cases().result(0).has_value());
-        EXPECT_TRUE(shown(0, Cases::DoseColumn).isEmpty());
+        EXPECT_TRUE(shown(0, cases().doseColumn()).isEmpty());
         EXPECT_EQ(window().ResultsTable->rowCount(), 0);
     }
     EXPECT_TRUE(desktop().messages.empty())
@@ -627,6 +641,13 @@ TEST_P(AssessmentWindow, TakesTheCurveFromAFileOrTheCalibrationWindow) {
     const auto fitted = assessCase(plan, *cases().reading(0).counts);
     EXPECT_EQ(cases().result(0)->estimates[0].dose, fitted.estimates[0].dose);
     EXPECT_TRUE(window().CurveLabel->text().contains(QStringLiteral("Calibration window")));
+    // What the fit knows beyond its coefficients goes into the plan; typed
+    // coefficients know neither.
+    ASSERT_TRUE(window().plan().has_value());
+    EXPECT_EQ(window().plan()->curveAssay, calibration->curve()->assay);
+    EXPECT_EQ(window().plan()->highestCalibrationDose,
+              highestCalibrationDose(*calibration->curve()));
+    EXPECT_TRUE(window().plan()->highestCalibrationDose.has_value());
 
     // A new fit there is taken on request only.
     calibration->ModelBox->setCurrentIndex(1); // linear
@@ -688,12 +709,12 @@ TEST_P(AssessmentWindow, TheCasesTableShowsEachRowsOwnNumbers) {
     // A recomputation of all rows as well as the edits one by one.
     window().Merkle95Box->setChecked(true);
     ASSERT_TRUE(window().waitForResults());
-    // ID, N, X, y, DI, u, dose, C0 ... C5.
+    // What is typed first: ID, N, X, C0 ... C5; then y, DI, u, dose.
     const std::vector<std::vector<const char *>> expected = {
-        {"A", "100", "20", "0.2000", "", "", "1.6165", "", "", "", "", "", ""},
-        {"example 1", "361", "100", "0.2770", "1.768", "10.354", "1.9313", "302", "28", "22", "8",
-         "1", "0"},
-        {"B", "100", "12", "0.1200", "1.226", "1.658", "1.2156", "90", "8", "2", "", "", ""},
+        {"A", "100", "20", "", "", "", "", "", "", "0.2000", "", "", "1.6165"},
+        {"example 1", "361", "100", "302", "28", "22", "8", "1", "0", "0.2770", "1.768", "10.354",
+         "1.9313"},
+        {"B", "100", "12", "90", "8", "2", "", "", "", "0.1200", "1.226", "1.658", "1.2156"},
         {"", "", "", "", "", "", "", "", "", "", "", "", ""},
     };
     ASSERT_EQ(cases().rowCount(), 4);
@@ -814,7 +835,7 @@ TEST_P(AssessmentWindow, ARecomputationShowsItsProgressAndCanBeCancelled) {
     QTest::qWait(200);
     for (int row : {0, 1500, 2999}) {
         EXPECT_FALSE(cases().result(row).has_value()) << row;
-        EXPECT_TRUE(shown(row, Cases::DoseColumn).isEmpty()) << row;
+        EXPECT_TRUE(shown(row, cases().doseColumn()).isEmpty()) << row;
     }
     EXPECT_EQ(window().ResultsTable->rowCount(), 0);
 
@@ -888,4 +909,395 @@ TEST_P(AssessmentWindow, ACancelledReportLeavesTheOldFile) {
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("many.csv"), QStringLiteral("report.pdf")}));
     EXPECT_EQ(window().findChild<QProgressDialog *>(QStringLiteral("ProgressDialog")), nullptr);
+}
+
+// One method's dose stands for the case: Merkle's 83% when the curve has a
+// covariance, the exact Poisson limits without one, and the user's pick once
+// there is one. The cases table, its heading, the results and the charts
+// follow it; ticked methods only add rows.
+TEST_P(AssessmentWindow, TheDoseStandsByThePrimaryMethod) {
+    const auto primaryOf = [this] {
+        return static_cast<Method>(window().PrimaryMethodBox->currentIndex());
+    };
+    const auto heading = [this] {
+        return cases().headerData(cases().doseColumn(), Qt::Horizontal).toString();
+    };
+    typeReferenceCurve(false);
+    typeExample1();
+    window().AddCaseClick();
+    ASSERT_TRUE(type(1, Cases::CellsColumn, QStringLiteral("500")));
+    ASSERT_TRUE(type(1, Cases::AberrationsColumn, QStringLiteral("98")));
+    window().NormalBox->setChecked(true);
+    ASSERT_TRUE(window().waitForResults());
+    EXPECT_EQ(primaryOf(), Method::ExactPoisson);
+    EXPECT_EQ(heading(), QStringLiteral("Dose (Gy), exact-poisson"));
+    EXPECT_FALSE(window().plan()->curveAssay.has_value());
+    EXPECT_FALSE(window().plan()->highestCalibrationDose.has_value());
+
+    typeReferenceCurve(true);
+    ASSERT_TRUE(window().waitForResults());
+    EXPECT_EQ(primaryOf(), Method::Merkle83);
+    EXPECT_EQ(heading(), QStringLiteral("Dose (Gy), merkle-83"));
+
+    // Picked, it stays when the covariance goes.
+    window().PrimaryMethodBox->setCurrentIndex(static_cast<int>(Method::Delta));
+    for (QLineEdit *field : window().CovarianceEdits)
+        field->clear();
+    ASSERT_TRUE(window().waitForResults());
+    EXPECT_EQ(primaryOf(), Method::Delta);
+    ASSERT_TRUE(window().plan().has_value());
+    EXPECT_EQ(window().plan()->primary, Method::Delta);
+    EXPECT_EQ(heading(), QStringLiteral("Dose (Gy), delta"));
+
+    const char s = separator();
+    std::vector<TriageRow> triage;
+    for (int row = 0; row < 2; ++row) {
+        const CaseAssessment expected = assessCase(*window().plan(), *cases().reading(row).counts);
+        const DoseEstimate *delta = expected.estimateBy(Method::Delta);
+        ASSERT_NE(delta, nullptr);
+        EXPECT_EQ(shown(row, cases().doseColumn()), resultText(delta->dose.value, 4, s)) << row;
+        triage.push_back({cases().label(row).toStdString(), delta->dose});
+    }
+    // Normal is ticked, Delta is not: both are in the results, the primary
+    // one marked.
+    window().selectCase(0);
+    ASSERT_EQ(window().ResultsTable->rowCount(), 2);
+    EXPECT_EQ(resultCell(0, TCaseAssessmentWindow::MethodColumn), QStringLiteral("Normal"));
+    EXPECT_EQ(resultCell(1, TCaseAssessmentWindow::MethodColumn),
+              QStringLiteral("Delta (primary)"));
+    const DoseEstimate *delta = cases().result(0)->estimateBy(Method::Delta);
+    EXPECT_EQ(window().CurveChart->chart().title, "Calibration curve, the case by delta");
+    EXPECT_EQ(window().CurveChart->chart(), [&] {
+        Chart chart = curveChart(window().plan()->curve, CaseMarks{delta->yield, delta->dose},
+                                 "Dicentrics per cell", s);
+        chart.title += ", the case by delta";
+        return chart;
+    }());
+    Chart expectedTriage = triageChart(triage, DoseBands{}, s);
+    expectedTriage.title += ", doses by delta";
+    EXPECT_EQ(window().TriageChart->chart(), expectedTriage);
+}
+
+// The notes of the case and of each estimate are shown; a row with a part
+// missing always says why.
+TEST_P(AssessmentWindow, ShowsTheNotesOfTheCaseAndOfEachEstimate) {
+    typeReferenceCurve(false);
+    chooseAllMethods(false);
+    // No aberration at all: the normal approximation has no lower limit; and
+    // an over-dispersed case.
+    ASSERT_TRUE(type(0, Cases::CellsColumn, QStringLiteral("100")));
+    ASSERT_TRUE(type(0, Cases::AberrationsColumn, QStringLiteral("0")));
+    window().AddCaseClick();
+    const char *counts[] = {"300", "10", "5", "5", "5", "5"};
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(type(1, Cases::FirstCountColumn + i, QString::fromLatin1(counts[i])));
+    ASSERT_TRUE(window().waitForResults());
+    bool someAbsent = false;
+    for (int row = 0; row < 2; ++row) {
+        window().selectCase(row);
+        const CaseAssessment expected = assessCase(*window().plan(), *cases().reading(row).counts);
+        QStringList notes;
+        for (const std::string &note : expected.notes)
+            notes << QString::fromStdString(note);
+        EXPECT_EQ(window().CaseNotesLabel->text(), notes.join(u'\n')) << row;
+        ASSERT_EQ(window().ResultsTable->rowCount(), static_cast<int>(expected.estimates.size()));
+        for (int i = 0; i < window().ResultsTable->rowCount(); ++i) {
+            const DoseEstimate &e = expected.estimates[static_cast<std::size_t>(i)];
+            const QString note = resultCell(i, TCaseAssessmentWindow::NoteColumn);
+            if (e.note) {
+                EXPECT_EQ(note, QString::fromStdString(*e.note)) << row << ", " << i;
+            }
+            bool absent = false;
+            for (int column = TCaseAssessmentWindow::YieldColumn;
+                 column <= TCaseAssessmentWindow::DoseUpperColumn; ++column)
+                absent = absent || resultCell(i, column) == QStringLiteral("\u2013");
+            someAbsent = someAbsent || absent;
+            if (absent) {
+                EXPECT_FALSE(note.isEmpty()) << row << ", " << i;
+            }
+        }
+    }
+    EXPECT_TRUE(someAbsent);
+    // The normal approximation of X = 0 says why it has no limit.
+    window().selectCase(0);
+    EXPECT_FALSE(resultCell(0, TCaseAssessmentWindow::NoteColumn).isEmpty());
+}
+
+// The screening limits are those of the plan and say which background they
+// are measured against.
+TEST_P(AssessmentWindow, ScreeningNamesItsBackground) {
+    typeReferenceCurve();
+    ASSERT_TRUE(type(0, Cases::CellsColumn, QStringLiteral("500")));
+    ASSERT_TRUE(type(0, Cases::AberrationsColumn, QStringLiteral("3")));
+    const struct {
+        int assay;
+        const char *background;
+    } assays[] = {{0, "against the curve's background C"},
+                  {1, "against the expected background count of translocations"}};
+    for (const auto &a : assays) {
+        window().AssayBox->setCurrentIndex(a.assay);
+        ASSERT_TRUE(window().waitForResults());
+        ASSERT_TRUE(window().plan().has_value());
+        EXPECT_EQ(window().plan()->assay, a.assay ? Assay::Translocation : Assay::Dicentric);
+        const auto limits = caseScreening(*window().plan(), 500);
+        const QString text = window().ScreeningLabel->text();
+        ASSERT_TRUE(limits) << limits.error();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(a.background))) << text.toStdString();
+        EXPECT_TRUE(text.contains(
+            QStringLiteral("decision threshold %1 aberrations").arg(limits->decisionThreshold)))
+            << text.toStdString();
+    }
+}
+
+// On a laptop's screen every control can be reached: the window's least
+// size fits in 1024 by 700, and at that size each control lies in the
+// window, or in the inputs' scroll area once scrolled to.
+TEST_F(WindowTest, TheCaseAssessmentWindowFitsA1024By700Screen) {
+    form().MenuCaseAssessment->trigger();
+    auto *w = form().findChild<TCaseAssessmentWindow *>(QStringLiteral("CaseAssessmentWindow"));
+    ASSERT_NE(w, nullptr);
+    const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+    EXPECT_LE(least.width(), 1024);
+    EXPECT_LE(least.height(), 700);
+    w->resize(1024, 700);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->size(), QSize(1024, 700));
+    QList<QWidget *> controls;
+    for (QWidget *child : w->findChildren<QWidget *>()) {
+        if (qobject_cast<QAbstractButton *>(child) || qobject_cast<QLineEdit *>(child) ||
+            qobject_cast<QComboBox *>(child) || qobject_cast<QAbstractSpinBox *>(child) ||
+            qobject_cast<QAbstractItemView *>(child))
+            controls << child;
+    }
+    ASSERT_GT(controls.size(), 40);
+    QWidget *scrolled = w->InputsScroll->widget();
+    for (QWidget *control : controls) {
+        if (!control->isVisibleTo(w) || control->window() != w)
+            continue;
+        QWidget *frame = w;
+        if (scrolled->isAncestorOf(control)) {
+            w->InputsScroll->ensureWidgetVisible(control);
+            frame = w->InputsScroll->viewport();
+        }
+        const QRect at(control->mapTo(frame, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(frame->rect().contains(at))
+            << control->objectName().toStdString() << " of " << control->metaObject()->className()
+            << " at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
+            << " in " << frame->width() << "x" << frame->height() << " max "
+            << w->InputsScroll->verticalScrollBar()->maximum() << " inputs " << scrolled->height()
+            << " value " << w->InputsScroll->verticalScrollBar()->value();
+    }
+    // Tab goes on from the tables to the next control.
+    EXPECT_FALSE(w->CasesTable->tabKeyNavigation());
+    EXPECT_FALSE(w->ResultsTable->tabKeyNavigation());
+}
+
+TEST_P(AssessmentWindow, TheFileButtonsHaveShortcutsShownInTheirTips) {
+    const struct {
+        QPushButton *button;
+        QKeySequence keys;
+    } buttons[] = {{window().ImportCasesButton, QKeySequence(Qt::CTRL | Qt::Key_O)},
+                   {window().SaveCasesButton, QKeySequence(Qt::CTRL | Qt::Key_S)},
+                   {window().SaveReportButton, QKeySequence(Qt::CTRL | Qt::Key_P)},
+                   {window().ExportResultsButton, QKeySequence(Qt::CTRL | Qt::Key_E)}};
+    for (const auto &b : buttons) {
+        EXPECT_EQ(b.button->shortcut(), b.keys) << b.button->objectName().toStdString();
+        EXPECT_TRUE(b.button->toolTip().contains(b.keys.toString(QKeySequence::NativeText)))
+            << b.button->toolTip().toStdString();
+    }
+}
+
+// Typed cases are saved as a cases file that imports as the same table.
+TEST_P(AssessmentWindow, SavesTheCasesAsAFileThatImportsAsTheSameTable) {
+    typeReferenceCurve();
+    const std::vector<std::vector<std::pair<int, const char *>>> typed = {
+        {{Cases::IdColumn, "A-7, left arm"},
+         {Cases::CellsColumn, "100"},
+         {Cases::AberrationsColumn, "20"}},
+        {{Cases::IdColumn, "P \"7\""},
+         {Cases::CellsColumn, "361"},
+         {Cases::AberrationsColumn, "100"}},
+        {{Cases::CellsColumn, "10"}, {Cases::AberrationsColumn, "0"}},
+    };
+    for (std::size_t r = 0; r < typed.size(); ++r) {
+        if (r > 0)
+            window().AddCaseClick();
+        for (const auto &[column, text] : typed[r])
+            ASSERT_TRUE(type(static_cast<int>(r), column, QString::fromUtf8(text)));
+    }
+    ASSERT_TRUE(window().waitForResults());
+    EXPECT_TRUE(window().casesUnsaved());
+    const auto table = [this] {
+        QStringList cells;
+        for (int r = 0; r < cases().rowCount(); ++r)
+            for (int c = 0; c < cases().columnCount(); ++c)
+                cells << shown(r, c);
+        return cells;
+    };
+    const QStringList before = table();
+
+    // Into a folder that is not there: the reason, and still unsaved.
+    desktop().fileAnswers.push_back(m_dir.filePath(QStringLiteral("missing/cases.csv")));
+    EXPECT_FALSE(window().SaveCasesClick());
+    ASSERT_EQ(desktop().messages.size(), 1u);
+    EXPECT_TRUE(desktop().messages[0].text.contains(QStringLiteral("missing/cases.csv")));
+    EXPECT_TRUE(window().casesUnsaved());
+
+    desktop().messages.clear();
+    const QString path = m_dir.filePath(QStringLiteral("saved.csv"));
+    desktop().fileAnswers.push_back(path);
+    ASSERT_TRUE(window().SaveCasesClick());
+    EXPECT_EQ(desktop().dialogsShown.back().objectName, QStringLiteral("SaveCasesDialog"));
+    EXPECT_FALSE(window().casesUnsaved());
+    EXPECT_TRUE(desktop().messages.empty()) << desktop().texts().join(u'|').toStdString();
+    EXPECT_EQ(window().recentCases().files().value(0), path);
+
+    window().AddCaseClick();
+    ASSERT_TRUE(type(3, Cases::CellsColumn, QStringLiteral("5")));
+    desktop().questionAnswers = {1}; // replace
+    import(path);
+    EXPECT_EQ(table(), before);
+    EXPECT_FALSE(window().casesUnsaved());
+    EXPECT_TRUE(desktop().messages.empty()) << desktop().texts().join(u'|').toStdString();
+}
+
+TEST_P(AssessmentWindow, RefusesToSaveCasesNoCasesFileCanHold) {
+    const struct {
+        std::vector<std::pair<int, const char *>> second; // the second row's cells
+        const char *warning;
+    } rows[] = {
+        {{{Cases::FirstCountColumn, "90"}, {Cases::FirstCountColumn + 1, "8"}},
+         "one form or the other"},
+        {{{Cases::CellsColumn, "100"}}, "Row 2: X, the aberrations counted, is missing. Correct"},
+        {{{Cases::IdColumn, "B"}}, "Row 2 has an ID but no counts"},
+    };
+    for (const auto &r : rows) {
+        desktop().messages.clear();
+        cases().setCases({});
+        cases().addCase();
+        cases().addCase();
+        ASSERT_TRUE(type(0, Cases::CellsColumn, QStringLiteral("100")));
+        ASSERT_TRUE(type(0, Cases::AberrationsColumn, QStringLiteral("2")));
+        for (const auto &[column, text] : r.second)
+            ASSERT_TRUE(type(1, column, QString::fromUtf8(text)));
+        const std::size_t dialogs = desktop().dialogsShown.size();
+        EXPECT_FALSE(window().SaveCasesClick()); // no file dialog is answered
+        EXPECT_EQ(desktop().dialogsShown.size(), dialogs);
+        ASSERT_EQ(desktop().messages.size(), 1u) << r.warning;
+        EXPECT_TRUE(desktop().messages[0].text.contains(QString::fromUtf8(r.warning)))
+            << desktop().messages[0].text.toStdString();
+        EXPECT_TRUE(window().casesUnsaved());
+    }
+}
+
+// An import onto cases asks first; a dropped file and a recent one take the
+// same way.
+TEST_P(AssessmentWindow, ImportOntoCasesAsksToAppendOrReplace) {
+    typeReferenceCurve();
+    typeExample1();
+    const QString path = write(QStringLiteral("two.csv"), "ID,N,X\nfirst,100,3\nsecond,200,9\n");
+    desktop().questionAnswers = {2};
+    import(path);
+    ASSERT_EQ(desktop().questions.size(), 1u);
+    EXPECT_EQ(desktop().questions[0].answers,
+              (QStringList{QStringLiteral("Append"), QStringLiteral("Replace"),
+                           QStringLiteral("Cancel")}));
+    EXPECT_TRUE(desktop().questions[0].text.contains(path));
+    ASSERT_EQ(cases().rowCount(), 1);
+    EXPECT_EQ(shown(0, Cases::FirstCountColumn), QStringLiteral("302"));
+
+    desktop().questionAnswers = {0};
+    import(path);
+    ASSERT_EQ(cases().rowCount(), 3);
+    EXPECT_EQ(shown(0, Cases::FirstCountColumn), QStringLiteral("302"));
+    EXPECT_EQ(shown(2, Cases::IdColumn), QStringLiteral("second"));
+    EXPECT_TRUE(cases().result(2).has_value());
+    EXPECT_TRUE(window().casesUnsaved());
+
+    // Dropped on the table.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint centre = window().CasesTable->viewport()->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window().CasesTable->viewport(), &enter);
+    QDropEvent drop(centre, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    desktop().questionAnswers = {1};
+    QCoreApplication::sendEvent(window().CasesTable->viewport(), &drop);
+    ASSERT_TRUE(window().waitForResults());
+    EXPECT_EQ(desktop().questions.size(), 3u);
+    ASSERT_EQ(cases().rowCount(), 2);
+    EXPECT_EQ(shown(0, Cases::IdColumn), QStringLiteral("first"));
+    EXPECT_FALSE(window().casesUnsaved());
+    EXPECT_EQ(window().recentCases().files().value(0), path);
+    EXPECT_TRUE(desktop().messages.empty()) << desktop().texts().join(u'|').toStdString();
+}
+
+// Closing with cases changed and not saved asks: Save, Discard or Cancel.
+TEST_P(AssessmentWindow, ClosingWithUnsavedCasesAsks) {
+    const QString path = m_dir.filePath(QStringLiteral("kept.csv"));
+    const struct {
+        std::vector<int> answers;
+        std::optional<QString> file; // answered to the save dialog
+        bool closes;
+        bool casesKept;
+    } closings[] = {
+        {{2}, std::nullopt, false, true}, // Cancel
+        {{0}, std::nullopt, false, true}, // Save, the dialog cancelled
+        {{0}, path, true, true},          // Save
+        {{1}, std::nullopt, true, false}, // Discard
+    };
+    for (const auto &c : closings) {
+        form().MenuCaseAssessment->trigger();
+        ASSERT_TRUE(window().isVisible());
+        if (!cases().hasContent())
+            typeExample1();
+        ASSERT_TRUE(type(0, Cases::IdColumn, QStringLiteral("edited %1").arg(c.answers.front())));
+        ASSERT_TRUE(window().casesUnsaved());
+        desktop().questions.clear();
+        desktop().questionAnswers.assign(c.answers.begin(), c.answers.end());
+        if (c.answers.front() == 0)
+            desktop().fileAnswers.push_back(c.file);
+        EXPECT_EQ(window().close(), c.closes);
+        EXPECT_EQ(desktop().questions.size(), 1u);
+        EXPECT_EQ(window().isVisible(), !c.closes);
+        EXPECT_EQ(cases().hasContent(), c.casesKept);
+        EXPECT_EQ(window().casesUnsaved(), !c.closes);
+        EXPECT_TRUE(desktop().fileAnswers.empty());
+    }
+    // Saved, or nothing to save: no question.
+    desktop().questions.clear();
+    form().MenuCaseAssessment->trigger();
+    EXPECT_TRUE(window().close());
+    typeExample1();
+    desktop().fileAnswers.push_back(path);
+    ASSERT_TRUE(window().SaveCasesClick());
+    form().MenuCaseAssessment->trigger();
+    EXPECT_TRUE(window().close());
+    EXPECT_TRUE(desktop().questions.empty());
+    ASSERT_TRUE(QFile::exists(path));
+}
+
+// The cases table edits as a spreadsheet does: a pasted range, rows added for
+// it, undone in one step, each change recomputed.
+TEST_P(AssessmentWindow, PastesAndUndoesInTheCasesTable) {
+    typeReferenceCurve();
+    window().CasesTable->setCurrentIndex(cases().index(0, Cases::IdColumn));
+    const int changed = window().casesEditing().paste(
+        QStringLiteral("example 1\t\t\t302\t28\t22\t8\t1\t0\nB\t100\t12\r\n"));
+    EXPECT_EQ(changed, 10); // N and X of the first row were empty and stay so
+    ASSERT_EQ(cases().rowCount(), 2);
+    ASSERT_TRUE(window().waitForResults());
+    EXPECT_EQ(shown(0, cases().doseColumn()), inNotation(QStringLiteral("1.9313")));
+    EXPECT_FALSE(shown(1, cases().doseColumn()).isEmpty());
+    EXPECT_TRUE(window().casesUnsaved());
+
+    window().casesEditing().undoStack()->undo();
+    ASSERT_TRUE(window().waitForResults());
+    EXPECT_EQ(shown(0, Cases::IdColumn), QString());
+    EXPECT_EQ(shown(0, cases().doseColumn()), QString());
+    EXPECT_EQ(shown(1, cases().doseColumn()), QString());
+    window().casesEditing().undoStack()->redo();
+    ASSERT_TRUE(window().waitForResults());
+    EXPECT_EQ(shown(0, cases().doseColumn()), inNotation(QStringLiteral("1.9313")));
+    EXPECT_TRUE(desktop().messages.empty()) << desktop().texts().join(u'|').toStdString();
 }

@@ -495,7 +495,7 @@ TEST(TableEditingCases, PastedDistributionsAndTheirUndo) {
     // A whole row, totals and distribution: undone, the row is empty again.
     cases.addCase();
     table.setCurrentIndex(cases.index(3, CasesModel::CellsColumn));
-    EXPECT_EQ(editing.paste(QStringLiteral("400\t10\t\t\t\t\t90\t8\t2")), 5);
+    EXPECT_EQ(editing.paste(QStringLiteral("400\t10\t90\t8\t2")), 5); // N, X, C0, C1, C2
     EXPECT_EQ(cases.reading(3).counts->cells, 100);
     editing.undoStack()->undo();
     EXPECT_TRUE(cases.reading(3).empty());

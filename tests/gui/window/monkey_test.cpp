@@ -1269,10 +1269,15 @@ QString AnalysisMonkey::casesFile() {
 QString AnalysisMonkey::importCases() {
     const QString path = casesFile();
     desktop().fileAnswers.push_back(path);
+    // Append, Replace or Cancel, when the table holds cases.
+    const int answer = uniform(0, 2);
+    desktop().questionAnswers = {answer};
     assessment().ImportCasesClick();
-    return QStringLiteral("import %1 (%2 bytes)")
+    desktop().questionAnswers.clear();
+    return QStringLiteral("import %1 (%2 bytes, answer %3)")
         .arg(QFileInfo(path).fileName())
-        .arg(QFileInfo(path).size());
+        .arg(QFileInfo(path).size())
+        .arg(answer);
 }
 
 QString AnalysisMonkey::typeCell() {
@@ -1445,7 +1450,10 @@ QString AnalysisMonkey::closeAndReopen() {
     QWidget &window = theAssessment ? static_cast<QWidget &>(assessment())
                                     : static_cast<QWidget &>(calibration());
     const bool working = assessment().recomputing();
+    // Discard the cases when asked: the window must close.
+    desktop().questionAnswers = {1};
     window.close();
+    desktop().questionAnswers.clear();
     if (chance(50))
         QTest::qWait(uniform(1, 100));
     if (window.isVisible())
@@ -1527,8 +1535,7 @@ void AnalysisMonkey::checkCase(int row) {
     if (cases.pending(row)) {
         if (held)
             m_faults << QStringLiteral("row %1 is pending and holds a result").arg(row);
-        if (cases.data(cases.index(row, CasesModel::DoseColumn)).toString() !=
-            QStringLiteral("\u2026"))
+        if (cases.data(cases.index(row, cases.doseColumn())).toString() != QStringLiteral("\u2026"))
             m_faults << QStringLiteral("row %1 is pending and shows a dose").arg(row);
         return;
     }
@@ -1554,9 +1561,9 @@ void AnalysisMonkey::checkCase(int row) {
                             .arg(i);
     }
     const char separator = m_separator.toLatin1();
-    if (!fresh.estimates.empty()) {
-        const QString dose = resultText(fresh.estimates.front().dose.value, 4, separator);
-        const QString shown = cases.data(cases.index(row, CasesModel::DoseColumn)).toString();
+    if (const DoseEstimate *primary = fresh.estimateBy(plan->primary)) {
+        const QString dose = resultText(primary->dose.value, 4, separator);
+        const QString shown = cases.data(cases.index(row, cases.doseColumn())).toString();
         if (shown != dose)
             m_faults << QStringLiteral("row %1 shows dose %2, its inputs give %3")
                             .arg(row)
