@@ -773,7 +773,8 @@ TEST_P(AssessmentWindow, ExportReadsBackAsTheReferenceCase) {
         EXPECT_GE(at, 0) << column;
         for (const QString &line : lines) {
             const QStringList fields = line.split(QLatin1Char(','));
-            if (fields.size() == header.size() && fields[0] == id &&
+            // The last column, notes, may hold commas of its own.
+            if (fields.size() >= header.size() && fields[0] == id &&
                 fields[header.indexOf(QStringLiteral("method"))] == method)
                 return fields[at];
         }
