@@ -33,6 +33,16 @@ std::optional<QString> FakePlatform::chooseFile(QWidget *, const FileDialogSetup
     return answer;
 }
 
+int FakePlatform::ask(QWidget *, const QString &caption, const QString &text,
+                      const QStringList &answers) {
+    questions.push_back({caption, text, answers});
+    if (questionAnswers.empty())
+        throw std::logic_error("a question was asked that the test did not expect");
+    const int answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
+}
+
 std::optional<QColor> FakePlatform::chooseColour(QWidget *, const QColor &initial) {
     colourDialogPresets.push_back(initial);
     if (colourAnswers.empty())

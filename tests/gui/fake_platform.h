@@ -24,6 +24,15 @@ public:
     // Called while a message is "open", e.g. to look at the window then.
     std::function<void(const Message &)> onMessage;
 
+    // The questions asked, and the index of the answer each gets, in order.
+    struct Question {
+        QString caption;
+        QString text;
+        QStringList answers;
+    };
+    std::vector<Question> questions;
+    std::deque<int> questionAnswers;
+
     std::vector<FileDialogSetup> dialogsShown;
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<std::optional<QColor>> colourAnswers;
@@ -42,6 +51,8 @@ public:
     void showWarning(QWidget *parent, const QString &text) override;
     void showError(QWidget *parent, const QString &caption, const QString &text) override;
     std::optional<QString> chooseFile(QWidget *parent, const FileDialogSetup &dialog) override;
+    int ask(QWidget *parent, const QString &caption, const QString &text,
+            const QStringList &answers) override;
     std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial) override;
     void setClipboardText(const QString &text) override;
     BrowserCommand defaultBrowser() override;

@@ -54,9 +54,15 @@ public:
     // The curve fitted or opened last, if any.
     const std::optional<karvela::CalibrationCurve> &curve() const { return m_curve; }
 
+    // Whether dose points were typed or edited since they were last read from,
+    // or saved to, a counts file or a curve file: what closing the window
+    // would lose.
+    bool hasUnsavedPoints() const { return m_unsavedPoints; }
+
     QTableWidget *PointsTable = nullptr;
     QSpinBox *HighestCountBox = nullptr;
     QPushButton *ImportButton = nullptr;
+    QPushButton *SaveCountsButton = nullptr;
     QPushButton *AddRowButton = nullptr;
     QPushButton *RemoveRowButton = nullptr;
     QComboBox *ModelBox = nullptr;
@@ -70,10 +76,16 @@ public:
     karvela::CalibrationPlot *CurvePlot = nullptr;
     QPushButton *OpenCurveButton = nullptr;
     QPushButton *SaveCurveButton = nullptr;
+    // What the curve file records about the curve for the laboratory.
+    QLineEdit *RadiationEdit = nullptr;
+    QLineEdit *DoseRateEdit = nullptr;
+    QLineEdit *LaboratoryEdit = nullptr;
+    QPlainTextEdit *NotesEdit = nullptr;
     QComboBox *TargetPageBox = nullptr;
     QPushButton *UseButton = nullptr;
 
     karvela::FileDialogSetup ImportDialog;
+    karvela::FileDialogSetup SaveCountsDialog;
     karvela::FileDialogSetup OpenCurveDialog;
     karvela::FileDialogSetup SaveCurveDialog;
 
@@ -84,12 +96,19 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void ImportClick();
+    // The points of the table as a counts file.
+    void SaveCountsClick();
     void AddRowClick();
     void RemoveRowClick();
     void FitClick();
     void OpenCurveClick();
     void SaveCurveClick();
     void UseClick();
+
+protected:
+    // Typed points that would be lost are saved, discarded or kept open, as
+    // the user answers.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct EmptyRow {};
@@ -100,7 +119,9 @@ private:
     void highestCountChanged(int k);
     RowReading readRow(int row) const;
     void refreshRow(int row);
-    void fillTable(const std::vector<karvela::DosePoint> &points);
+    // Replaces the rows with the points, or appends them below the last row
+    // that holds anything.
+    void fillTable(const std::vector<karvela::DosePoint> &points, bool append = false);
     void showCurve();
     void showPoints();
     void warn(const QString &text);
@@ -111,10 +132,20 @@ private:
     chooseAndRead(const karvela::FileDialogSetup &dialog);
     // The points changed: a curve shown would no longer be theirs.
     void forgetCurve();
+    // Before the points are replaced: true when they may go (saved, nothing
+    // to lose, or discarded by the user), false when the user cancelled.
+    bool mayReplacePoints();
+    // The points of the rows that read as points; a row that does not, with
+    // its reason, when there is one.
+    std::optional<std::vector<karvela::DosePoint>> readPoints(std::vector<int> *rows);
+    // The curve with what the record fields say.
+    karvela::CalibrationCurve curveWithRecord() const;
+    void showRecord(const karvela::CalibrationCurve &curve);
 
     std::optional<karvela::CalibrationCurve> m_curve;
     std::optional<double> m_pValue;
     // What the fit shown asks to be read with.
     std::vector<karvela::FitWarning> m_warnings;
     bool m_updating = false;
+    bool m_unsavedPoints = false;
 };

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/platform/desktop_platform.h"
 
-#include "gui/platform/browser_lookup.h"
 #include "core/dialogs/dialog_filter.h"
 #include "core/messages/messages.h"
+#include "gui/platform/browser_lookup.h"
 
 #include <QClipboard>
 #include <QColorDialog>
@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 
 namespace karvela {
 
@@ -25,6 +26,26 @@ void DesktopPlatform::showWarning(QWidget *parent, const QString &text) {
 void DesktopPlatform::showError(QWidget *parent, const QString &caption, const QString &text) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+int DesktopPlatform::ask(QWidget *parent, const QString &caption, const QString &text,
+                         const QStringList &answers) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> buttons;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        const QMessageBox::ButtonRole role = i == 0 ? QMessageBox::AcceptRole
+                                             : i == answers.size() - 1
+                                                 ? QMessageBox::RejectRole
+                                                 : QMessageBox::DestructiveRole;
+        buttons << box.addButton(answers[i], role);
+    }
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.front()));
+        box.setEscapeButton(buttons.back());
+    }
+    box.exec();
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    return static_cast<int>(chosen < 0 ? answers.size() - 1 : chosen);
 }
 
 QStringList qtNameFilters(const QString &filter) {

@@ -12,6 +12,8 @@ public:
     void showWarning(QWidget *parent, const QString &text) override;
     void showError(QWidget *parent, const QString &caption, const QString &text) override;
     std::optional<QString> chooseFile(QWidget *parent, const FileDialogSetup &dialog) override;
+    int ask(QWidget *parent, const QString &caption, const QString &text,
+            const QStringList &answers) override;
     std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial) override;
     void setClipboardText(const QString &text) override;
     BrowserCommand defaultBrowser() override;

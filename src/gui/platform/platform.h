@@ -53,6 +53,11 @@ public:
     virtual void showError(QWidget *parent, const QString &caption, const QString &text) = 0;
     // The file name the user confirmed, or nothing when the dialog was cancelled.
     virtual std::optional<QString> chooseFile(QWidget *parent, const FileDialogSetup &dialog) = 0;
+    // A question with a button per answer; the index of the answer chosen.
+    // The first answer is the default; the last is what Escape or closing the
+    // box answers, so it should be the one that changes nothing ("Cancel").
+    virtual int ask(QWidget *parent, const QString &caption, const QString &text,
+                    const QStringList &answers) = 0;
     // The colour the user confirmed, or nothing when the dialog was cancelled.
     virtual std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial) = 0;
     // Replaces the desktop clipboard's text (not the primary selection).
