@@ -15,6 +15,7 @@
 #include "gui/plot/page_plot.h"
 #include "gui/results/result_menu.h"
 #include "gui/widgets/page.h"
+#include "gui/widgets/window_placement.h"
 #include "gui/window/page_report_command.h"
 
 #include <QDir>
@@ -242,6 +243,7 @@ void TForm1::MenuCalibrationCurveClick() {
         m_calibration = new TCalibrationWindow(pageNames, this);
         connect(m_calibration, &TCalibrationWindow::coefficientsChosen, this,
                 &TForm1::useCoefficients);
+        placeOver(m_calibration, this);
     }
     m_calibration->show();
     m_calibration->raise();
@@ -261,6 +263,7 @@ void TForm1::MenuCaseAssessmentClick() {
                 return m_calibration ? m_calibration->curve() : std::nullopt;
             },
             this);
+        placeOver(m_assessment, this);
     }
     m_assessment->show();
     m_assessment->raise();
