@@ -52,5 +52,7 @@ set(karvela_gui_sources
   src/gui/platform/safe_read.cpp
   src/gui/platform/safe_save.cpp
   src/gui/plot/picture_export.cpp
+  src/gui/widgets/recent_files.cpp
+  src/gui/widgets/table_editing.cpp
   src/gui/window/page_report_command.cpp
 )
