@@ -12,6 +12,8 @@
 #include "gui/platform/safe_read.h"
 #include "gui/platform/safe_save.h"
 #include "gui/widgets/named.h"
+#include "gui/widgets/recent_files.h"
+#include "gui/widgets/table_editing.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -30,6 +32,8 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -44,6 +48,8 @@ namespace {
 constexpr qint64 LargestInputFile = 16 * 1024 * 1024;
 constexpr int DefaultHighestCount = 5;
 constexpr int LargestHighestCount = 30;
+// A calibration has tens of dose points; a paste far longer is a mistake.
+constexpr int LargestPastedRows = 10000;
 constexpr double NormalQuantile95 = 1.959963984540054;
 // A point read from a curve file brings its dispersion index and u, which
 // its totals alone cannot give; kept on the row's dose until the row is edited.
@@ -176,8 +182,13 @@ void TCalibrationWindow::buildControls(const QStringList &pageNames) {
     HighestCountBox->setRange(1, LargestHighestCount);
     auto *highestLabel = new QLabel(QStringLiteral("Up to k aberrations per cell, k:"));
     highestLabel->setBuddy(HighestCountBox);
+    m_recentCounts = new RecentFiles(QStringLiteral("calibration/counts"), this);
+    QToolButton *recentCounts = m_recentCounts->createButton(this);
+    recentCounts->setObjectName(QStringLiteral("RecentCountsButton"));
+    recentCounts->setToolTip(QStringLiteral("Counts files opened lately"));
     auto *fileButtons = new QHBoxLayout;
     fileButtons->addWidget(ImportButton);
+    fileButtons->addWidget(recentCounts);
     fileButtons->addWidget(SaveCountsButton);
     fileButtons->addStretch();
     auto *rowButtons = new QHBoxLayout;
@@ -279,7 +290,12 @@ void TCalibrationWindow::buildControls(const QStringList &pageNames) {
     TargetPageBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     TargetPageBox->setMinimumContentsLength(16);
     UseButton = namedButton(QStringLiteral("UseButton"), QStringLiteral("Use Coefficients"));
+    m_recentCurves = new RecentFiles(QStringLiteral("curves"), this);
+    QToolButton *recentCurves = m_recentCurves->createButton(this);
+    recentCurves->setObjectName(QStringLiteral("RecentCurvesButton"));
+    recentCurves->setToolTip(QStringLiteral("Curve files opened or saved lately"));
     auto *curveButtons = new QHBoxLayout;
+    curveButtons->addWidget(recentCurves);
     curveButtons->addWidget(OpenCurveButton);
     curveButtons->addWidget(SaveCurveButton);
     curveButtons->addStretch();
@@ -351,6 +367,35 @@ void TCalibrationWindow::buildControls(const QStringList &pageNames) {
         // The points changed: a curve shown would no longer be theirs.
         forgetCurve();
     });
+    // Undo and redo of typed and pasted cells, copy and paste as a
+    // spreadsheet does, and counts files dropped on the table.
+    m_editing = new TableEditing(PointsTable, {[this](const QString &path) { importCounts(path); },
+                                               [this](int rows) {
+                                                   if (rows > LargestPastedRows)
+                                                       return false;
+                                                   const int before = PointsTable->rowCount();
+                                                   if (rows > before) {
+                                                       m_updating = true;
+                                                       PointsTable->setRowCount(rows);
+                                                       m_updating = false;
+                                                       for (int row = before; row < rows; ++row)
+                                                           refreshRow(row);
+                                                   }
+                                                   return true;
+                                               }});
+    connect(m_editing, &TableEditing::refused, this, &TCalibrationWindow::warn);
+    // An undo or redo changes cells one after another; the rows are read
+    // again once all of them are back.
+    connect(m_editing->undoStack(), &QUndoStack::indexChanged, this, [this] {
+        for (int row = 0; row < PointsTable->rowCount(); ++row)
+            refreshRow(row);
+        forgetCurve();
+    });
+    connect(m_recentCounts, &RecentFiles::chosen, this, &TCalibrationWindow::importCounts);
+    connect(m_recentCurves, &RecentFiles::chosen, this, [this](const QString &path) {
+        if (mayReplacePoints())
+            openCurve(path);
+    });
     connect(FixedBackgroundBox, &QCheckBox::toggled, BackgroundEdit, &QLineEdit::setEnabled);
     connect(ImportButton, &QPushButton::clicked, this, &TCalibrationWindow::ImportClick);
     connect(SaveCountsButton, &QPushButton::clicked, this, &TCalibrationWindow::SaveCountsClick);
@@ -402,6 +447,10 @@ TCalibrationWindow::RowReading TCalibrationWindow::readRow(int row) const {
     bool anyText = false;
     bool anyCount = false;
     for (int c = DoseColumn; c <= last; ++c) {
+        // The derived columns are the window's, not the user's: a row
+        // whose typed cells are all cleared is empty again.
+        if (c == YieldColumn || c == IndexColumn || c == UColumn)
+            continue;
         if (textAt(PointsTable, row, c).trimmed().isEmpty())
             continue;
         anyText = true;
@@ -613,17 +662,6 @@ std::optional<std::string> TCalibrationWindow::readWhole(const QString &fileName
     return text;
 }
 
-std::optional<std::pair<QString, std::string>>
-TCalibrationWindow::chooseAndRead(const FileDialogSetup &dialog) {
-    const auto fileName = platform().chooseFile(this, dialog);
-    if (!fileName)
-        return std::nullopt;
-    auto text = readWhole(*fileName);
-    if (!text)
-        return std::nullopt;
-    return std::pair{*fileName, std::move(*text)};
-}
-
 void TCalibrationWindow::forgetCurve() {
     m_curve.reset();
     m_pValue.reset();
@@ -673,35 +711,52 @@ std::optional<std::vector<DosePoint>> TCalibrationWindow::readPoints(std::vector
     return points;
 }
 
-void TCalibrationWindow::ImportClick() {
+std::optional<bool> TCalibrationWindow::askAppend() {
     bool holdsPoints = false;
     for (int row = 0; row < PointsTable->rowCount() && !holdsPoints; ++row)
         holdsPoints = !std::holds_alternative<EmptyRow>(readRow(row));
-    bool append = false;
-    if (holdsPoints) {
-        const int answer = platform().ask(
-            this, QString::fromUtf8(messages::ImportIntoPointsCaption),
-            QString::fromUtf8(messages::ImportIntoPoints),
-            {QStringLiteral("Append"), QStringLiteral("Replace"), QStringLiteral("Cancel")});
-        if (answer != 0 && answer != 1)
-            return;
-        append = answer == 0;
-    }
-    const auto file = chooseAndRead(ImportDialog);
-    if (!file)
+    if (!holdsPoints)
+        return false;
+    const int answer = platform().ask(
+        this, QString::fromUtf8(messages::ImportIntoPointsCaption),
+        QString::fromUtf8(messages::ImportIntoPoints),
+        {QStringLiteral("Append"), QStringLiteral("Replace"), QStringLiteral("Cancel")});
+    if (answer != 0 && answer != 1)
+        return std::nullopt;
+    return answer == 0;
+}
+
+void TCalibrationWindow::ImportClick() {
+    const auto append = askAppend();
+    if (!append)
         return;
-    const auto &[fileName, text] = *file;
-    const auto table = readCountsCsv(text, fileName.toStdString());
+    if (const auto fileName = platform().chooseFile(this, ImportDialog))
+        readCounts(*fileName, *append);
+}
+
+void TCalibrationWindow::importCounts(const QString &fileName) {
+    if (const auto append = askAppend())
+        readCounts(fileName, *append);
+}
+
+void TCalibrationWindow::readCounts(const QString &fileName, bool append) {
+    const auto text = readWhole(fileName);
+    if (!text)
+        return;
+    const auto table = readCountsCsv(*text, fileName.toStdString());
     if (!table) {
         platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
                              QString::fromStdString(table.error().text()));
         return;
     }
     fillTable(table->points, append);
+    m_recentCounts->add(fileName);
     // Replaced, the table is the file's; appended, what was typed is as
     // unsaved as before.
-    if (!append)
+    if (!append) {
         m_unsavedPoints = false;
+        m_editing->clearHistory();
+    }
     forgetCurve();
 }
 
@@ -728,6 +783,7 @@ void TCalibrationWindow::SaveCountsClick() {
         return;
     }
     m_unsavedPoints = false;
+    m_recentCounts->add(*fileName);
 }
 
 void TCalibrationWindow::FitClick() {
@@ -812,6 +868,8 @@ void TCalibrationWindow::openCurve(const QString &fileName) {
         refreshRow(row);
     showRecord(*curve);
     m_unsavedPoints = false;
+    m_editing->clearHistory();
+    m_recentCurves->add(fileName);
     m_curve = std::move(curve.value());
     m_pValue = goodnessOfFitPValue(*m_curve);
     m_warnings.clear();
@@ -855,6 +913,7 @@ void TCalibrationWindow::SaveCurveClick() {
     // The curve holds the points it was fitted to, which are the table's.
     m_curve = curve;
     m_unsavedPoints = false;
+    m_recentCurves->add(*fileName);
 }
 
 void TCalibrationWindow::UseClick() {

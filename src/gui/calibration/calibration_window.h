@@ -28,6 +28,8 @@ class QTableWidget;
 
 namespace karvela {
 class CalibrationPlot;
+class RecentFiles;
+class TableEditing;
 } // namespace karvela
 
 class TCalibrationWindow : public QWidget {
@@ -50,6 +52,16 @@ public:
     // "Open Curve..." does with the file chosen; a file that cannot be read or
     // holds no curve is reported and changes nothing.
     void openCurve(const QString &fileName);
+    // Reads a counts file into the table, as "Import Counts..." does with the
+    // file chosen (asking first whether to append or replace points the table
+    // holds); what a counts file dropped on the table does.
+    void importCounts(const QString &fileName);
+
+    // Undo, redo, copy and paste of the points table.
+    karvela::TableEditing *pointsEditing() const { return m_editing; }
+    // The counts files and the curve files opened or saved lately.
+    karvela::RecentFiles *recentCounts() const { return m_recentCounts; }
+    karvela::RecentFiles *recentCurves() const { return m_recentCurves; }
 
     // The curve fitted or opened last, if any.
     const std::optional<karvela::CalibrationCurve> &curve() const { return m_curve; }
@@ -127,11 +139,12 @@ private:
     void warn(const QString &text);
     // Reads a file whole; tells the user when it cannot be read.
     std::optional<std::string> readWhole(const QString &fileName);
-    // Asks for a file and reads it whole; tells the user when it cannot be read.
-    std::optional<std::pair<QString, std::string>>
-    chooseAndRead(const karvela::FileDialogSetup &dialog);
     // The points changed: a curve shown would no longer be theirs.
     void forgetCurve();
+    // Whether imported points go below those in the table (true), replace
+    // them (false), or nothing is imported.
+    std::optional<bool> askAppend();
+    void readCounts(const QString &fileName, bool append);
     // Before the points are replaced: true when they may go (saved, nothing
     // to lose, or discarded by the user), false when the user cancelled.
     bool mayReplacePoints();
@@ -148,4 +161,7 @@ private:
     std::vector<karvela::FitWarning> m_warnings;
     bool m_updating = false;
     bool m_unsavedPoints = false;
+    karvela::TableEditing *m_editing = nullptr;
+    karvela::RecentFiles *m_recentCounts = nullptr;
+    karvela::RecentFiles *m_recentCurves = nullptr;
 };

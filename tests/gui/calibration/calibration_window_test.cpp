@@ -12,6 +12,8 @@
 #include "core/text/decimal_text.h"
 #include "gui/calibration/calibration_plot.h"
 #include "gui/calibration/calibration_window.h"
+#include "gui/widgets/recent_files.h"
+#include "gui/widgets/table_editing.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,6 +28,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 
 #include <cmath>
 #include <filesystem>
@@ -635,14 +638,40 @@ TEST_P(CalibrationWindow, KeyboardShortcutsImportAndSave) {
     desktop().fileAnswers.push_back(write(QStringLiteral("counts.csv"), BarquineroCsv));
     // A shortcut clicks its button as a click looks, a moment later.
     QTest::keyClick(window().windowHandle(), Qt::Key_O, Qt::ControlModifier);
-    QTest::qWaitFor([this] { return !desktop().dialogsShown.empty(); });
-    ASSERT_EQ(desktop().dialogsShown.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !desktop().dialogsShown.empty(); }));
     EXPECT_EQ(desktop().dialogsShown[0].objectName, QStringLiteral("ImportCountsDialog"));
     EXPECT_EQ(window().PointsTable->rowCount(), 11);
     window().FitClick();
     desktop().fileAnswers.push_back(std::nullopt);
     QTest::keyClick(window().windowHandle(), Qt::Key_S, Qt::ControlModifier);
-    QTest::qWaitFor([this] { return desktop().dialogsShown.size() > 1; });
-    ASSERT_EQ(desktop().dialogsShown.size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return desktop().dialogsShown.size() > 1; }));
     EXPECT_EQ(desktop().dialogsShown[1].objectName, QStringLiteral("SaveCurveDialog"));
+}
+
+// The points table edits as a spreadsheet does: a pasted block of rows grows
+// the table and counts as typed, and undo takes it back; a counts file
+// imported, or picked from the recent files, goes through the same question.
+TEST_P(CalibrationWindow, PastesUndoesAndReopensRecentCountsFiles) {
+    QTableWidget *table = window().PointsTable;
+    table->setCurrentCell(0, TCalibrationWindow::DoseColumn);
+    const QString rows = inNotation(QStringLiteral("0\t5000\t8\n0.5\t2000\t55\n1\t1200\t115\n"));
+    EXPECT_EQ(window().pointsEditing()->paste(rows), 9);
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(cell(2, TCalibrationWindow::AberrationsColumn), QStringLiteral("115"));
+    EXPECT_EQ(cell(1, TCalibrationWindow::YieldColumn), inNotation(QStringLiteral("0.0275")));
+    EXPECT_TRUE(window().hasUnsavedPoints());
+    window().pointsEditing()->undoStack()->undo();
+    EXPECT_EQ(cell(2, TCalibrationWindow::AberrationsColumn), QString());
+    EXPECT_EQ(cell(1, TCalibrationWindow::YieldColumn), QString());
+
+    const QString counts = write(QStringLiteral("recent.csv"), BarquineroCsv);
+    window().importCounts(counts); // as a file dropped on the empty table
+    EXPECT_EQ(table->rowCount(), 11);
+    ASSERT_FALSE(window().recentCounts()->files().isEmpty());
+    EXPECT_EQ(window().recentCounts()->files().front(), counts);
+    desktop().questionAnswers.push_back(0); // appended
+    Q_EMIT window().recentCounts()->chosen(counts);
+    EXPECT_EQ(table->rowCount(), 22);
+    EXPECT_EQ(desktop().questions.size(), 1u);
+    EXPECT_TRUE(desktop().dialogsShown.empty());
 }
