@@ -22,6 +22,10 @@ public:
     std::optional<QString> chooseFile(QWidget *, const karvela::FileDialogSetup &) override {
         return std::nullopt;
     }
+    // The last answer, "Cancel": nothing is lost.
+    int ask(QWidget *, const QString &, const QString &, const QStringList &answers) override {
+        return static_cast<int>(answers.size()) - 1;
+    }
     std::optional<QColor> chooseColour(QWidget *, const QColor &) override { return std::nullopt; }
     void setClipboardText(const QString &) override {}
     karvela::BrowserCommand defaultBrowser() override { return {}; }

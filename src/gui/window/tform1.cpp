@@ -18,6 +18,7 @@
 #include "gui/widgets/window_placement.h"
 #include "gui/window/page_report_command.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -88,6 +89,14 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    if (m_calibration && m_calibration->isVisible() && !m_calibration->close()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
 
 void TForm1::createMenus() {
     QMenuBar *bar = menuBar();

@@ -583,6 +583,17 @@ TEST_P(CalibrationWindow, ClosingWithTypedPointsAsksToSaveDiscardOrCancel) {
         EXPECT_EQ(saved->points[i].aberrations, imported[i].aberrations) << i;
     }
 
+    // Closing the program asks the same, and Cancel keeps both windows open.
+    form().MenuCalibrationCurve->trigger();
+    window()
+        .PointsTable->item(2, TCalibrationWindow::DoseColumn)
+        ->setText(inNotation(QStringLiteral("0.3")));
+    desktop().questionAnswers.push_back(2);
+    EXPECT_FALSE(form().close());
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_TRUE(window().isVisible());
+    desktop().questions.pop_back();
+
     // Discard: the window closes and asks no more.
     form().MenuCalibrationCurve->trigger();
     window()

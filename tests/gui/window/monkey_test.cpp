@@ -758,6 +758,7 @@ void Monkey::run() {
         const std::size_t messagesBefore = desktop().messages.size();
         desktop().colourAnswers.clear();
         desktop().fileAnswers.clear();
+        desktop().questionAnswers.clear();
         QString what;
         try {
             what = act(kind, page);
@@ -1445,6 +1446,7 @@ QString AnalysisMonkey::closeAndReopen() {
     QWidget &window = theAssessment ? static_cast<QWidget &>(assessment())
                                     : static_cast<QWidget &>(calibration());
     const bool working = assessment().recomputing();
+    desktop().questionAnswers.push_back(1); // typed points, if any: discarded
     window.close();
     if (chance(50))
         QTest::qWait(uniform(1, 100));
@@ -1461,6 +1463,7 @@ QString AnalysisMonkey::calibrationAction() {
     TCalibrationWindow &c = calibration();
     switch (uniform(0, 4)) {
     case 0:
+        desktop().questionAnswers.push_back(uniform(0, 2)); // append, replace or cancel
         desktop().fileAnswers.push_back(
             QStringLiteral(KARVELA_SOURCE_DIR "/examples/barquinero-1995-co60.csv"));
         c.ImportClick();
