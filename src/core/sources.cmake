@@ -33,6 +33,7 @@ set(karvela_core_sources
   src/core/calibration/curve_fit.cpp
   src/core/calibration/dose_point.cpp
   src/core/calibration/file_error.cpp
+  src/core/calibration/fit_summary.cpp
   src/core/chart/case_charts.cpp
   src/core/chart/chart.cpp
   src/core/chart/fit_chart.cpp

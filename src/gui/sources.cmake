@@ -48,6 +48,7 @@ set(karvela_gui_sources
   src/gui/calibration/calibration_window.cpp
   src/gui/calibration/fit_report_command.cpp
   src/gui/chart/chart_view.cpp
+  src/gui/widgets/window_placement.cpp
   src/gui/config/config_files.cpp
   src/gui/pages/page_reports.cpp
   src/gui/platform/safe_read.cpp

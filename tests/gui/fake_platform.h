@@ -24,6 +24,7 @@ public:
     // Called while a message is "open", e.g. to look at the window then.
     std::function<void(const Message &)> onMessage;
 
+    // The questions asked, and the index of the answer each gets, in order.
     struct Question {
         QString caption;
         QString text;

@@ -63,10 +63,21 @@ inline std::string folderMissing(std::string_view path) {
 
 // ---- the Calibration window ------------------------------------------------
 inline constexpr char NoCurveYet[] = "Fit a curve, or open one, first.";
+inline constexpr char NoPointsYet[] = "The table holds no dose points to save.";
 inline constexpr char BackgroundUnreadable[] =
     "The fixed background C is no number. Enter it as a yield per cell, such as 0.001.";
 inline constexpr char CoefficientTooLong[] =
     "A coefficient of the curve is too large for the fields of that page.";
+// Asked before typed dose points would be lost: Save, Discard, Cancel.
+inline constexpr char UnsavedPointsCaption[] = "Unsaved dose points";
+inline constexpr char UnsavedPoints[] =
+    "The dose points have changes that are saved in no counts file or curve file. "
+    "Save them as a counts file first?";
+// Asked when counts are imported into a table that holds points: Append, Replace, Cancel.
+inline constexpr char ImportIntoPointsCaption[] = "Import Counts";
+inline constexpr char ImportIntoPoints[] =
+    "The table already holds dose points. Append the imported points below them, "
+    "or replace them?";
 // Followed by the file name.
 inline constexpr char CannotReadFile[] = "Cannot read the file ";
 // Followed by the file name, ": " and the reason.

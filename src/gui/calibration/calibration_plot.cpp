@@ -106,7 +106,7 @@ void CalibrationPlot::paintEvent(QPaintEvent *) {
         painter.drawText(area.left() - 6 - metrics.horizontalAdvance(text),
                          at + metrics.ascent() / 2, text);
     }
-    const QString doseTitle = QStringLiteral("Dose, Gy");
+    const QString doseTitle = QStringLiteral("Dose (Gy)");
     painter.drawText(area.right() - metrics.horizontalAdvance(doseTitle),
                      height() - metrics.descent() - 2, doseTitle);
     painter.save();

@@ -4,6 +4,7 @@
 #include "core/calibration/counts_csv.h"
 #include "core/calibration/curve_file.h"
 #include "core/calibration/curve_fit.h"
+#include "core/calibration/fit_summary.h"
 #include "core/messages/messages.h"
 #include "core/text/decimal_text.h"
 #include "gui/calibration/calibration_plot.h"
@@ -11,20 +12,28 @@
 #include "gui/platform/safe_read.h"
 #include "gui/platform/safe_save.h"
 #include "gui/widgets/named.h"
+#include "gui/widgets/recent_files.h"
+#include "gui/widgets/table_editing.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTableWidget>
+#include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,7 +48,20 @@ namespace {
 constexpr qint64 LargestInputFile = 16 * 1024 * 1024;
 constexpr int DefaultHighestCount = 5;
 constexpr int LargestHighestCount = 30;
+// A calibration has tens of dose points; a paste far longer is a mistake.
+constexpr int LargestPastedRows = 10000;
 constexpr double NormalQuantile95 = 1.959963984540054;
+// A point read from a curve file brings its dispersion index and u, which
+// its totals alone cannot give; kept on the row's dose until the row is edited.
+constexpr int FileIndexRole = Qt::UserRole + 1;
+constexpr int FileURole = Qt::UserRole + 2;
+
+// The shortcut written after the button's purpose, as menus show it.
+void giveShortcut(QAbstractButton *button, const QKeySequence &keys, const QString &purpose) {
+    button->setShortcut(keys);
+    button->setToolTip(purpose + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) +
+                       QLatin1Char(')'));
+}
 
 QString withSeparator(std::string text) {
     if (decimalSeparator() == ',')
@@ -57,10 +79,6 @@ QString shortestText(double value) {
 // Six significant digits, in the notation in effect.
 QString numberText(double value) {
     return withSeparator(QString::number(value, 'g', 6).toStdString());
-}
-
-QString optionalText(const std::optional<double> &value) {
-    return value ? numberText(*value) : QStringLiteral("\u2013");
 }
 
 std::optional<std::int64_t> countValue(const QString &text) {
@@ -111,6 +129,14 @@ TCalibrationWindow::TCalibrationWindow(const QStringList &pageNames, QWidget *pa
                     QString(),
                     false,
                     false};
+    SaveCountsDialog = {QStringLiteral("SaveCountsDialog"),
+                        FileDialogSetup::Kind::Save,
+                        QStringLiteral("Save Counts As"),
+                        QStringLiteral("Counts files (*.csv)|*.csv|All files (*.*)|*.*"),
+                        QStringLiteral(".csv"),
+                        QString(),
+                        true,
+                        true};
     OpenCurveDialog = {QStringLiteral("OpenCurveDialog"),
                        FileDialogSetup::Kind::Open,
                        QStringLiteral("Open Curve"),
@@ -128,7 +154,13 @@ TCalibrationWindow::TCalibrationWindow(const QStringList &pageNames, QWidget *pa
                        true,
                        true};
     SaveReportDialog = reportDialog();
-    resize(1180, 720);
+    giveShortcut(ImportButton, QKeySequence(Qt::CTRL | Qt::Key_O),
+                 QStringLiteral("Import dose points from a counts file"));
+    giveShortcut(SaveCurveButton, QKeySequence(Qt::CTRL | Qt::Key_S),
+                 QStringLiteral("Save the curve, with its points and record, as a curve file"));
+    giveShortcut(SaveReportButton, QKeySequence(Qt::CTRL | Qt::Key_P),
+                 QStringLiteral("Save a report of the curve as a PDF file"));
+    resize(1100, 720);
 }
 
 void TCalibrationWindow::buildControls(const QStringList &pageNames) {
@@ -138,16 +170,27 @@ void TCalibrationWindow::buildControls(const QStringList &pageNames) {
     PointsTable->setObjectName(QStringLiteral("PointsTable"));
     PointsTable->verticalHeader()->setDefaultSectionSize(24);
     PointsTable->horizontalHeader()->setDefaultSectionSize(58);
+    PointsTable->setMinimumHeight(120);
     ImportButton = namedButton(QStringLiteral("ImportButton"), QStringLiteral("Import Counts..."));
+    SaveCountsButton =
+        namedButton(QStringLiteral("SaveCountsButton"), QStringLiteral("Save Counts..."));
     AddRowButton = namedButton(QStringLiteral("AddRowButton"), QStringLiteral("Add Row"));
     RemoveRowButton = namedButton(QStringLiteral("RemoveRowButton"), QStringLiteral("Remove Row"));
     HighestCountBox = new QSpinBox;
     HighestCountBox->setObjectName(QStringLiteral("HighestCountBox"));
     HighestCountBox->setRange(1, LargestHighestCount);
-    auto *highestLabel = new QLabel(QStringLiteral("Cells with up to k aberrations, k:"));
+    auto *highestLabel = new QLabel(QStringLiteral("Up to k aberrations per cell, k:"));
     highestLabel->setBuddy(HighestCountBox);
+    m_recentCounts = new RecentFiles(QStringLiteral("calibration/counts"), this);
+    QToolButton *recentCounts = m_recentCounts->createButton(this);
+    recentCounts->setObjectName(QStringLiteral("RecentCountsButton"));
+    recentCounts->setToolTip(QStringLiteral("Counts files opened lately"));
+    auto *fileButtons = new QHBoxLayout;
+    fileButtons->addWidget(ImportButton);
+    fileButtons->addWidget(recentCounts);
+    fileButtons->addWidget(SaveCountsButton);
+    fileButtons->addStretch();
     auto *rowButtons = new QHBoxLayout;
-    rowButtons->addWidget(ImportButton);
     rowButtons->addWidget(AddRowButton);
     rowButtons->addWidget(RemoveRowButton);
     rowButtons->addStretch();
@@ -158,7 +201,8 @@ void TCalibrationWindow::buildControls(const QStringList &pageNames) {
         "|u| > 1.96 is marked in red."));
     hint->setWordWrap(true);
     auto *pointsLayout = new QVBoxLayout(points);
-    pointsLayout->addWidget(PointsTable);
+    pointsLayout->addLayout(fileButtons);
+    pointsLayout->addWidget(PointsTable, 1);
     pointsLayout->addLayout(rowButtons);
     pointsLayout->addWidget(hint);
 
@@ -194,20 +238,63 @@ void TCalibrationWindow::buildControls(const QStringList &pageNames) {
     fitLayout->addWidget(FixedBackgroundBox, 4, 0);
     fitLayout->addWidget(BackgroundEdit, 4, 1);
     fitLayout->addWidget(FitButton, 5, 1, Qt::AlignRight);
+    fitLayout->setColumnStretch(1, 1);
 
-    // The results, the plot and the curve's way out.
+    // The results and the plot.
     ResultsText = new QPlainTextEdit;
     ResultsText->setObjectName(QStringLiteral("ResultsText"));
     ResultsText->setReadOnly(true);
     ResultsText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ResultsText->setMinimumHeight(100);
     CurvePlot = new CalibrationPlot;
+    CurvePlot->setMinimumSize(280, 180);
+
+    // The curve's way out: its file, with what it records, and the pages.
+    auto *curveBox = new QGroupBox(QStringLiteral("Curve"));
+    RadiationEdit = new QLineEdit;
+    RadiationEdit->setObjectName(QStringLiteral("RadiationEdit"));
+    RadiationEdit->setPlaceholderText(QStringLiteral("e.g. Co-60 gamma rays"));
+    DoseRateEdit = new QLineEdit;
+    DoseRateEdit->setObjectName(QStringLiteral("DoseRateEdit"));
+    DoseRateEdit->setPlaceholderText(QStringLiteral("e.g. 0.5 Gy/min"));
+    LaboratoryEdit = new QLineEdit;
+    LaboratoryEdit->setObjectName(QStringLiteral("LaboratoryEdit"));
+    NotesEdit = new QPlainTextEdit;
+    NotesEdit->setObjectName(QStringLiteral("NotesEdit"));
+    NotesEdit->setTabChangesFocus(true);
+    NotesEdit->setFixedHeight(NotesEdit->fontMetrics().lineSpacing() * 3 +
+                              2 * NotesEdit->frameWidth() + 8);
+    auto *record = new QGridLayout;
+    const auto field = [record](int at, int column, const QString &caption, QWidget *widget) {
+        auto *label = new QLabel(caption);
+        label->setBuddy(widget);
+        record->addWidget(label, at, column);
+        record->addWidget(widget, at, column + 1);
+    };
+    field(0, 0, QStringLiteral("&Radiation:"), RadiationEdit);
+    field(0, 2, QStringLiteral("&Dose rate:"), DoseRateEdit);
+    field(1, 0, QStringLiteral("&Laboratory:"), LaboratoryEdit);
+    auto *notesLabel = new QLabel(QStringLiteral("&Notes:"));
+    notesLabel->setBuddy(NotesEdit);
+    record->addWidget(notesLabel, 2, 0, Qt::AlignTop);
+    record->addWidget(NotesEdit, 2, 1, 1, 3);
+    record->setColumnStretch(1, 1);
+    record->setColumnStretch(3, 1);
     OpenCurveButton =
         namedButton(QStringLiteral("OpenCurveButton"), QStringLiteral("Open Curve..."));
     SaveCurveButton =
         namedButton(QStringLiteral("SaveCurveButton"), QStringLiteral("Save Curve..."));
     TargetPageBox = namedChoices(QStringLiteral("TargetPageBox"), pageNames);
+    // The pages' captions are long: the box shows as much as there is room for.
+    TargetPageBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    TargetPageBox->setMinimumContentsLength(16);
     UseButton = namedButton(QStringLiteral("UseButton"), QStringLiteral("Use Coefficients"));
+    m_recentCurves = new RecentFiles(QStringLiteral("curves"), this);
+    QToolButton *recentCurves = m_recentCurves->createButton(this);
+    recentCurves->setObjectName(QStringLiteral("RecentCurvesButton"));
+    recentCurves->setToolTip(QStringLiteral("Curve files opened or saved lately"));
     auto *curveButtons = new QHBoxLayout;
+    curveButtons->addWidget(recentCurves);
     curveButtons->addWidget(OpenCurveButton);
     curveButtons->addWidget(SaveCurveButton);
     SaveReportButton =
@@ -215,22 +302,52 @@ void TCalibrationWindow::buildControls(const QStringList &pageNames) {
     SaveReportButton->setEnabled(false);
     curveButtons->addWidget(SaveReportButton);
     curveButtons->addStretch();
+    auto *useRow = new QHBoxLayout;
     auto *toLabel = new QLabel(QStringLiteral("&Page:"));
     toLabel->setBuddy(TargetPageBox);
-    curveButtons->addWidget(toLabel);
-    curveButtons->addWidget(TargetPageBox);
-    curveButtons->addWidget(UseButton);
+    useRow->addWidget(toLabel);
+    useRow->addWidget(TargetPageBox, 1);
+    useRow->addWidget(UseButton);
+    auto *curveLayout = new QVBoxLayout(curveBox);
+    curveLayout->addLayout(record);
+    curveLayout->addLayout(curveButtons);
+    curveLayout->addLayout(useRow);
 
-    auto *left = new QVBoxLayout;
-    left->addWidget(points, 3);
+    // Side by side, each side split again, the splitters' handles let the
+    // user give the table or the plot the room; on a small screen the whole
+    // scrolls rather than pushing controls off the window.
+    auto *left = new QSplitter(Qt::Vertical);
+    left->setChildrenCollapsible(false);
+    left->addWidget(points);
     left->addWidget(fit);
-    auto *right = new QVBoxLayout;
-    right->addWidget(CurvePlot, 3);
-    right->addWidget(ResultsText, 2);
-    right->addLayout(curveButtons);
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left, 5);
-    layout->addLayout(right, 4);
+    left->setStretchFactor(0, 1);
+    left->setStretchFactor(1, 0);
+    auto *shown = new QSplitter(Qt::Vertical);
+    shown->setChildrenCollapsible(false);
+    shown->addWidget(CurvePlot);
+    shown->addWidget(ResultsText);
+    shown->setStretchFactor(0, 3);
+    shown->setStretchFactor(1, 2);
+    auto *right = new QWidget;
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(shown, 1);
+    rightLayout->addWidget(curveBox);
+    auto *sides = new QSplitter(Qt::Horizontal);
+    sides->setObjectName(QStringLiteral("CalibrationSplitter"));
+    sides->setChildrenCollapsible(false);
+    sides->addWidget(left);
+    sides->addWidget(right);
+    sides->setStretchFactor(0, 5);
+    sides->setStretchFactor(1, 4);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("CalibrationScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(sides);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
 
     setHighestCount(DefaultHighestCount);
     PointsTable->setRowCount(1);
@@ -241,12 +358,50 @@ void TCalibrationWindow::buildControls(const QStringList &pageNames) {
     connect(PointsTable, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (m_updating)
             return;
+        // What a curve file said of the row's point is no longer about it.
+        if (QTableWidgetItem *dose = PointsTable->item(item->row(), DoseColumn)) {
+            m_updating = true;
+            dose->setData(FileIndexRole, QVariant());
+            dose->setData(FileURole, QVariant());
+            m_updating = false;
+        }
+        m_unsavedPoints = true;
         refreshRow(item->row());
         // The points changed: a curve shown would no longer be theirs.
         forgetCurve();
     });
+    // Undo and redo of typed and pasted cells, copy and paste as a
+    // spreadsheet does, and counts files dropped on the table.
+    m_editing = new TableEditing(PointsTable, {[this](const QString &path) { importCounts(path); },
+                                               [this](int rows) {
+                                                   if (rows > LargestPastedRows)
+                                                       return false;
+                                                   const int before = PointsTable->rowCount();
+                                                   if (rows > before) {
+                                                       m_updating = true;
+                                                       PointsTable->setRowCount(rows);
+                                                       m_updating = false;
+                                                       for (int row = before; row < rows; ++row)
+                                                           refreshRow(row);
+                                                   }
+                                                   return true;
+                                               }});
+    connect(m_editing, &TableEditing::refused, this, &TCalibrationWindow::warn);
+    // An undo or redo changes cells one after another; the rows are read
+    // again once all of them are back.
+    connect(m_editing->undoStack(), &QUndoStack::indexChanged, this, [this] {
+        for (int row = 0; row < PointsTable->rowCount(); ++row)
+            refreshRow(row);
+        forgetCurve();
+    });
+    connect(m_recentCounts, &RecentFiles::chosen, this, &TCalibrationWindow::importCounts);
+    connect(m_recentCurves, &RecentFiles::chosen, this, [this](const QString &path) {
+        if (mayReplacePoints())
+            openCurve(path);
+    });
     connect(FixedBackgroundBox, &QCheckBox::toggled, BackgroundEdit, &QLineEdit::setEnabled);
     connect(ImportButton, &QPushButton::clicked, this, &TCalibrationWindow::ImportClick);
+    connect(SaveCountsButton, &QPushButton::clicked, this, &TCalibrationWindow::SaveCountsClick);
     connect(AddRowButton, &QPushButton::clicked, this, &TCalibrationWindow::AddRowClick);
     connect(RemoveRowButton, &QPushButton::clicked, this, &TCalibrationWindow::RemoveRowClick);
     connect(FitButton, &QPushButton::clicked, this, &TCalibrationWindow::FitClick);
@@ -296,6 +451,10 @@ TCalibrationWindow::RowReading TCalibrationWindow::readRow(int row) const {
     bool anyText = false;
     bool anyCount = false;
     for (int c = DoseColumn; c <= last; ++c) {
+        // The derived columns are the window's, not the user's: a row
+        // whose typed cells are all cleared is empty again.
+        if (c == YieldColumn || c == IndexColumn || c == UColumn)
+            continue;
         if (textAt(PointsTable, row, c).trimmed().isEmpty())
             continue;
         anyText = true;
@@ -368,16 +527,28 @@ void TCalibrationWindow::refreshRow(int row) {
     } else if (point) {
         yield->setText(numberText(static_cast<double>(point->aberrations) /
                                   static_cast<double>(point->cells)));
+        std::optional<double> shownIndex;
+        std::optional<double> shownU;
         if (const auto dispersion = dispersionOf(*point)) {
-            index->setText(numberText(dispersion->index));
-            if (dispersion->u) {
-                u->setText(localFormatData(*dispersion->u, 2));
-                if (std::abs(*dispersion->u) > DispersionTestLimit) {
-                    u->setForeground(Qt::red);
-                    u->setToolTip(*dispersion->u > 0
-                                      ? QStringLiteral("Over-dispersed at the 5% level")
-                                      : QStringLiteral("Under-dispersed at the 5% level"));
-                }
+            shownIndex = dispersion->index;
+            shownU = dispersion->u;
+        } else if (const QTableWidgetItem *dose = PointsTable->item(row, DoseColumn)) {
+            // A curve file's point: its DI and u as the file has them.
+            const QVariant fileIndex = dose->data(FileIndexRole);
+            const QVariant fileU = dose->data(FileURole);
+            if (fileIndex.isValid())
+                shownIndex = fileIndex.toDouble();
+            if (fileU.isValid())
+                shownU = fileU.toDouble();
+        }
+        if (shownIndex && std::isfinite(*shownIndex))
+            index->setText(numberText(*shownIndex));
+        if (shownU && std::isfinite(*shownU)) {
+            u->setText(localFormatData(*shownU, 2));
+            if (std::abs(*shownU) > DispersionTestLimit) {
+                u->setForeground(Qt::red);
+                u->setToolTip(*shownU > 0 ? QStringLiteral("Over-dispersed at the 5% level")
+                                          : QStringLiteral("Under-dispersed at the 5% level"));
             }
         }
     }
@@ -392,20 +563,29 @@ void TCalibrationWindow::refreshRow(int row) {
     m_updating = false;
 }
 
-void TCalibrationWindow::fillTable(const std::vector<DosePoint> &points) {
+void TCalibrationWindow::fillTable(const std::vector<DosePoint> &points, bool append) {
     std::size_t longest = 0;
     for (const DosePoint &p : points)
         longest = std::max(longest, p.distribution.size());
+    // Appended below the last row that holds anything.
+    int first = 0;
+    if (append) {
+        for (int row = 0; row < PointsTable->rowCount(); ++row) {
+            if (!std::holds_alternative<EmptyRow>(readRow(row)))
+                first = row + 1;
+        }
+    }
     m_updating = true;
-    PointsTable->clearContents();
-    PointsTable->setRowCount(std::max<int>(1, static_cast<int>(points.size())));
+    if (first == 0)
+        PointsTable->clearContents();
+    PointsTable->setRowCount(std::max<int>(1, first + static_cast<int>(points.size())));
     m_updating = false;
     setHighestCount(
         std::clamp(static_cast<int>(longest) - 1, HighestCountBox->value(), LargestHighestCount));
     m_updating = true;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const DosePoint &p = points[i];
-        const int row = static_cast<int>(i);
+        const int row = first + static_cast<int>(i);
         itemAt(PointsTable, row, DoseColumn)->setText(shortestText(p.dose));
         if (p.distribution.empty()) {
             itemAt(PointsTable, row, CellsColumn)->setText(QString::number(p.cells));
@@ -447,48 +627,10 @@ void TCalibrationWindow::showCurve() {
         ResultsText->clear();
         return;
     }
-    const CalibrationCurve &c = *m_curve;
     QStringList lines;
-    QString model = c.model == Model::Linear
-                        ? QStringLiteral("linear, Y = C + \u03b1\u00b7D")
-                        : QStringLiteral("linear-quadratic, Y = C + "
-                                         "\u03b1\u00b7D + \u03b2\u00b7D\u00b2");
-    if (c.family)
-        model += c.family == Family::QuasiPoisson ? QStringLiteral(", quasi-Poisson")
-                                                  : QStringLiteral(", Poisson");
-    lines << QStringLiteral("Model: ") + model;
-    const char *names[] = {"C    ", "alpha", "beta "};
-    const int shownCount = c.model == Model::Linear ? 2 : 3;
-    for (int i = 0; i < shownCount; ++i) {
-        QString line = QString::fromLatin1(names[i]) + QStringLiteral(" = ") +
-                       numberText(c.coefficients[static_cast<std::size_t>(i)]);
-        if (!c.fitted[static_cast<std::size_t>(i)])
-            line += QStringLiteral("  (fixed)");
-        else if (const auto &se = c.standardErrors[static_cast<std::size_t>(i)])
-            line += QStringLiteral(" \u00b1 ") + numberText(*se) + QStringLiteral(" (SE)");
-        lines << line;
-    }
-    if (c.covariance) {
-        lines << QStringLiteral("Covariance (C, alpha, beta):");
-        for (int i = 0; i < shownCount; ++i) {
-            QString line = QStringLiteral("  ");
-            for (int j = 0; j < shownCount; ++j)
-                line +=
-                    numberText(
-                        (*c.covariance)[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)])
-                        .rightJustified(14);
-            lines << line;
-        }
-    }
-    lines << QStringLiteral("Dispersion phi = ") + optionalText(c.dispersion);
-    lines << QStringLiteral("Deviance = ") + optionalText(c.deviance) + QStringLiteral(" on ") +
-                 (c.df ? QString::number(*c.df) : QStringLiteral("\u2013")) +
-                 QStringLiteral(" degrees of freedom");
-    lines << QStringLiteral("AIC = ") + optionalText(c.aic) + QStringLiteral("   BIC = ") +
-                 optionalText(c.bic);
-    lines << QStringLiteral("Goodness of fit (Pearson chi-square): p = ") + optionalText(m_pValue);
-    for (const FitWarning &w : m_warnings)
-        lines << QStringLiteral("Warning: ") + QString::fromStdString(w.message);
+    for (const std::string &line :
+         fitSummaryLines(*m_curve, m_pValue, m_warnings, decimalSeparator()))
+        lines << QString::fromStdString(line);
     ResultsText->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
@@ -507,6 +649,8 @@ void TCalibrationWindow::RemoveRowClick() {
     const int row = PointsTable->currentRow();
     if (row < 0)
         return;
+    if (!std::holds_alternative<EmptyRow>(readRow(row)))
+        m_unsavedPoints = true;
     PointsTable->removeRow(row);
     if (PointsTable->rowCount() == 0)
         AddRowClick();
@@ -523,17 +667,6 @@ std::optional<std::string> TCalibrationWindow::readWhole(const QString &fileName
     return text;
 }
 
-std::optional<std::pair<QString, std::string>>
-TCalibrationWindow::chooseAndRead(const FileDialogSetup &dialog) {
-    const auto fileName = platform().chooseFile(this, dialog);
-    if (!fileName)
-        return std::nullopt;
-    auto text = readWhole(*fileName);
-    if (!text)
-        return std::nullopt;
-    return std::pair{*fileName, std::move(*text)};
-}
-
 void TCalibrationWindow::forgetCurve() {
     m_curve.reset();
     m_pValue.reset();
@@ -542,35 +675,128 @@ void TCalibrationWindow::forgetCurve() {
     showPoints();
 }
 
-void TCalibrationWindow::ImportClick() {
-    const auto file = chooseAndRead(ImportDialog);
-    if (!file)
+bool TCalibrationWindow::mayReplacePoints() {
+    if (!m_unsavedPoints)
+        return true;
+    const int answer = platform().ask(
+        this, QString::fromUtf8(messages::UnsavedPointsCaption),
+        QString::fromUtf8(messages::UnsavedPoints),
+        {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")});
+    if (answer == 0) {
+        SaveCountsClick();
+        return !m_unsavedPoints;
+    }
+    return answer == 1;
+}
+
+void TCalibrationWindow::closeEvent(QCloseEvent *event) {
+    if (!mayReplacePoints()) {
+        event->ignore();
         return;
-    const auto &[fileName, text] = *file;
-    const auto table = readCountsCsv(text, fileName.toStdString());
+    }
+    // Discarded: the points stay in the table, but closing again asks no more.
+    m_unsavedPoints = false;
+    QWidget::closeEvent(event);
+}
+
+std::optional<std::vector<DosePoint>> TCalibrationWindow::readPoints(std::vector<int> *rows) {
+    std::vector<DosePoint> points;
+    for (int row = 0; row < PointsTable->rowCount(); ++row) {
+        const RowReading reading = readRow(row);
+        if (const auto *error = std::get_if<std::string>(&reading)) {
+            warn(QString::fromStdString(*error));
+            return std::nullopt;
+        }
+        if (const auto *point = std::get_if<DosePoint>(&reading)) {
+            points.push_back(*point);
+            if (rows)
+                rows->push_back(row);
+        }
+    }
+    return points;
+}
+
+std::optional<bool> TCalibrationWindow::askAppend() {
+    bool holdsPoints = false;
+    for (int row = 0; row < PointsTable->rowCount() && !holdsPoints; ++row)
+        holdsPoints = !std::holds_alternative<EmptyRow>(readRow(row));
+    if (!holdsPoints)
+        return false;
+    const int answer = platform().ask(
+        this, QString::fromUtf8(messages::ImportIntoPointsCaption),
+        QString::fromUtf8(messages::ImportIntoPoints),
+        {QStringLiteral("Append"), QStringLiteral("Replace"), QStringLiteral("Cancel")});
+    if (answer != 0 && answer != 1)
+        return std::nullopt;
+    return answer == 0;
+}
+
+void TCalibrationWindow::ImportClick() {
+    const auto append = askAppend();
+    if (!append)
+        return;
+    if (const auto fileName = platform().chooseFile(this, ImportDialog))
+        readCounts(*fileName, *append);
+}
+
+void TCalibrationWindow::importCounts(const QString &fileName) {
+    if (const auto append = askAppend())
+        readCounts(fileName, *append);
+}
+
+void TCalibrationWindow::readCounts(const QString &fileName, bool append) {
+    const auto text = readWhole(fileName);
+    if (!text)
+        return;
+    const auto table = readCountsCsv(*text, fileName.toStdString());
     if (!table) {
         platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
                              QString::fromStdString(table.error().text()));
         return;
     }
-    fillTable(table->points);
+    fillTable(table->points, append);
+    m_recentCounts->add(fileName);
+    // Replaced, the table is the file's; appended, what was typed is as
+    // unsaved as before.
+    if (!append) {
+        m_unsavedPoints = false;
+        m_editing->clearHistory();
+    }
     forgetCurve();
 }
 
-void TCalibrationWindow::FitClick() {
-    std::vector<DosePoint> points;
-    std::vector<int> rows;
-    for (int row = 0; row < PointsTable->rowCount(); ++row) {
-        const RowReading reading = readRow(row);
-        if (const auto *error = std::get_if<std::string>(&reading)) {
-            warn(QString::fromStdString(*error));
-            return;
-        }
-        if (const auto *point = std::get_if<DosePoint>(&reading)) {
-            points.push_back(*point);
-            rows.push_back(row);
-        }
+void TCalibrationWindow::SaveCountsClick() {
+    const auto points = readPoints(nullptr);
+    if (!points)
+        return;
+    if (points->empty()) {
+        warn(QString::fromUtf8(messages::NoPointsYet));
+        return;
     }
+    const auto fileName = platform().chooseFile(this, SaveCountsDialog);
+    if (!fileName)
+        return;
+    // A spreadsheet in a comma locale reads semicolons and decimal commas.
+    const CsvDialect dialect =
+        decimalSeparator() == ',' ? CsvDialect::Semicolon : CsvDialect::Comma;
+    const QString error =
+        saveWhole(*fileName, QByteArray::fromStdString(writeCountsCsv(*points, dialect)));
+    if (!error.isEmpty()) {
+        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
+                             QString::fromUtf8(messages::CannotWriteFile) + *fileName +
+                                 QStringLiteral(": ") + error);
+        return;
+    }
+    m_unsavedPoints = false;
+    m_recentCounts->add(*fileName);
+}
+
+void TCalibrationWindow::FitClick() {
+    std::vector<int> rows;
+    const auto read = readPoints(&rows);
+    if (!read)
+        return;
+    const std::vector<DosePoint> &points = *read;
     FitOptions options;
     options.model = ModelBox->currentIndex() == 1 ? Model::Linear : Model::LinearQuadratic;
     options.family = FamilyBox->currentIndex() == 1   ? FamilyChoice::Poisson
@@ -605,6 +831,8 @@ void TCalibrationWindow::FitClick() {
 }
 
 void TCalibrationWindow::OpenCurveClick() {
+    if (!mayReplacePoints())
+        return;
     if (const auto fileName = platform().chooseFile(this, OpenCurveDialog))
         openCurve(*fileName);
 }
@@ -620,24 +848,56 @@ void TCalibrationWindow::openCurve(const QString &fileName) {
         return;
     }
     std::vector<DosePoint> points;
+    std::vector<const CurvePoint *> sources;
     for (const CurvePoint &p : curve->points) {
-        if (p.cells && p.aberrations)
+        if (p.cells && p.aberrations) {
             points.push_back(pointFromTotals(p.dose, *p.cells, *p.aberrations));
+            sources.push_back(&p);
+        }
     }
     fillTable(points);
     m_updating = true;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        QTableWidgetItem *dose = itemAt(PointsTable, static_cast<int>(i), DoseColumn);
+        if (sources[i]->dispersionIndex)
+            dose->setData(FileIndexRole, *sources[i]->dispersionIndex);
+        if (sources[i]->u)
+            dose->setData(FileURole, *sources[i]->u);
+    }
     ModelBox->setCurrentIndex(curve->model == Model::Linear ? 1 : 0);
     if (curve->family)
         FamilyBox->setCurrentIndex(*curve->family == Family::QuasiPoisson ? 2 : 1);
     if (curve->assay)
         AssayBox->setCurrentIndex(*curve->assay == Assay::Translocation ? 1 : 0);
     m_updating = false;
+    for (int row = 0; row < static_cast<int>(sources.size()); ++row)
+        refreshRow(row);
+    showRecord(*curve);
+    m_unsavedPoints = false;
+    m_editing->clearHistory();
+    m_recentCurves->add(fileName);
     m_curve = std::move(curve.value());
     m_pValue = goodnessOfFitPValue(*m_curve);
     m_warnings.clear();
     m_weights.reset();
     showCurve();
     showPoints();
+}
+
+void TCalibrationWindow::showRecord(const CalibrationCurve &curve) {
+    RadiationEdit->setText(QString::fromStdString(curve.radiation));
+    DoseRateEdit->setText(QString::fromStdString(curve.doseRate));
+    LaboratoryEdit->setText(QString::fromStdString(curve.laboratory));
+    NotesEdit->setPlainText(QString::fromStdString(curve.notes));
+}
+
+CalibrationCurve TCalibrationWindow::curveWithRecord() const {
+    CalibrationCurve curve = *m_curve;
+    curve.radiation = RadiationEdit->text().trimmed().toStdString();
+    curve.doseRate = DoseRateEdit->text().trimmed().toStdString();
+    curve.laboratory = LaboratoryEdit->text().trimmed().toStdString();
+    curve.notes = NotesEdit->toPlainText().trimmed().toStdString();
+    return curve;
 }
 
 void TCalibrationWindow::SaveCurveClick() {
@@ -648,12 +908,19 @@ void TCalibrationWindow::SaveCurveClick() {
     const auto fileName = platform().chooseFile(this, SaveCurveDialog);
     if (!fileName)
         return;
+    const CalibrationCurve curve = curveWithRecord();
     // Written beside the old file and put in its place only when complete.
-    const QString error = saveWhole(*fileName, QByteArray::fromStdString(writeCurveJson(*m_curve)));
-    if (!error.isEmpty())
+    const QString error = saveWhole(*fileName, QByteArray::fromStdString(writeCurveJson(curve)));
+    if (!error.isEmpty()) {
         platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
                              QString::fromUtf8(messages::CannotWriteFile) + *fileName +
                                  QStringLiteral(": ") + error);
+        return;
+    }
+    // The curve holds the points it was fitted to, which are the table's.
+    m_curve = curve;
+    m_unsavedPoints = false;
+    m_recentCurves->add(*fileName);
 }
 
 void TCalibrationWindow::UseClick() {

@@ -28,6 +28,8 @@ class QTableWidget;
 
 namespace karvela {
 class CalibrationPlot;
+class RecentFiles;
+class TableEditing;
 } // namespace karvela
 
 class TCalibrationWindow : public QWidget {
@@ -50,13 +52,29 @@ public:
     // "Open Curve..." does with the file chosen; a file that cannot be read or
     // holds no curve is reported and changes nothing.
     void openCurve(const QString &fileName);
+    // Reads a counts file into the table, as "Import Counts..." does with the
+    // file chosen (asking first whether to append or replace points the table
+    // holds); what a counts file dropped on the table does.
+    void importCounts(const QString &fileName);
+
+    // Undo, redo, copy and paste of the points table.
+    karvela::TableEditing *pointsEditing() const { return m_editing; }
+    // The counts files and the curve files opened or saved lately.
+    karvela::RecentFiles *recentCounts() const { return m_recentCounts; }
+    karvela::RecentFiles *recentCurves() const { return m_recentCurves; }
 
     // The curve fitted or opened last, if any.
     const std::optional<karvela::CalibrationCurve> &curve() const { return m_curve; }
 
+    // Whether dose points were typed or edited since they were last read from,
+    // or saved to, a counts file or a curve file: what closing the window
+    // would lose.
+    bool hasUnsavedPoints() const { return m_unsavedPoints; }
+
     QTableWidget *PointsTable = nullptr;
     QSpinBox *HighestCountBox = nullptr;
     QPushButton *ImportButton = nullptr;
+    QPushButton *SaveCountsButton = nullptr;
     QPushButton *AddRowButton = nullptr;
     QPushButton *RemoveRowButton = nullptr;
     QComboBox *ModelBox = nullptr;
@@ -71,10 +89,16 @@ public:
     QPushButton *OpenCurveButton = nullptr;
     QPushButton *SaveCurveButton = nullptr;
     QPushButton *SaveReportButton = nullptr; // the fit report; enabled with a curve
+    // What the curve file records about the curve for the laboratory.
+    QLineEdit *RadiationEdit = nullptr;
+    QLineEdit *DoseRateEdit = nullptr;
+    QLineEdit *LaboratoryEdit = nullptr;
+    QPlainTextEdit *NotesEdit = nullptr;
     QComboBox *TargetPageBox = nullptr;
     QPushButton *UseButton = nullptr;
 
     karvela::FileDialogSetup ImportDialog;
+    karvela::FileDialogSetup SaveCountsDialog;
     karvela::FileDialogSetup OpenCurveDialog;
     karvela::FileDialogSetup SaveCurveDialog;
     karvela::FileDialogSetup SaveReportDialog;
@@ -86,6 +110,8 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void ImportClick();
+    // The points of the table as a counts file.
+    void SaveCountsClick();
     void AddRowClick();
     void RemoveRowClick();
     void FitClick();
@@ -93,6 +119,11 @@ public Q_SLOTS:
     void SaveCurveClick();
     void SaveReportClick();
     void UseClick();
+
+protected:
+    // Typed points that would be lost are saved, discarded or kept open, as
+    // the user answers.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct EmptyRow {};
@@ -103,17 +134,29 @@ private:
     void highestCountChanged(int k);
     RowReading readRow(int row) const;
     void refreshRow(int row);
-    void fillTable(const std::vector<karvela::DosePoint> &points);
+    // Replaces the rows with the points, or appends them below the last row
+    // that holds anything.
+    void fillTable(const std::vector<karvela::DosePoint> &points, bool append = false);
     void showCurve();
     void showPoints();
     void warn(const QString &text);
     // Reads a file whole; tells the user when it cannot be read.
     std::optional<std::string> readWhole(const QString &fileName);
-    // Asks for a file and reads it whole; tells the user when it cannot be read.
-    std::optional<std::pair<QString, std::string>>
-    chooseAndRead(const karvela::FileDialogSetup &dialog);
     // The points changed: a curve shown would no longer be theirs.
     void forgetCurve();
+    // Whether imported points go below those in the table (true), replace
+    // them (false), or nothing is imported.
+    std::optional<bool> askAppend();
+    void readCounts(const QString &fileName, bool append);
+    // Before the points are replaced: true when they may go (saved, nothing
+    // to lose, or discarded by the user), false when the user cancelled.
+    bool mayReplacePoints();
+    // The points of the rows that read as points; a row that does not, with
+    // its reason, when there is one.
+    std::optional<std::vector<karvela::DosePoint>> readPoints(std::vector<int> *rows);
+    // The curve with what the record fields say.
+    karvela::CalibrationCurve curveWithRecord() const;
+    void showRecord(const karvela::CalibrationCurve &curve);
 
     std::optional<karvela::CalibrationCurve> m_curve;
     std::optional<double> m_pValue;
@@ -122,4 +165,8 @@ private:
     // The weights of the fit shown, for its report; none for a curve opened.
     std::optional<karvela::PriorWeights> m_weights;
     bool m_updating = false;
+    bool m_unsavedPoints = false;
+    karvela::TableEditing *m_editing = nullptr;
+    karvela::RecentFiles *m_recentCounts = nullptr;
+    karvela::RecentFiles *m_recentCurves = nullptr;
 };

@@ -48,12 +48,31 @@ Qt::PenStyle penStyle(ChartStroke stroke) {
     return Qt::SolidLine;
 }
 
-// Every how many ticks a label fits without overlapping its neighbour.
-int labelEvery(std::size_t ticks, double span, double labelSize) {
+// The ticks that get a label when their labels would overlap: the first, the
+// last and evenly spaced ones between, each at least a label and a little
+// from the next, so that a reader sees where the list starts and ends.
+std::vector<bool> labelled(std::size_t ticks, double span, double labelSize) {
+    std::vector<bool> shown(ticks, true);
     if (ticks < 2 || span <= 0)
-        return 1;
+        return shown;
     const double spacing = span / static_cast<double>(ticks - 1);
-    return std::max(1, static_cast<int>(std::ceil(labelSize * 1.2 / spacing)));
+    const auto every =
+        static_cast<std::size_t>(std::max(1.0, std::ceil(labelSize * 1.2 / spacing)));
+    if (every == 1)
+        return shown;
+    std::fill(shown.begin(), shown.end(), false);
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < ticks; i += every) {
+        shown[i] = true;
+        last = i;
+    }
+    // The last tick in place of the one before it when the two would touch.
+    if (last != ticks - 1) {
+        if (last != 0 && ticks - 1 - last < every)
+            shown[last] = false;
+        shown[ticks - 1] = true;
+    }
+    return shown;
 }
 
 } // namespace
@@ -72,12 +91,23 @@ void paintChart(QPainter &painter, const QRectF &area, const Chart &chart) {
     const QFontMetricsF titleMetrics(titleFont, const_cast<QPaintDevice *>(device));
     const double gap = 4 * point;
 
+    const double top = area.top() + (chart.title.empty() ? gap : titleMetrics.height() + gap);
+    // Many rows (the cases of a triage chart) take a smaller type for their
+    // labels, down to what still reads, before some of them go unlabelled.
+    QFont yFont = font;
+    if (chart.y.ticks.size() > 1) {
+        const double rough =
+            (area.bottom() - top) * 0.8 / static_cast<double>(chart.y.ticks.size());
+        const double needed = metrics.height() * 1.2;
+        if (rough < needed)
+            yFont.setPointSizeF(std::max(6.5, 8 * rough / needed));
+    }
+    const QFontMetricsF yMetrics(yFont, const_cast<QPaintDevice *>(device));
     double widestY = 0;
     for (const ChartTick &tick : chart.y.ticks)
-        widestY = std::max(widestY, metrics.horizontalAdvance(qText(tick.text)));
-    widestY = std::min(widestY, area.width() / 4);
+        widestY = std::max(widestY, yMetrics.horizontalAdvance(qText(tick.text)));
+    widestY = std::min(widestY, area.width() / 3);
 
-    const double top = area.top() + (chart.title.empty() ? gap : titleMetrics.height() + gap);
     const double left = area.left() + metrics.height() + gap + widestY + gap;
     // The legend's entries, in as many rows under the axis title as the width
     // needs, so that it hides no mark.
@@ -121,8 +151,8 @@ void paintChart(QPainter &painter, const QRectF &area, const Chart &chart) {
     painter.setFont(font);
     const QPen grid(QColor(225, 225, 225), 0.5 * point);
     const QPen axisPen(Qt::black, 0.75 * point);
-    const int everyX = labelEvery(chart.x.ticks.size(), plot.width(),
-                                  metrics.horizontalAdvance(QStringLiteral("00.00")));
+    const std::vector<bool> labelX = labelled(chart.x.ticks.size(), plot.width(),
+                                              metrics.horizontalAdvance(QStringLiteral("00.00")));
     for (std::size_t i = 0; i < chart.x.ticks.size(); ++i) {
         const ChartTick &tick = chart.x.ticks[i];
         const double x = map({tick.value, chart.y.min}).x();
@@ -130,12 +160,14 @@ void paintChart(QPainter &painter, const QRectF &area, const Chart &chart) {
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         painter.setPen(axisPen);
         painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 2 * point));
-        if (i % everyX == 0)
+        if (labelX[i])
             painter.drawText(
                 QRectF(x - 40 * point, plot.bottom() + gap, 80 * point, metrics.height()),
                 Qt::AlignHCenter | Qt::AlignTop, qText(tick.text));
     }
-    const int everyY = labelEvery(chart.y.ticks.size(), plot.height(), metrics.height());
+    const std::vector<bool> labelY =
+        labelled(chart.y.ticks.size(), plot.height(), yMetrics.height());
+    painter.setFont(yFont);
     for (std::size_t i = 0; i < chart.y.ticks.size(); ++i) {
         const ChartTick &tick = chart.y.ticks[i];
         const double y = map({chart.x.min, tick.value}).y();
@@ -143,13 +175,14 @@ void paintChart(QPainter &painter, const QRectF &area, const Chart &chart) {
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter.setPen(axisPen);
         painter.drawLine(QPointF(plot.left() - 2 * point, y), QPointF(plot.left(), y));
-        if (i % everyY == 0) {
-            const QString text = metrics.elidedText(qText(tick.text), Qt::ElideRight, widestY);
+        if (labelY[i]) {
+            const QString text = yMetrics.elidedText(qText(tick.text), Qt::ElideRight, widestY);
             painter.drawText(QRectF(plot.left() - gap - widestY - 2 * point,
-                                    y - metrics.height() / 2, widestY, metrics.height()),
+                                    y - yMetrics.height() / 2, widestY, yMetrics.height()),
                              Qt::AlignRight | Qt::AlignVCenter, text);
         }
     }
+    painter.setFont(font);
 
     // Axis titles.
     painter.setPen(Qt::black);
@@ -218,7 +251,10 @@ void paintChart(QPainter &painter, const QRectF &area, const Chart &chart) {
         for (const std::size_t i : legendRows[r])
             width +=
                 swatch + gap + metrics.horizontalAdvance(qText(chart.legend[i].text)) + 3 * gap;
-        double x = std::max(area.left(), plot.center().x() - width / 2);
+        // Under the plot, but never past either side of the area: an entry
+        // is read whole or it misleads.
+        double x =
+            std::max(area.left(), std::min(plot.center().x() - width / 2, area.right() - width));
         const double y = area.bottom() - legendRow * static_cast<double>(legendRows.size() - r);
         for (const std::size_t i : legendRows[r]) {
             const ChartLegendEntry &entry = chart.legend[i];

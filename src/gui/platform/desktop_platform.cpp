@@ -32,16 +32,20 @@ int DesktopPlatform::ask(QWidget *parent, const QString &caption, const QString 
                          const QStringList &answers) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
     QList<QAbstractButton *> buttons;
-    for (qsizetype i = 0; i < answers.size(); ++i)
-        buttons << box.addButton(answers[i], i + 1 == answers.size() ? QMessageBox::RejectRole
-                                                                     : QMessageBox::AcceptRole);
-    if (buttons.isEmpty())
-        return -1;
-    box.setDefaultButton(qobject_cast<QPushButton *>(buttons.front()));
-    box.setEscapeButton(buttons.back());
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        const QMessageBox::ButtonRole role = i == 0 ? QMessageBox::AcceptRole
+                                             : i == answers.size() - 1
+                                                 ? QMessageBox::RejectRole
+                                                 : QMessageBox::DestructiveRole;
+        buttons << box.addButton(answers[i], role);
+    }
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.front()));
+        box.setEscapeButton(buttons.back());
+    }
     box.exec();
-    const auto chosen = buttons.indexOf(box.clickedButton());
-    return chosen < 0 ? static_cast<int>(buttons.size() - 1) : static_cast<int>(chosen);
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    return static_cast<int>(chosen < 0 ? answers.size() - 1 : chosen);
 }
 
 QStringList qtNameFilters(const QString &filter) {

@@ -15,8 +15,10 @@
 #include "gui/plot/page_plot.h"
 #include "gui/results/result_menu.h"
 #include "gui/widgets/page.h"
+#include "gui/widgets/window_placement.h"
 #include "gui/window/page_report_command.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -87,6 +89,19 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent) {
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    // Each analysis window asks about its own unsaved work; a Cancel in
+    // either keeps the program open.
+    const auto keepsOpen = [](QWidget *window) {
+        return window && window->isVisible() && !window->close();
+    };
+    if (keepsOpen(m_calibration) || keepsOpen(m_assessment)) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
 
 void TForm1::createMenus() {
     QMenuBar *bar = menuBar();
@@ -242,6 +257,7 @@ void TForm1::MenuCalibrationCurveClick() {
         m_calibration = new TCalibrationWindow(pageNames, this);
         connect(m_calibration, &TCalibrationWindow::coefficientsChosen, this,
                 &TForm1::useCoefficients);
+        placeOver(m_calibration, this);
     }
     m_calibration->show();
     m_calibration->raise();
@@ -261,6 +277,7 @@ void TForm1::MenuCaseAssessmentClick() {
                 return m_calibration ? m_calibration->curve() : std::nullopt;
             },
             this);
+        placeOver(m_assessment, this);
     }
     m_assessment->show();
     m_assessment->raise();

@@ -37,6 +37,7 @@
 #include <array>
 
 class QAction;
+class QCloseEvent;
 class QMenu;
 class QTabWidget;
 class QWidget;
@@ -124,6 +125,11 @@ public Q_SLOTS:
     void MenuCaseAssessmentClick();
     // A curve's coefficients into the fields of the page of that index.
     void useCoefficients(int page, double background, double alpha, double beta);
+
+protected:
+    // The Calibration window is asked first: typed dose points it would
+    // lose are saved, discarded or keep the program open, as the user says.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createMenus();

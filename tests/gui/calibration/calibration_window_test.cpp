@@ -12,6 +12,8 @@
 #include "core/text/decimal_text.h"
 #include "gui/calibration/calibration_plot.h"
 #include "gui/calibration/calibration_window.h"
+#include "gui/widgets/recent_files.h"
+#include "gui/widgets/table_editing.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,10 +22,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
 
 #include <cmath>
 #include <filesystem>
@@ -150,7 +155,7 @@ TEST_P(CalibrationWindow, ImportsCountsFitsThemAndShowsTheCurve) {
         EXPECT_DOUBLE_EQ(window().curve()->coefficients[i], expected->curve.coefficients[i]);
     const QString alpha =
         inNotation(QString::number(expected->curve.coefficients[CoefficientAlpha], 'g', 6));
-    EXPECT_TRUE(window().ResultsText->toPlainText().contains(QStringLiteral("alpha = ") + alpha))
+    EXPECT_TRUE(window().ResultsText->toPlainText().contains(QStringLiteral("\u03b1 = ") + alpha))
         << window().ResultsText->toPlainText().toStdString();
     EXPECT_TRUE(window().CurvePlot->hasCurve());
     EXPECT_EQ(window().CurvePlot->points().size(), 11u);
@@ -215,6 +220,7 @@ TEST_P(CalibrationWindow, SavesTheCurveAndOpensItAgain) {
     window().RemoveRowClick(); // any change of the points drops the curve
     EXPECT_EQ(window().PointsTable->rowCount(), 10);
     ASSERT_FALSE(window().curve().has_value());
+    desktop().questionAnswers.push_back(1); // the removed row: discarded
     desktop().fileAnswers.push_back(path);
     window().OpenCurveClick();
     ASSERT_TRUE(window().curve().has_value());
@@ -344,6 +350,8 @@ TEST_P(CalibrationWindow, DosesAtTheEndsOfTheDoublesStillPlot) {
     for (const char *text : counts) {
         SCOPED_TRACE(text);
         desktop().messages.clear();
+        if (text != counts[0])
+            desktop().questionAnswers.push_back(1); // replacing the points before
         desktop().fileAnswers.push_back(write(QStringLiteral("extreme.csv"), text));
         window().ImportClick();
         ASSERT_TRUE(desktop().messages.empty())
@@ -415,6 +423,7 @@ TEST_P(CalibrationWindow, ARefusedFitKeepsTheLastGoodCurveAndWarningsShowInTheSu
               row(1, {{0, 920}, {1, 79}, {3, 1}}) + QLatin1Char('\n') +
               row(2, {{0, 978}, {1, 2}, {14, 20}}) + QLatin1Char('\n') +
               row(3, {{0, 978}, {1, 2}, {30, 20}}) + QLatin1Char('\n');
+    desktop().questionAnswers.push_back(1); // replacing the points before
     desktop().fileAnswers.push_back(write(QStringLiteral("clustered.csv"), counts.toUtf8()));
     window().ImportClick();
     window().FitClick();
@@ -435,4 +444,245 @@ TEST_P(CalibrationWindow, ARefusedFitKeepsTheLastGoodCurveAndWarningsShowInTheSu
         .PointsTable->item(0, TCalibrationWindow::FirstCountColumn)
         ->setText(QStringLiteral("997"));
     EXPECT_FALSE(window().ResultsText->toPlainText().contains(QStringLiteral("Warning")));
+}
+
+// What the curve file records for the laboratory is shown when a curve is
+// opened and written, as edited, when it is saved.
+TEST_P(CalibrationWindow, TheCurveRecordIsReadFromAndWrittenToTheCurveFile) {
+    desktop().fileAnswers.push_back(
+        write(QStringLiteral("record.kvcurve"),
+              "{\"format\": \"karvela-curve\", \"version\": 1,\n"
+              " \"coefficients\": {\"C\": 0.001, \"alpha\": 0.02, \"beta\": 0.06},\n"
+              " \"radiation\": \"Co-60 \\u03b3\", \"dose_rate\": \"0.5 Gy/min\",\n"
+              " \"laboratory\": \"Lab A\", \"notes\": \"line one\\nline two\"}\n"));
+    window().OpenCurveClick();
+    ASSERT_TRUE(window().curve().has_value());
+    EXPECT_EQ(window().RadiationEdit->text(), QStringLiteral("Co-60 \u03b3"));
+    EXPECT_EQ(window().DoseRateEdit->text(), QStringLiteral("0.5 Gy/min"));
+    EXPECT_EQ(window().LaboratoryEdit->text(), QStringLiteral("Lab A"));
+    EXPECT_EQ(window().NotesEdit->toPlainText(), QStringLiteral("line one\nline two"));
+
+    window().RadiationEdit->setText(QStringLiteral("X-rays, 250 kVp"));
+    window().DoseRateEdit->setText(QStringLiteral("1 Gy/min"));
+    window().LaboratoryEdit->setText(QStringLiteral("Lab B"));
+    window().NotesEdit->setPlainText(QStringLiteral("checked\nagain"));
+    const QString path = m_dir.filePath(QStringLiteral("saved.kvcurve"));
+    desktop().fileAnswers.push_back(path);
+    window().SaveCurveClick();
+    ASSERT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto saved = readCurveJson(file.readAll().toStdString(), "saved.kvcurve");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->radiation, "X-rays, 250 kVp");
+    EXPECT_EQ(saved->doseRate, "1 Gy/min");
+    EXPECT_EQ(saved->laboratory, "Lab B");
+    EXPECT_EQ(saved->notes, "checked\nagain");
+    EXPECT_EQ(saved->coefficients, window().curve()->coefficients);
+
+    for (QLineEdit *edit : {window().RadiationEdit, window().DoseRateEdit, window().LaboratoryEdit})
+        edit->clear();
+    window().NotesEdit->clear();
+    desktop().fileAnswers.push_back(path);
+    window().OpenCurveClick();
+    EXPECT_EQ(window().RadiationEdit->text(), QStringLiteral("X-rays, 250 kVp"));
+    EXPECT_EQ(window().DoseRateEdit->text(), QStringLiteral("1 Gy/min"));
+    EXPECT_EQ(window().LaboratoryEdit->text(), QStringLiteral("Lab B"));
+    EXPECT_EQ(window().NotesEdit->toPlainText(), QStringLiteral("checked\nagain"));
+}
+
+// A curve file's points carry their dispersion index and u, which the totals
+// alone cannot give: the table shows them as a fit shows its own, until the
+// row is edited.
+TEST_P(CalibrationWindow, AnOpenedCurveShowsItsPointsDispersionIndexAndU) {
+    desktop().fileAnswers.push_back(
+        write(QStringLiteral("points.kvcurve"),
+              "{\"format\": \"karvela-curve\", \"version\": 1,\n"
+              " \"coefficients\": {\"C\": 0.001, \"alpha\": 0.02, \"beta\": 0.06},\n"
+              " \"points\": [{\"dose\": 0, \"cells\": 5000, \"aberrations\": 8,\n"
+              "              \"dispersion_index\": 0.9984, \"u\": -0.08},\n"
+              "             {\"dose\": 2, \"cells\": 333, \"aberrations\": 125,\n"
+              "              \"dispersion_index\": 1.25, \"u\": 3.24},\n"
+              "             {\"dose\": 3, \"cells\": 200, \"aberrations\": 120}]}\n"));
+    window().OpenCurveClick();
+    ASSERT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+    QTableWidget *table = window().PointsTable;
+    ASSERT_EQ(table->rowCount(), 3);
+    const int di = TCalibrationWindow::IndexColumn;
+    const int u = TCalibrationWindow::UColumn;
+    EXPECT_EQ(cell(0, di), inNotation(QStringLiteral("0.9984")));
+    EXPECT_EQ(cell(0, u), inNotation(QStringLiteral("-0.08")));
+    EXPECT_EQ(cell(1, di), inNotation(QStringLiteral("1.25")));
+    EXPECT_EQ(cell(1, u), inNotation(QStringLiteral("3.24")));
+    EXPECT_EQ(table->item(1, u)->foreground().color(), QColor(Qt::red));
+    EXPECT_NE(table->item(0, u)->foreground().color(), QColor(Qt::red));
+    // The file has none for the last point, and none is made up.
+    EXPECT_EQ(cell(2, di), QString());
+    EXPECT_EQ(cell(2, u), QString());
+    // The summary's dispersion test names the point the file flags.
+    EXPECT_TRUE(window().ResultsText->toPlainText().contains(QStringLiteral("at 2 Gy (u = ") +
+                                                             inNotation(QStringLiteral("3.24)"))))
+        << window().ResultsText->toPlainText().toStdString();
+
+    table->item(1, TCalibrationWindow::CellsColumn)->setText(QStringLiteral("340"));
+    EXPECT_EQ(cell(1, di), QString());
+    EXPECT_EQ(cell(1, u), QString());
+    EXPECT_EQ(cell(0, u), inNotation(QStringLiteral("-0.08")));
+}
+
+// Typed points are not lost by closing the window: the user saves them as a
+// counts file, discards them or stays. Points read from a file and left alone
+// ask nothing.
+TEST_P(CalibrationWindow, ClosingWithTypedPointsAsksToSaveDiscardOrCancel) {
+    importBarquinero();
+    window().close();
+    EXPECT_TRUE(desktop().questions.empty());
+    EXPECT_FALSE(window().isVisible());
+
+    form().MenuCalibrationCurve->trigger();
+    window()
+        .PointsTable->item(0, TCalibrationWindow::FirstCountColumn)
+        ->setText(QStringLiteral("4990"));
+    ASSERT_TRUE(window().hasUnsavedPoints());
+
+    desktop().questionAnswers.push_back(2); // Cancel
+    window().close();
+    ASSERT_EQ(desktop().questions.size(), 1u);
+    EXPECT_EQ(
+        desktop().questions[0].answers,
+        QStringList({QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(desktop().questions[0].text, QString::fromUtf8(messages::UnsavedPoints));
+    EXPECT_TRUE(window().isVisible());
+
+    // Save, but the file dialog is cancelled: still open, still unsaved.
+    desktop().questionAnswers.push_back(0);
+    desktop().fileAnswers.push_back(std::nullopt);
+    window().close();
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(window().hasUnsavedPoints());
+
+    // Save as a counts file that reads back to the table's points.
+    const QString path = m_dir.filePath(QStringLiteral("typed.csv"));
+    desktop().questionAnswers.push_back(0);
+    desktop().fileAnswers.push_back(path);
+    window().close();
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_FALSE(window().hasUnsavedPoints());
+    EXPECT_EQ(desktop().dialogsShown.back().objectName, QStringLiteral("SaveCountsDialog"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto saved = readCountsCsv(file.readAll().toStdString(), "typed.csv");
+    ASSERT_TRUE(saved.has_value()) << saved.error().text();
+    const auto imported = readCountsCsv(BarquineroCsv, "counts.csv")->points;
+    ASSERT_EQ(saved->points.size(), imported.size());
+    for (std::size_t i = 0; i < imported.size(); ++i) {
+        EXPECT_EQ(saved->points[i].dose, imported[i].dose) << i;
+        EXPECT_EQ(saved->points[i].cells, imported[i].cells - (i == 0 ? 2 : 0)) << i;
+        EXPECT_EQ(saved->points[i].aberrations, imported[i].aberrations) << i;
+    }
+
+    // Closing the program asks the same, and Cancel keeps both windows open.
+    form().MenuCalibrationCurve->trigger();
+    window()
+        .PointsTable->item(2, TCalibrationWindow::DoseColumn)
+        ->setText(inNotation(QStringLiteral("0.3")));
+    desktop().questionAnswers.push_back(2);
+    EXPECT_FALSE(form().close());
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_TRUE(window().isVisible());
+    desktop().questions.pop_back();
+
+    // Discard: the window closes and asks no more.
+    form().MenuCalibrationCurve->trigger();
+    window()
+        .PointsTable->item(1, TCalibrationWindow::DoseColumn)
+        ->setText(inNotation(QStringLiteral("0.15")));
+    desktop().questionAnswers.push_back(1);
+    window().close();
+    EXPECT_FALSE(window().isVisible());
+    form().MenuCalibrationCurve->trigger();
+    window().close();
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(desktop().questions.size(), 4u);
+}
+
+// Importing into a table that holds points asks whether to append or replace.
+TEST_P(CalibrationWindow, ImportIntoATableWithPointsAppendsReplacesOrCancels) {
+    importBarquinero();
+    const QString more = write(QStringLiteral("more.csv"), "D,N,X\n6,50,160\n7,40,170\n");
+
+    desktop().questionAnswers.push_back(2); // Cancel: no file is even asked for
+    window().ImportClick();
+    EXPECT_EQ(window().PointsTable->rowCount(), 11);
+    EXPECT_EQ(desktop().dialogsShown.size(), 1u);
+
+    window().AddRowClick(); // an empty row at the end is filled, not skipped
+    desktop().questionAnswers.push_back(0);
+    desktop().fileAnswers.push_back(more);
+    window().ImportClick();
+    ASSERT_EQ(window().PointsTable->rowCount(), 13);
+    EXPECT_EQ(cell(10, TCalibrationWindow::DoseColumn), QStringLiteral("5"));
+    EXPECT_EQ(cell(11, TCalibrationWindow::DoseColumn), QStringLiteral("6"));
+    EXPECT_EQ(cell(12, TCalibrationWindow::CellsColumn), QStringLiteral("40"));
+    EXPECT_EQ(cell(0, TCalibrationWindow::FirstCountColumn), QStringLiteral("4992"));
+
+    desktop().questionAnswers.push_back(1);
+    desktop().fileAnswers.push_back(more);
+    window().ImportClick();
+    EXPECT_EQ(window().PointsTable->rowCount(), 2);
+    EXPECT_EQ(cell(0, TCalibrationWindow::DoseColumn), QStringLiteral("6"));
+    EXPECT_EQ(desktop().questions.size(), 3u);
+    EXPECT_EQ(desktop().questions[0].answers,
+              QStringList(
+                  {QStringLiteral("Append"), QStringLiteral("Replace"), QStringLiteral("Cancel")}));
+}
+
+// Ctrl+O imports and Ctrl+S saves the curve, as the buttons' tool tips say.
+TEST_P(CalibrationWindow, KeyboardShortcutsImportAndSave) {
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    window().PointsTable->setFocus();
+    EXPECT_TRUE(window().ImportButton->toolTip().endsWith(QStringLiteral("(Ctrl+O)")));
+    EXPECT_TRUE(window().SaveCurveButton->toolTip().endsWith(QStringLiteral("(Ctrl+S)")));
+    desktop().fileAnswers.push_back(write(QStringLiteral("counts.csv"), BarquineroCsv));
+    // A shortcut clicks its button as a click looks, a moment later.
+    QTest::keyClick(window().windowHandle(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !desktop().dialogsShown.empty(); }));
+    EXPECT_EQ(desktop().dialogsShown[0].objectName, QStringLiteral("ImportCountsDialog"));
+    EXPECT_EQ(window().PointsTable->rowCount(), 11);
+    window().FitClick();
+    desktop().fileAnswers.push_back(std::nullopt);
+    QTest::keyClick(window().windowHandle(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return desktop().dialogsShown.size() > 1; }));
+    EXPECT_EQ(desktop().dialogsShown[1].objectName, QStringLiteral("SaveCurveDialog"));
+}
+
+// The points table edits as a spreadsheet does: a pasted block of rows grows
+// the table and counts as typed, and undo takes it back; a counts file
+// imported, or picked from the recent files, goes through the same question.
+TEST_P(CalibrationWindow, PastesUndoesAndReopensRecentCountsFiles) {
+    QTableWidget *table = window().PointsTable;
+    table->setCurrentCell(0, TCalibrationWindow::DoseColumn);
+    const QString rows = inNotation(QStringLiteral("0\t5000\t8\n0.5\t2000\t55\n1\t1200\t115\n"));
+    EXPECT_EQ(window().pointsEditing()->paste(rows), 9);
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(cell(2, TCalibrationWindow::AberrationsColumn), QStringLiteral("115"));
+    EXPECT_EQ(cell(1, TCalibrationWindow::YieldColumn), inNotation(QStringLiteral("0.0275")));
+    EXPECT_TRUE(window().hasUnsavedPoints());
+    window().pointsEditing()->undoStack()->undo();
+    EXPECT_EQ(cell(2, TCalibrationWindow::AberrationsColumn), QString());
+    EXPECT_EQ(cell(1, TCalibrationWindow::YieldColumn), QString());
+
+    const QString counts = write(QStringLiteral("recent.csv"), BarquineroCsv);
+    window().importCounts(counts); // as a file dropped on the empty table
+    EXPECT_EQ(table->rowCount(), 11);
+    ASSERT_FALSE(window().recentCounts()->files().isEmpty());
+    EXPECT_EQ(window().recentCounts()->files().front(), counts);
+    desktop().questionAnswers.push_back(0); // appended
+    Q_EMIT window().recentCounts()->chosen(counts);
+    EXPECT_EQ(table->rowCount(), 22);
+    EXPECT_EQ(desktop().questions.size(), 1u);
+    EXPECT_TRUE(desktop().dialogsShown.empty());
 }

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/chart/chart_painter.h"
 
+#include "drawn_text.h"
+
+#include "core/chart/case_charts.h"
+
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
+#include <string>
 
 namespace karvela {
 namespace {
@@ -68,6 +74,71 @@ TEST(ChartPainter, AnAreaTooSmallForAPlotPaintsNothingAndDoesNotFail) {
     for (int j = 0; j < image.height(); ++j)
         for (int i = 0; i < image.width(); ++i)
             ASSERT_NE(image.pixel(i, j), qRgb(Mark.red, Mark.green, Mark.blue));
+}
+
+// Forty cases on a screen and on a report's page: the labels that are drawn
+// are whole, apart and inside the area, the first and the last case among
+// them; every legend entry is drawn whole inside the area.
+TEST(ChartPainter, ATriageChartOfFortyCasesShowsWholeLabelsApartAndItsWholeLegend) {
+    std::vector<TriageRow> rows;
+    for (int i = 1; i <= 40; ++i) {
+        const std::string id = (i == 7 ? "Donor 2024-117 B" : "Case-") + std::to_string(i);
+        rows.push_back({id, {0.3 + 0.11 * i, 0.1 + 0.1 * i, 0.6 + 0.12 * i}});
+    }
+    const Chart chart = triageChart(rows, {}, '.');
+    std::set<QString> whole;
+    for (const ChartTick &tick : chart.x.ticks)
+        whole.insert(QString::fromStdString(tick.text));
+    for (const ChartLegendEntry &entry : chart.legend)
+        whole.insert(QString::fromStdString(entry.text));
+    whole.insert(QString::fromStdString(chart.title));
+    whole.insert(QString::fromStdString(chart.x.title));
+    whole.insert(QString::fromStdString(chart.y.title));
+    std::set<QString> labels;
+    for (const TriageRow &row : rows)
+        labels.insert(QString::fromStdString(row.label));
+
+    struct Surface {
+        QSize size;
+        int dpi;
+    };
+    // The window's chart small and large; an A4 page's width at 600 dpi,
+    // short and tall.
+    for (const Surface surface :
+         {Surface{{360, 280}, 96}, Surface{{480, 320}, 96}, Surface{{760, 560}, 96},
+          Surface{{4110, 1850}, 600}, Surface{{4110, 5340}, 600}}) {
+        SCOPED_TRACE(surface.size.width());
+        SCOPED_TRACE(surface.size.height());
+        test::TextRecorder device(surface.size, surface.dpi);
+        {
+            QPainter painter(&device);
+            paintChart(painter, device.bounds(), chart);
+        }
+        std::vector<test::DrawnText> drawnLabels;
+        std::set<QString> drawn;
+        for (const test::DrawnText &t : device.texts()) {
+            drawn.insert(t.text);
+            EXPECT_TRUE(device.bounds().adjusted(-0.5, -0.5, 0.5, 0.5).contains(t.rect))
+                << t.text.toStdString() << " lies outside the chart";
+            if (labels.count(t.text))
+                drawnLabels.push_back(t);
+            else
+                EXPECT_TRUE(whole.count(t.text)) << "\"" << t.text.toStdString() << "\" is cut";
+        }
+        for (const ChartLegendEntry &entry : chart.legend)
+            EXPECT_TRUE(drawn.count(QString::fromStdString(entry.text))) << entry.text;
+        EXPECT_TRUE(drawn.count(QStringLiteral("Case-1")));
+        EXPECT_TRUE(drawn.count(QStringLiteral("Case-40")));
+        EXPECT_GE(drawnLabels.size(), 10u);
+        for (std::size_t i = 0; i < drawnLabels.size(); ++i) {
+            for (std::size_t j = i + 1; j < drawnLabels.size(); ++j) {
+                const QRectF overlap = drawnLabels[i].rect.intersected(drawnLabels[j].rect);
+                EXPECT_TRUE(overlap.isEmpty() || overlap.height() < 0.5)
+                    << drawnLabels[i].text.toStdString() << " overlaps "
+                    << drawnLabels[j].text.toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

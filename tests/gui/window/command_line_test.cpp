@@ -202,9 +202,9 @@ TEST_F(CurveArgument, OpensTheCurveInTheOneCalibrationWindow) {
     EXPECT_EQ(window->PointsTable->rowCount(), 11);
     const QString results = window->ResultsText->toPlainText();
     for (const auto &[name, index] :
-         {std::pair{"C     = ", CoefficientC}, std::pair{"alpha = ", CoefficientAlpha},
-          std::pair{"beta  = ", CoefficientBeta}})
-        EXPECT_TRUE(results.contains(QString::fromLatin1(name) +
+         {std::pair{"C = ", CoefficientC}, std::pair{"\u03b1 = ", CoefficientAlpha},
+          std::pair{"\u03b2 = ", CoefficientBeta}})
+        EXPECT_TRUE(results.contains(QString::fromUtf8(name) +
                                      QString::number(m_curve.coefficients[index], 'g', 6)))
             << name << " in " << results.toStdString();
 
@@ -212,6 +212,7 @@ TEST_F(CurveArgument, OpensTheCurveInTheOneCalibrationWindow) {
     window->PointsTable->setCurrentCell(0, 0);
     window->RemoveRowClick();
     ASSERT_FALSE(window->curve().has_value());
+    desktop().questionAnswers.push_back(1); // the removed row: discarded
     desktop().fileAnswers.push_back(m_dir.filePath(QStringLiteral("lab.kvcurve")));
     window->OpenCurveClick();
     EXPECT_EQ(window->ResultsText->toPlainText(), results);

@@ -758,6 +758,7 @@ void Monkey::run() {
         const std::size_t messagesBefore = desktop().messages.size();
         desktop().colourAnswers.clear();
         desktop().fileAnswers.clear();
+        desktop().questionAnswers.clear();
         QString what;
         try {
             what = act(kind, page);
@@ -1469,6 +1470,7 @@ QString AnalysisMonkey::calibrationAction() {
     TCalibrationWindow &c = calibration();
     switch (uniform(0, 4)) {
     case 0:
+        desktop().questionAnswers.push_back(uniform(0, 2)); // append, replace or cancel
         desktop().fileAnswers.push_back(
             QStringLiteral(KARVELA_SOURCE_DIR "/examples/barquinero-1995-co60.csv"));
         c.ImportClick();
