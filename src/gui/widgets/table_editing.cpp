@@ -338,7 +338,8 @@ TableEditing::TableEditing(QTableView *table, Hooks hooks)
     if (m_hooks.dropFile) {
         table->setAcceptDrops(true);
         table->viewport()->setAcceptDrops(true);
-        table->viewport()->installEventFilter(this);
+        m_viewport = table->viewport();
+        m_viewport->installEventFilter(this);
     }
 }
 
@@ -509,7 +510,9 @@ int TableEditing::paste(const QString &source) {
 }
 
 bool TableEditing::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != m_table->viewport() || !m_hooks.dropFile)
+    // The viewport as it was at the start: the filter still sees its events
+    // while the table around it is being taken down.
+    if (!m_hooks.dropFile || watched != m_viewport)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter:

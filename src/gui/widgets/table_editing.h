@@ -76,6 +76,7 @@ private:
     Hooks m_hooks;
     QUndoStack *m_stack;
     RecordingDelegate *m_delegate;
+    QObject *m_viewport = nullptr;
 };
 
 } // namespace karvela
