@@ -280,7 +280,9 @@ void addWholeBody(ReportDocument &doc, const CaseReportInput &in, const Writer &
             const std::string method =
                 std::string(nameOf(e.method)) + (e.method == in.plan.primary ? " (primary)" : "");
             if (!anyValue(e.yield) && !anyValue(e.dose)) {
-                table.rows.push_back({label, method, e.note ? *e.note : "no result"});
+                table.rows.push_back(
+                    {label, method,
+                     e.note ? numbersInNotation(*e.note, w.separator) : "no result"});
                 continue;
             }
             table.rows.push_back(
@@ -310,7 +312,7 @@ void addPartialBody(ReportDocument &doc, const CaseReportInput &in, const Writer
             continue;
         }
         if (!*partial) {
-            table.rows.push_back({label, partial->error()});
+            table.rows.push_back({label, numbersInNotation(partial->error(), w.separator)});
             continue;
         }
         const PartialBodyEstimate &p = **partial;
@@ -323,7 +325,7 @@ void addPartialBody(ReportDocument &doc, const CaseReportInput &in, const Writer
              w.fixed(p.fractionIrradiated.lower, FractionIrradiatedDecimals),
              w.fixed(p.fractionIrradiated.upper, FractionIrradiatedDecimals)});
         if (p.note)
-            table.rows.push_back({"", "\u2013 " + *p.note});
+            table.rows.push_back({"", "\u2013 " + numbersInNotation(*p.note, w.separator)});
     }
     doc.blocks.push_back(ReportHeading{"Partial-body exposure (Dolphin)"});
     doc.blocks.push_back(std::move(table));
@@ -347,7 +349,8 @@ void addScreening(ReportDocument &doc, const CaseReportInput &in, const Writer &
         const std::int64_t cells = in.cases[i].assessment.summary.cells;
         const auto limits = caseScreening(in.plan, cells);
         if (!limits) {
-            table.rows.push_back({label, integerText(cells), limits.error()});
+            table.rows.push_back(
+                {label, integerText(cells), numbersInNotation(limits.error(), w.separator)});
             continue;
         }
         table.rows.push_back({label, integerText(cells), integerText(limits->decisionThreshold),
@@ -372,11 +375,12 @@ void addNotes(ReportDocument &doc, const CaseReportInput &in) {
         const std::string label = caseLabel(in.cases[i], i);
         const CaseAssessment &a = in.cases[i].assessment;
         for (const std::string &note : a.notes)
-            list.rows.emplace_back(label, note);
+            list.rows.emplace_back(label, numbersInNotation(note, in.separator));
         for (const DoseEstimate &e : a.estimates) {
             // A row without a result says why in the table already.
             if (e.note && (anyValue(e.yield) || anyValue(e.dose)))
-                list.rows.emplace_back(label + ", " + std::string(nameOf(e.method)), *e.note);
+                list.rows.emplace_back(label + ", " + std::string(nameOf(e.method)),
+                                       numbersInNotation(*e.note, in.separator));
         }
     }
     doc.blocks.push_back(ReportHeading{"Notes"});

@@ -215,7 +215,7 @@ void addGoodness(ReportDocument &doc, const FitReportInput &in, const Writer &w)
     if (!in.warnings.empty()) {
         doc.blocks.push_back(ReportHeading{"Warnings"});
         for (const FitWarning &warning : in.warnings)
-            doc.blocks.push_back(ReportParagraph{warning.message});
+            doc.blocks.push_back(ReportParagraph{numbersInNotation(warning.message, in.separator)});
     }
 }
 

@@ -113,4 +113,13 @@ std::string significantText(double x, int digits, char separator) {
     return out;
 }
 
+std::string numbersInNotation(std::string_view text, char separator) {
+    std::string out(text);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 1; i + 1 < out.size(); ++i)
+        if (out[i] == '.' && digit(out[i - 1]) && digit(out[i + 1]))
+            out[i] = separator;
+    return out;
+}
+
 } // namespace karvela

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace karvela {
 
@@ -29,5 +30,9 @@ std::string fixedText(double x, int decimals, char separator);
 // x to `digits` significant digits without trailing zeros, in fixed notation
 // while the exponent lies in -4..digits-1 (0,000123 up), else as "2,22222E-7".
 std::string significantText(double x, int digits, char separator);
+
+// A sentence of the program's own (a note, a warning) with its numbers in the
+// user's notation: a point between two digits becomes the separator.
+std::string numbersInNotation(std::string_view text, char separator);
 
 } // namespace karvela

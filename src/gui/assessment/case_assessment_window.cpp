@@ -8,6 +8,7 @@
 #include "core/calibration/curve_file.h"
 #include "core/messages/messages.h"
 #include "core/text/decimal_text.h"
+#include "core/text/number_text.h"
 #include "gui/assessment/assessment_runner.h"
 #include "gui/assessment/cases_model.h"
 #include "gui/assessment/long_work.h"
@@ -104,9 +105,9 @@ QString methodCaption(Method method) {
 
 // The note of an estimate; never empty when a part of it is absent, so that an
 // empty cell in the results is always explained.
-QString estimateNote(const DoseEstimate &e) {
+QString estimateNote(const DoseEstimate &e, char separator) {
     if (e.note && !e.note->empty())
-        return QString::fromStdString(*e.note);
+        return QString::fromStdString(numbersInNotation(*e.note, separator));
     const std::pair<const std::optional<double> &, const char *> parts[] = {
         {e.yield.value, "yield"},
         {e.yield.lower, "lower yield limit"},
@@ -584,7 +585,6 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
         namedButton(QStringLiteral("SaveReportButton"), QStringLiteral("Save Report As PDF..."));
     ReportDetails = new ReportDetailsBox;
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(ReportDetails);
     buttons->addStretch();
     buttons->addWidget(ReportScopeBox);
     buttons->addWidget(SaveReportButton);
@@ -597,6 +597,8 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
     layout->addWidget(CaseNotesLabel);
     layout->addWidget(PartialLabel);
     layout->addWidget(ScreeningLabel);
+    // On a row of its own, so that the window still fits a small screen.
+    layout->addWidget(ReportDetails);
     layout->addLayout(buttons);
     return group;
 }
@@ -643,7 +645,10 @@ void TCaseAssessmentWindow::connectInputs() {
             &TCaseAssessmentWindow::highestCountChanged);
     connect(LowBandEdit, &QLineEdit::editingFinished, this, &TCaseAssessmentWindow::bandsEdited);
     connect(HighBandEdit, &QLineEdit::editingFinished, this, &TCaseAssessmentWindow::bandsEdited);
-    connect(m_cases, &CasesModel::refused, this, &TCaseAssessmentWindow::warn);
+    connect(m_cases, &CasesModel::refused, this, [this](const QString &text) {
+        if (!m_casesEditing->pasting())
+            warn(text);
+    });
     connect(m_casesEditing, &TableEditing::refused, this, &TCaseAssessmentWindow::warn);
     connect(m_recentCases, &RecentFiles::chosen, this, &TCaseAssessmentWindow::importCasesFrom);
     connect(m_recentCurves, &RecentFiles::chosen, this, &TCaseAssessmentWindow::openCurveFrom);
@@ -1099,6 +1104,10 @@ void TCaseAssessmentWindow::showSelectedCase() {
         put(r, first + 1, resultText(b.lower, DoseDecimals, separator));
         put(r, first + 2, resultText(b.upper, DoseDecimals, separator));
     };
+    // The program's own sentences, with their numbers in the user's notation.
+    const auto noteText = [separator](const std::string &text) {
+        return QString::fromStdString(numbersInNotation(text, separator));
+    };
     const int methods = static_cast<int>(result->estimates.size());
     ResultsTable->setRowCount(methods + (result->partial ? 1 : 0));
     for (int i = 0; i < methods; ++i) {
@@ -1106,7 +1115,7 @@ void TCaseAssessmentWindow::showSelectedCase() {
         put(i, MethodColumn, methodCaption(e.method));
         putBounds(i, YieldColumn, e.yield);
         putBounds(i, DoseColumn, e.dose);
-        put(i, NoteColumn, estimateNote(e));
+        put(i, NoteColumn, estimateNote(e, separator));
         if (e.method == m_plan->primary) {
             // The row whose dose stands for the case.
             ResultsTable->item(i, MethodColumn)
@@ -1127,7 +1136,7 @@ void TCaseAssessmentWindow::showSelectedCase() {
             putBounds(methods, DoseColumn, p.dose);
             put(methods, NoteColumn,
                 QStringLiteral("partial body") +
-                    (p.note ? QStringLiteral(": ") + QString::fromStdString(*p.note) : QString()));
+                    (p.note ? QStringLiteral(": ") + noteText(*p.note) : QString()));
             const Bounds &f = p.fractionIrradiated;
             PartialLabel->setText(
                 QStringLiteral("Partial body (Dolphin): f = ") +
@@ -1144,7 +1153,7 @@ void TCaseAssessmentWindow::showSelectedCase() {
                 resultText(f.lower, DoseDecimals, separator) + QStringLiteral(" to ") +
                 resultText(f.upper, DoseDecimals, separator) + QStringLiteral(")."));
         } else {
-            const QString why = QString::fromStdString(result->partial->error());
+            const QString why = noteText(result->partial->error());
             put(methods, NoteColumn, why);
             PartialLabel->setText(QStringLiteral("Partial body (Dolphin): no estimate: ") + why);
         }
@@ -1152,7 +1161,7 @@ void TCaseAssessmentWindow::showSelectedCase() {
 
     QStringList notes;
     for (const std::string &note : result->notes)
-        notes << QString::fromStdString(note);
+        notes << noteText(note);
     CaseNotesLabel->setText(notes.join(u'\n'));
 
     const auto limits = caseScreening(*m_plan, s.cells);

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QUndoCommand>
@@ -418,6 +419,7 @@ int TableEditing::paste(const QString &source) {
         return 0;
     }
 
+    const QScopedValueRollback pasting(m_pasting, true);
     const QModelIndex root = m_table->rootIndex();
     std::vector<CellChange> changes;
     QStringList messages;

@@ -56,6 +56,9 @@ public:
     // cells fills them all.
     int paste(const QString &text);
     void pasteFromClipboard();
+    // A paste is under way: the model's own complaints about single cells can
+    // wait for the one summary that refused() gives at its end.
+    bool pasting() const { return m_pasting; }
     // Forget the history (after a file is opened, say).
     void clearHistory();
 
@@ -77,6 +80,7 @@ private:
     QUndoStack *m_stack;
     RecordingDelegate *m_delegate;
     QObject *m_viewport = nullptr;
+    bool m_pasting = false;
 };
 
 } // namespace karvela

@@ -431,6 +431,12 @@ TEST(CaseReport, ScreeningLimitsOfEachCase) {
 
 TEST(CaseReport, NotesOfTheCasesAndOfTheirEstimates) {
     CaseReportInput in = input('.', {ExampleOne, ExampleOne});
+    // The case's own notes: it is over-dispersed.
+    EXPECT_NE(
+        plainText(caseReport(in)).find("example 1: the cells are over-dispersed (u = 10.3542"),
+        std::string::npos);
+    for (ReportCase &c : in.cases)
+        c.assessment.notes.clear();
     EXPECT_NE(plainText(caseReport(in)).find("\nNotes\nNone.\n"), std::string::npos);
 
     in.cases[0].assessment.notes = {"The dose lies above the curve's highest calibration dose."};

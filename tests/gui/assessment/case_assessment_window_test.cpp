@@ -14,6 +14,7 @@
 #include "core/calibration/curve_fit.h"
 #include "core/chart/case_charts.h"
 #include "core/messages/messages.h"
+#include "core/text/number_text.h"
 #include "gui/assessment/case_assessment_window.h"
 #include "gui/assessment/cases_model.h"
 #include "gui/assessment/result_text.h"
@@ -999,14 +1000,15 @@ TEST_P(AssessmentWindow, ShowsTheNotesOfTheCaseAndOfEachEstimate) {
         const CaseAssessment expected = assessCase(*window().plan(), *cases().reading(row).counts);
         QStringList notes;
         for (const std::string &note : expected.notes)
-            notes << QString::fromStdString(note);
+            notes << QString::fromStdString(numbersInNotation(note, separator()));
         EXPECT_EQ(window().CaseNotesLabel->text(), notes.join(u'\n')) << row;
         ASSERT_EQ(window().ResultsTable->rowCount(), static_cast<int>(expected.estimates.size()));
         for (int i = 0; i < window().ResultsTable->rowCount(); ++i) {
             const DoseEstimate &e = expected.estimates[static_cast<std::size_t>(i)];
             const QString note = resultCell(i, TCaseAssessmentWindow::NoteColumn);
             if (e.note) {
-                EXPECT_EQ(note, QString::fromStdString(*e.note)) << row << ", " << i;
+                EXPECT_EQ(note, QString::fromStdString(numbersInNotation(*e.note, separator())))
+                    << row << ", " << i;
             }
             bool absent = false;
             for (int column = TCaseAssessmentWindow::YieldColumn;
@@ -1301,4 +1303,15 @@ TEST_P(AssessmentWindow, PastesAndUndoesInTheCasesTable) {
     ASSERT_TRUE(window().waitForResults());
     EXPECT_EQ(shown(0, cases().doseColumn()), inNotation(QStringLiteral("1.9313")));
     EXPECT_TRUE(desktop().messages.empty()) << desktop().texts().join(u'|').toStdString();
+}
+
+// A pasted block with several values that are not counts is refused in one
+// message, not in one box per cell.
+TEST_P(AssessmentWindow, APasteOfBadCountsWarnsOnce) {
+    window().AddCaseClick();
+    window().CasesTable->setCurrentIndex(cases().index(0, Cases::IdColumn));
+    window().casesEditing().paste(QStringLiteral("A\tx\ty\nB\t-1\tz\n"));
+    ASSERT_EQ(desktop().messages.size(), 1u) << desktop().texts().join(u'|').toStdString();
+    EXPECT_TRUE(desktop().messages.front().text.contains(QStringLiteral("refused")))
+        << desktop().messages.front().text.toStdString();
 }
