@@ -1267,6 +1267,18 @@ TEST_P(AssessmentWindow, ClosingWithUnsavedCasesAsks) {
         EXPECT_EQ(window().casesUnsaved(), !c.closes);
         EXPECT_TRUE(desktop().fileAnswers.empty());
     }
+    // Quitting the program asks the same, and Cancel keeps both windows open.
+    form().MenuCaseAssessment->trigger();
+    typeExample1();
+    desktop().questions.clear();
+    desktop().questionAnswers.push_back(2);
+    EXPECT_FALSE(form().close());
+    EXPECT_EQ(desktop().questions.size(), 1u);
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(window().casesUnsaved());
+    desktop().questionAnswers.push_back(1);
+    EXPECT_TRUE(window().close());
     // Saved, or nothing to save: no question.
     desktop().questions.clear();
     form().MenuCaseAssessment->trigger();
