@@ -91,7 +91,15 @@ void paintChart(QPainter &painter, const QRectF &area, const Chart &chart) {
     const QFontMetricsF titleMetrics(titleFont, const_cast<QPaintDevice *>(device));
     const double gap = 4 * point;
 
-    const double top = area.top() + (chart.title.empty() ? gap : titleMetrics.height() + gap);
+    // A long title on a narrow chart wraps rather than losing both its ends.
+    const int titleFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+    const double titleHeight = chart.title.empty()
+                                   ? 0
+                                   : titleMetrics
+                                         .boundingRect(QRectF(0, 0, area.width(), area.height()),
+                                                       titleFlags, qText(chart.title))
+                                         .height();
+    const double top = area.top() + (chart.title.empty() ? gap : titleHeight + gap);
     // Many rows (the cases of a triage chart) take a smaller type for their
     // labels, down to what still reads, before some of them go unlabelled.
     QFont yFont = font;
@@ -143,8 +151,8 @@ void paintChart(QPainter &painter, const QRectF &area, const Chart &chart) {
     if (!chart.title.empty()) {
         painter.setFont(titleFont);
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(area.left(), area.top(), area.width(), titleMetrics.height()),
-                         Qt::AlignCenter, qText(chart.title));
+        painter.drawText(QRectF(area.left(), area.top(), area.width(), titleHeight), titleFlags,
+                         qText(chart.title));
     }
 
     // Grid and ticks.

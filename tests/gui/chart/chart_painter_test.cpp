@@ -141,5 +141,26 @@ TEST(ChartPainter, ATriageChartOfFortyCasesShowsWholeLabelsApartAndItsWholeLegen
     }
 }
 
+// A title longer than a narrow chart is wide wraps onto lines of its own,
+// each inside the chart, instead of losing both its ends.
+TEST(ChartPainter, ALongTitleWrapsInsideANarrowChart) {
+    Chart chart = unitChart({});
+    chart.title = "Calibration curve, the case by exact-poisson";
+    test::TextRecorder device(QSize(220, 240), 96);
+    {
+        QPainter painter(&device);
+        paintChart(painter, device.bounds(), chart);
+    }
+    QStringList pieces;
+    for (const test::DrawnText &t : device.texts()) {
+        EXPECT_TRUE(device.bounds().adjusted(-0.5, -0.5, 0.5, 0.5).contains(t.rect))
+            << t.text.toStdString() << " lies outside the chart";
+        if (QString::fromStdString(chart.title).contains(t.text.trimmed()) && t.text.size() > 2)
+            pieces << t.text.trimmed();
+    }
+    EXPECT_GE(pieces.size(), 2);
+    EXPECT_EQ(pieces.join(u' '), QString::fromStdString(chart.title));
+}
+
 } // namespace
 } // namespace karvela
