@@ -4,7 +4,6 @@
 #include "core/help/help_command.h"
 #include "gui/platform/browser_lookup.h"
 #include "gui/widgets/controls.h"
-#include "gui/widgets/window_placement.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -15,6 +14,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadialGradient>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -205,8 +205,13 @@ void TForm2::LabelKarvelaRusClick() {
 
 void TForm2::setVisible(bool visible) {
     // Centred before the window is mapped, so it never shows up elsewhere first.
-    if (visible && !isVisible())
-        karvela::placeOver(this, parentWidget());
+    if (visible && !isVisible()) {
+        if (const QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen()) {
+            QRect frame = geometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
     QWidget::setVisible(visible);
 }
 

@@ -39,8 +39,9 @@ TEST_F(WindowTest, EveryControlIsReachableAt1024By700) {
     EXPECT_EQ(controlsOutOfReach(about), QStringList()) << "the About box";
 }
 
-// The windows open centred over the main window, inside the room its screen
-// leaves to windows; one larger than the room starts at its top left corner.
+// The analysis windows open centred over the main window, inside the room its
+// screen leaves to windows; one larger than the room starts at its top left
+// corner. (The About box keeps to the centre of the screen.)
 TEST_F(WindowTest, NewWindowsOpenCentredOverTheMainWindowOnItsScreen) {
     const QRect room = form().screen()->availableGeometry();
     form().showNormal();
@@ -49,11 +50,9 @@ TEST_F(WindowTest, NewWindowsOpenCentredOverTheMainWindowOnItsScreen) {
         const char *name;
         QRect main;
     };
-    // The About box shows again wherever the main window went since.
     for (const Opened &o :
-         {Opened{form().MenuItem9, "Form2", {150, 120, 500, 400}},
-          Opened{form().MenuItem9, "Form2", {560, 500, 500, 400}},
-          Opened{form().MenuCalibrationCurve, "CalibrationWindow", {60, 80, 300, 200}},
+         {Opened{form().MenuCalibrationCurve, "CalibrationWindow", {60, 80, 300, 200}},
+          Opened{form().MenuCalibrationCurve, "CalibrationWindow", {300, 260, 300, 200}},
           Opened{form().MenuCaseAssessment, "CaseAssessmentWindow", {60, 80, 300, 200}}}) {
         SCOPED_TRACE(o.name);
         form().setGeometry(o.main);
