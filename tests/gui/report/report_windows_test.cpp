@@ -23,19 +23,6 @@ using namespace karvela::test;
 
 namespace {
 
-const char BarquineroCsv[] = "D,C0,C1,C2,C3,C4,C5\n"
-                             "0,4992,8,0,0,0,0\n"
-                             "0.1,4988,14,0,0,0,0\n"
-                             "0.25,1987,20,1,0,0,0\n"
-                             "0.5,1947,55,0,0,0,0\n"
-                             "0.75,1736,92,4,0,0,0\n"
-                             "1,1064,99,5,0,0,0\n"
-                             "1.5,474,76,12,0,0,0\n"
-                             "2,251,63,17,2,0,0\n"
-                             "3,104,72,15,2,0,0\n"
-                             "4,35,41,21,4,2,0\n"
-                             "5,11,19,11,9,6,3\n";
-
 class ReportWindows : public WindowInBothNotations {
 protected:
     TCalibrationWindow &calibration() {
@@ -46,10 +33,6 @@ protected:
         form().MenuCaseAssessment->trigger();
         return *form().findChild<TCaseAssessmentWindow *>(QStringLiteral("CaseAssessmentWindow"));
     }
-    QString write(const QString &name, const QByteArray &contents) {
-        return writeScratchFile(m_dir, name, contents);
-    }
-
     QTemporaryDir m_dir;
 };
 
@@ -64,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Window, ReportWindows, ::testing::Values(Locale::Point,
 TEST_P(ReportWindows, CalibrationSavesTheReportOfItsFit) {
     TCalibrationWindow &w = calibration();
     EXPECT_FALSE(w.SaveReportButton->isEnabled());
-    desktop().fileAnswers.push_back(write(QStringLiteral("counts.csv"), BarquineroCsv));
+    desktop().fileAnswers.push_back(
+        QStringLiteral(KARVELA_SOURCE_DIR "/examples/barquinero-1995-co60.csv"));
     w.ImportClick();
     EXPECT_FALSE(w.SaveReportButton->isEnabled());
     w.FitClick();
