@@ -2,7 +2,6 @@
 // The reports as the windows save them: the Calibration window's fit report,
 // and the details a case report is signed with, read back through pdftotext.
 #include "pdf_text.h"
-#include "scratch_files.h"
 #include "window_fixture.h"
 
 #include "gui/assessment/case_assessment_window.h"
