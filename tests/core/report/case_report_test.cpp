@@ -12,6 +12,8 @@
 
 #include "../calibration/reference_data.h"
 
+#include "report_lookup.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -20,6 +22,9 @@
 
 namespace karvela {
 namespace {
+
+using test::tableAfter;
+using test::valueOf;
 
 TEST(ReportNumbers, FixedDecimalsInTheNotation) {
     const struct {
@@ -97,16 +102,6 @@ CaseReportInput input(char separator, std::vector<DosePoint> counts,
 }
 
 const DosePoint ExampleOne = pointFromDistribution(0, {302, 28, 22, 8, 1, 0});
-
-// The table under the heading, or nothing.
-const ReportTable *tableAfter(const ReportDocument &doc, const std::string &heading) {
-    for (std::size_t i = 0; i + 1 < doc.blocks.size(); ++i) {
-        const auto *h = std::get_if<ReportHeading>(&doc.blocks[i]);
-        if (h && h->text == heading)
-            return std::get_if<ReportTable>(&doc.blocks[i + 1]);
-    }
-    return nullptr;
-}
 
 using Row = std::vector<std::string>;
 
@@ -303,18 +298,6 @@ TEST(CaseReport, TriageChartsShareOneDoseAxisAndTheUsersBands) {
     EXPECT_EQ(charts[0]->legend.front().text, "below 0,5 Gy");
     EXPECT_NE(plainText(doc).find("below 0,5 Gy, 0,5 to 1,5 Gy, 1,5 Gy and above"),
               std::string::npos);
-}
-
-// The line a report prints for a key, or nothing.
-std::optional<std::string> valueOf(const ReportDocument &doc, const std::string &key) {
-    for (const ReportBlock &b : doc.blocks) {
-        if (const auto *list = std::get_if<ReportKeyValues>(&b)) {
-            for (const auto &[k, v] : list->rows)
-                if (k == key)
-                    return v;
-        }
-    }
-    return std::nullopt;
 }
 
 TEST(CaseReport, DetailsAsTypedOrBlankLinesToFillIn) {

@@ -11,6 +11,8 @@
 
 #include "../calibration/reference_data.h"
 
+#include "report_lookup.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +21,9 @@
 
 namespace karvela {
 namespace {
+
+using test::tableAfter;
+using test::valueOf;
 
 using Row = std::vector<std::string>;
 
@@ -35,26 +40,6 @@ FitReportInput input(const FitOptions &options, char separator) {
     in.warnings = fit->warnings;
     in.weights = options.weights;
     return in;
-}
-
-const ReportTable *tableAfter(const ReportDocument &doc, const std::string &heading) {
-    for (std::size_t i = 0; i + 1 < doc.blocks.size(); ++i) {
-        const auto *h = std::get_if<ReportHeading>(&doc.blocks[i]);
-        if (h && h->text == heading)
-            return std::get_if<ReportTable>(&doc.blocks[i + 1]);
-    }
-    return nullptr;
-}
-
-std::optional<std::string> valueOf(const ReportDocument &doc, const std::string &key) {
-    for (const ReportBlock &b : doc.blocks) {
-        if (const auto *list = std::get_if<ReportKeyValues>(&b)) {
-            for (const auto &[k, v] : list->rows)
-                if (k == key)
-                    return v;
-        }
-    }
-    return std::nullopt;
 }
 
 // Barquinero et al. (1995): phi 0.822 (Poisson), C 1.28033e-3 (se 4.7140e-4),
