@@ -3,7 +3,7 @@
 
 // What the two CSV harnesses check of the splitter they share.
 
-#include "core/calibration/csv_fields.h"
+#include "core/common/csv_fields.h"
 #include "property.h"
 
 #include <string_view>

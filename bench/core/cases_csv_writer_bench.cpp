@@ -4,7 +4,7 @@
 // on the GUI thread, in cases per second.
 
 #include "core/assessment/cases_csv_writer.h"
-#include "core/calibration/csv_fields.h"
+#include "core/common/csv_fields.h"
 
 #include <benchmark/benchmark.h>
 

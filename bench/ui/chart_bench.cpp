@@ -4,7 +4,7 @@
 
 #include "../reference_curve.h"
 #include "core/chart/case_charts.h"
-#include "gui/chart/chart_painter.h"
+#include "report/chart_painter.h"
 
 #include <QImage>
 #include <QPainter>

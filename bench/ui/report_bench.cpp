@@ -11,7 +11,7 @@
 #include "core/calibration/curve_fit.h"
 #include "core/report/case_report.h"
 #include "core/report/fit_report.h"
-#include "gui/report/pdf_report.h"
+#include "report/pdf_report.h"
 
 #include <QTemporaryDir>
 

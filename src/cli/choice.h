@@ -3,7 +3,7 @@
 
 // An option whose value is one of a few names.
 
-#include "core/calibration/expected.h"
+#include "core/common/expected.h"
 
 #include <initializer_list>
 #include <string>

@@ -8,7 +8,7 @@
 
 #include "core/assessment/exposure_curve.h"
 #include "core/assessment/translocation_scale.h"
-#include "core/calibration/expected.h"
+#include "core/common/expected.h"
 #include "core/text/number_text.h"
 
 #include <CLI/App.hpp>

@@ -4,8 +4,8 @@
 #include "cli/read_file.h"
 #include "core/calibration/curve_file.h"
 #include "core/report/fit_report.h"
-#include "gui/report/pdf_report.h"
-#include "gui/report/report_application.h"
+#include "report/pdf_report.h"
+#include "report/report_application.h"
 
 #include <array>
 #include <charconv>

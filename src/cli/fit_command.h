@@ -4,7 +4,7 @@
 // karvela-cli fit: a counts file in, a curve file out.
 
 #include "core/calibration/curve_fit.h"
-#include "core/calibration/expected.h"
+#include "core/common/expected.h"
 
 #include <CLI/App.hpp>
 

@@ -5,7 +5,7 @@
 // so that a mistaken name (/dev/zero, a disk image) ends with a message instead
 // of taking the machine's memory.
 
-#include "core/calibration/expected.h"
+#include "core/common/expected.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -22,6 +22,8 @@
 //   chart/     charts as data (axes, lines, bands, markers) for the windows
 //              and reports: the curve with a case on it, the triage chart
 //   config/    the .kvc parameter file
+//   common/    Expected, FileError and the CSV tokenizer: what every reader
+//              and the command line share
 //   calibration/  dose points, the fit of a calibration curve with its
 //              uncertainty, the counts CSV and the curve file
 //   assessment/   a case's dose by the textbook methods, partial-body

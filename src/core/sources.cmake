@@ -16,6 +16,8 @@ set(karvela_core_sources
   src/core/actions/fish_action.cpp
   src/core/actions/page_action.cpp
   # What the commands, the other windows and the command line use.
+  src/core/common/csv_fields.cpp
+  src/core/common/file_error.cpp
   src/core/assessment/case_assessment.cpp
   src/core/assessment/case_summary.cpp
   src/core/assessment/cases_csv.cpp
@@ -28,11 +30,9 @@ set(karvela_core_sources
   src/core/assessment/whole_body.cpp
   src/core/calibration/calibration_curve.cpp
   src/core/calibration/counts_csv.cpp
-  src/core/calibration/csv_fields.cpp
   src/core/calibration/curve_file.cpp
   src/core/calibration/curve_fit.cpp
   src/core/calibration/dose_point.cpp
-  src/core/calibration/file_error.cpp
   src/core/calibration/fit_summary.cpp
   src/core/chart/case_charts.cpp
   src/core/chart/chart.cpp

@@ -13,7 +13,7 @@
 #include "core/assessment/translocation_scale.h"
 #include "core/assessment/whole_body.h"
 #include "core/calibration/dose_point.h"
-#include "core/calibration/expected.h"
+#include "core/common/expected.h"
 
 #include <optional>
 #include <string>

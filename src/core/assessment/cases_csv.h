@@ -11,10 +11,10 @@
 // time, and a file of any length takes the memory of one line. Only a bad
 // header stops the reading.
 
-#include "core/calibration/csv_fields.h"
+#include "core/common/csv_fields.h"
 #include "core/calibration/dose_point.h"
-#include "core/calibration/expected.h"
-#include "core/calibration/file_error.h"
+#include "core/common/expected.h"
+#include "core/common/file_error.h"
 
 #include <optional>
 #include <string>

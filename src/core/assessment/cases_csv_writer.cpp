@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/assessment/cases_csv_writer.h"
 
-#include "core/calibration/csv_fields.h"
+#include "core/common/csv_fields.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // saved and opened again as it was.
 
 #include "core/assessment/cases_csv.h"
-#include "core/calibration/expected.h"
+#include "core/common/expected.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 // of these, so that each reads the same dose off the same curve.
 
 #include "core/calibration/calibration_curve.h"
-#include "core/calibration/expected.h"
+#include "core/common/expected.h"
 
 #include <array>
 #include <optional>

@@ -12,7 +12,7 @@
 #include "core/assessment/case_summary.h"
 #include "core/assessment/exposure_curve.h"
 #include "core/assessment/whole_body.h"
-#include "core/calibration/expected.h"
+#include "core/common/expected.h"
 
 #include <optional>
 #include <string>

@@ -10,7 +10,7 @@
 
 #include "core/assessment/case_summary.h"
 #include "core/assessment/exposure_curve.h"
-#include "core/calibration/expected.h"
+#include "core/common/expected.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 // factor K the FISH pages compute from the painted chromosomes and the sex,
 // and the background count expected without exposure (Sigurdson et al.).
 
-#include "core/calibration/expected.h"
+#include "core/common/expected.h"
 
 #include <cstdint>
 #include <optional>

@@ -15,10 +15,10 @@
 // Errors name the line and the column (in characters, from 1) where the
 // trouble starts, and the whole file is refused: no table is half read.
 
-#include "core/calibration/csv_fields.h"
+#include "core/common/csv_fields.h"
 #include "core/calibration/dose_point.h"
-#include "core/calibration/expected.h"
-#include "core/calibration/file_error.h"
+#include "core/common/expected.h"
+#include "core/common/file_error.h"
 
 #include <span>
 #include <string>

@@ -24,8 +24,8 @@
 // twice in any object.
 
 #include "core/calibration/calibration_curve.h"
-#include "core/calibration/expected.h"
-#include "core/calibration/file_error.h"
+#include "core/common/expected.h"
+#include "core/common/file_error.h"
 
 #include <string>
 #include <string_view>

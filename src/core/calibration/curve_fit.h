@@ -16,7 +16,7 @@
 
 #include "core/calibration/calibration_curve.h"
 #include "core/calibration/dose_point.h"
-#include "core/calibration/expected.h"
+#include "core/common/expected.h"
 
 #include <cstddef>
 #include <optional>

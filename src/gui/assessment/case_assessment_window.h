@@ -14,7 +14,7 @@
 
 #include "core/assessment/case_assessment.h"
 #include "core/calibration/calibration_curve.h"
-#include "core/calibration/expected.h"
+#include "core/common/expected.h"
 #include "core/chart/case_charts.h"
 #include "core/report/case_report.h"
 #include "gui/platform/platform.h"

@@ -7,7 +7,7 @@
 #include "gui/assessment/long_work.h"
 #include "gui/assessment/report_details_box.h"
 #include "gui/platform/notation.h"
-#include "gui/report/pdf_report.h"
+#include "report/pdf_report.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -5,7 +5,7 @@
 #include "core/messages/messages.h"
 #include "core/report/fit_report.h"
 #include "gui/platform/notation.h"
-#include "gui/report/pdf_report.h"
+#include "report/pdf_report.h"
 
 #include <QDate>
 #include <QTableWidget>

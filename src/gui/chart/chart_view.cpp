@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/chart/chart_view.h"
 
-#include "gui/chart/chart_painter.h"
+#include "report/chart_painter.h"
 
 #include <QPainter>
 

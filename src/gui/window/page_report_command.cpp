@@ -5,7 +5,7 @@
 #include "core/report/page_report.h"
 #include "gui/pages/analysis_page.h"
 #include "gui/platform/notation.h"
-#include "gui/report/pdf_report.h"
+#include "report/pdf_report.h"
 
 #include <QDate>
 

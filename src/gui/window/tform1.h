@@ -19,9 +19,10 @@
 //   entry/, results/, plot/, config/, about/  what the pages and the frame
 //             share: key filters and validation, the result menu, plot
 //             drawing and export, the configuration file, the About box;
-//   report/, chart/  reports on paper and the charts of a case assessment,
-//             in Qt Gui alone (library karvela_report, which the command
-//             line links too), and the widget that shows a chart;
+//   chart/    the widget that shows a chart, painted by the one chart
+//             painter of src/report (Qt Gui alone, library karvela_report,
+//             which also writes the PDF reports and which the command line
+//             uses too);
 //   widgets/  the building blocks: designed panels, formula pictures,
 //             result labels, the plot surface, colour buttons;
 //   platform/ everything that would block or touch the desktop (message

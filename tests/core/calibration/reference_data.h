@@ -4,7 +4,7 @@
 // Dose points the calibration tests share, and how their errors print.
 
 #include "core/calibration/dose_point.h"
-#include "core/calibration/file_error.h"
+#include "core/common/file_error.h"
 
 #include <ostream>
 #include <vector>

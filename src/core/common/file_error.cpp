@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/calibration/file_error.h"
+#include "core/common/file_error.h"
 
 #include <charconv>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/report/report_application.h"
+#include "report/report_application.h"
 
 #include <QGuiApplication>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/chart/chart_painter.h"
+#include "report/chart_painter.h"
 
 #include "drawn_text.h"
 

@@ -8,8 +8,8 @@
 // letter case, and counts written as whole numbers with digits only. Errors
 // name the line and the column in characters, as an editor counts them.
 
-#include "core/calibration/expected.h"
-#include "core/calibration/file_error.h"
+#include "core/common/expected.h"
+#include "core/common/file_error.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/calibration/csv_fields.h"
+#include "core/common/csv_fields.h"
 
 #include "core/calibration/dose_point.h"
 

@@ -2,7 +2,7 @@
 // The case report on paper, read back as text with pdftotext -layout, as a
 // reader (or a laboratory's script) would see it.
 
-#include "gui/report/pdf_report.h"
+#include "report/pdf_report.h"
 
 #include "core/assessment/case_assessment.h"
 #include "core/calibration/curve_fit.h"
