@@ -8,7 +8,7 @@
 #include "core/calibration/curve_fit.h"
 #include "core/report/case_report.h"
 
-#include "../../core/calibration/reference_data.h"
+#include "../core/calibration/reference_data.h"
 #include "pdf_text.h"
 #include "write_failure.h"
 
