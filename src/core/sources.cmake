@@ -1,8 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Standard C++ only: no Qt, nothing of ours outside src/core.
 set(karvela_core_sources
-  # What the window's start-up runs through, first: the linker lays the code
-  # out in this order, and start-up code kept together costs fewer pages to load.
+  # What the window's start-up runs through.
   src/core/text/decimal_text.cpp
   src/core/text/number_text.cpp
   src/core/painting/age_background.cpp

@@ -1,8 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The window: Qt Widgets on top of the core.
 set(karvela_gui_sources
-  # What the start-up runs through, first: the linker lays the code out in this
-  # order, and start-up code kept together costs the window fewer pages to load.
+  # What the start-up runs through.
   src/gui/window/command_line.cpp
   src/gui/window/startup.cpp
   src/gui/window/tform1.cpp

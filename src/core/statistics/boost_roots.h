@@ -13,11 +13,17 @@
 //
 // Include this before any Boost.Math header: the distributions include the
 // root finders too.
+//
+// From GCC 13 on, libstdc++ initialises the standard streams once, inside the
+// shared library, and <iostream> costs a file nothing at load: the header is
+// read as usual there. Once the project requires GCC 13, this file goes and
+// its users include <boost/math/tools/roots.hpp> themselves.
 
 #include <istream>
 #include <ostream>
 
-#if defined(__GLIBCXX__) && !defined(_GLIBCXX_IOSTREAM) && !defined(BOOST_MATH_INSTRUMENT)
+#if defined(__GLIBCXX__) && defined(_GLIBCXX_RELEASE) && _GLIBCXX_RELEASE < 13 &&                  \
+    !defined(_GLIBCXX_IOSTREAM) && !defined(BOOST_MATH_INSTRUMENT)
 #define _GLIBCXX_IOSTREAM 1
 #define KARVELA_HOLDS_BACK_IOSTREAM
 #endif
