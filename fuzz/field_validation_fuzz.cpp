@@ -9,8 +9,8 @@
 // without a message, and a text the walk accepts must be one the page's
 // Calculate can convert.
 
-#include "core/text/decimal_text.h"
 #include "core/entry/field_validation.h"
+#include "core/text/decimal_text.h"
 #include "property.h"
 
 #include <array>

@@ -15,9 +15,9 @@
 // Each key is also tried as a whole key press under every combination of
 // held modifiers.
 
-#include "core/text/decimal_text.h"
 #include "core/entry/field_validation.h"
 #include "core/entry/key_filter.h"
+#include "core/text/decimal_text.h"
 #include "property.h"
 
 #include <algorithm>

@@ -11,8 +11,8 @@
 // time, and a file of any length takes the memory of one line. Only a bad
 // header stops the reading.
 
-#include "core/common/csv_fields.h"
 #include "core/calibration/dose_point.h"
+#include "core/common/csv_fields.h"
 #include "core/common/expected.h"
 #include "core/common/file_error.h"
 

@@ -15,8 +15,8 @@
 // Errors name the line and the column (in characters, from 1) where the
 // trouble starts, and the whole file is refused: no table is half read.
 
-#include "core/common/csv_fields.h"
 #include "core/calibration/dose_point.h"
+#include "core/common/csv_fields.h"
 #include "core/common/expected.h"
 #include "core/common/file_error.h"
 

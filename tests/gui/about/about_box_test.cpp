@@ -3,9 +3,9 @@
 // two links that open the help pages.
 #include "window_fixture.h"
 
-#include "gui/platform/browser_lookup.h"
 #include "core/help/help_command.h"
 #include "gui/about/tform2.h"
+#include "gui/platform/browser_lookup.h"
 
 #include <QGroupBox>
 #include <QLabel>

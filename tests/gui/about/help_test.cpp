@@ -4,8 +4,8 @@
 #include "fake_platform.h"
 #include "window_fixture.h"
 
-#include "gui/platform/browser_lookup.h"
 #include "core/help/help_command.h"
+#include "gui/platform/browser_lookup.h"
 
 #include <QDir>
 #include <QFile>
