@@ -1,6 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 BUILD_DIR ?= build
+OPT_BUILD_DIR ?= build-opt
 JOBS ?= 2
+# WERROR=ON makes every compiler warning an error (make test WERROR=ON, as the CI runs it).
+WERROR ?= OFF
 
 .PHONY: all deps configure build run test test-asan memcheck bench fuzz clean
 
@@ -9,10 +12,10 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
-$(BUILD_DIR)/build.ninja:
-	cmake --preset dev -B $(BUILD_DIR)
-
-configure: deps $(BUILD_DIR)/build.ninja
+# The debug build of the dev preset, without the benchmarks. Configured every time, so that a
+# changed WERROR takes effect; an unchanged configuration costs a few seconds.
+configure: deps
+	cmake --preset dev -B $(BUILD_DIR) -DKARVELA_WERROR=$(WERROR)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -35,16 +38,15 @@ test-asan: deps
 memcheck: build
 	bash scripts/memcheck.sh $(BUILD_DIR)/karvela $(BUILD_DIR)/memcheck
 
-# A benchmark executable exists only once its folder holds a benchmark; skip the others.
-bench: build
-	@if [ -x $(BUILD_DIR)/bench/karvela_core_bench ]; then \
-	    $(BUILD_DIR)/bench/karvela_core_bench; \
-	else echo "bench: no karvela_core_bench (bench/core has no benchmark yet), skipped"; fi
-	@if [ -x $(BUILD_DIR)/bench/karvela_ui_bench ]; then \
-	    QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/karvela_ui_bench; \
-	else echo "bench: no karvela_ui_bench (bench/ui has no benchmark yet), skipped"; fi
-	bash bench/startup_bench.sh $(BUILD_DIR)
-	bash bench/estimate_stream_bench.sh $(BUILD_DIR)
+# The benchmarks measure the optimised build of the dev-opt preset, in its own directory; only what
+# they run is built there.
+bench: deps
+	cmake --preset dev-opt -B $(OPT_BUILD_DIR)
+	cmake --build $(OPT_BUILD_DIR) -j $(JOBS) --target karvela_benchmarks
+	$(OPT_BUILD_DIR)/bench/karvela_core_bench
+	QT_QPA_PLATFORM=offscreen $(OPT_BUILD_DIR)/bench/karvela_ui_bench
+	bash bench/startup_bench.sh $(OPT_BUILD_DIR)
+	bash bench/estimate_stream_bench.sh $(OPT_BUILD_DIR)
 
 # libFuzzer runs of the core's conversions, validation, key filter, .kvc parser, and the
 # calibration counts and curve readers (with the fit); not part of `test`. FUZZ_SECONDS per
@@ -55,4 +57,4 @@ fuzz:
 	bash scripts/fuzz.sh -j $(FUZZ_JOBS) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(OPT_BUILD_DIR)

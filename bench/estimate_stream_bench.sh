@@ -8,11 +8,11 @@
 # on one core, printing the elapsed time and the peak memory. The peak memory
 # of a tenth of the rows is printed too: a streaming run keeps it flat.
 #
-# usage: bench/estimate_stream_bench.sh [BUILD_DIR] [CASES]
+# usage: bench/estimate_stream_bench.sh [BUILD_DIR] [CASES]      (default: build-opt, 100000)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=${1:-$root/build-opt}
 cases=${2:-100000}
 cli=$build/karvela-cli
 work=$(mktemp -d "${TMPDIR:-/tmp}/karvela-stream.XXXXXX")
