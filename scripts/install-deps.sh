@@ -37,6 +37,8 @@ packages=(
     xdg-utils
     # tests and benchmarks, and the checks of the menu entry and the AppStream data
     libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream
+    # the style test checks every C++ file against .clang-format
+    clang-format
     # the Debian package: cpack's DEB generator finds the binaries with file and their library
     # dependencies with dpkg-shlibdeps (dpkg-dev); its tests run lintian on it, compile the MIME
     # package with update-mime-database (shared-mime-info) and render the manual pages with man
