@@ -17,15 +17,12 @@ command -v "$clang_format" >/dev/null || {
 cd "$root"
 files=$(find src tests bench fuzz -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort)
 [ -n "$files" ] || { echo "no C++ files found under $root" >&2; exit 1; }
-failed=
-for file in $files; do
-    "$clang_format" --style=file --dry-run --Werror "$file" 2>/dev/null || failed="$failed $file"
-done
-if [ -n "$failed" ]; then
-    for file in $failed; do
-        echo "not formatted: $file" >&2
-        "$clang_format" --style=file --dry-run --Werror "$file" 2>&1 | head -3 >&2
-    done
+# One run over all of them; clang-format names each file that differs, with the first difference.
+# shellcheck disable=SC2086 # the file names hold no blanks
+if ! report=$("$clang_format" --style=file --dry-run --Werror $files 2>&1); then
+    echo "$report" | grep 'error: code should be clang-formatted' | cut -d: -f1 | uniq |
+        sed 's/^/not formatted: /' >&2
+    echo "$report" >&2
     exit 1
 fi
 echo "$(echo "$files" | wc -l) files formatted as .clang-format says"
