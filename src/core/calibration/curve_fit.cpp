@@ -26,10 +26,21 @@ constexpr int MaxHalvings = 64;
 // the model; after this many steps the fit takes Newton's steps with the
 // observed information, which converge quadratically near the maximum.
 constexpr int ScoringIterations = 20;
-// The relative change of the deviance that ends the iteration, measured as
+// The iteration ends on the coefficients: when a step moves every one of them
+// by less than this fraction of its value (or of its standard error, for a
+// coefficient near 0), one more Newton step finishes the fit. The deviance
+// cannot tell where to stop: it is flat (quadratic) at the maximum, and a
+// relative change of 1e-14 still leaves a coefficient some 1e-8 of itself
+// short.
+constexpr Real StepTolerance = 1e-13;
+// The relative change of the deviance below which a step that makes it rise
+// is taken for rounding: b is then the maximum as far as the deviance can
+// tell, and Newton's steps on the coefficients finish from there. Measured as
 // |change| / (|deviance| + 0.1) so that a perfect fit (deviance 0) ends too.
-// A looser stop leaves the coefficients visibly short of the maximum.
-constexpr Real Tolerance = 1e-14;
+constexpr Real DevianceNoise = 1e-14;
+// Newton's steps that finish the fit: from where the iteration stopped they
+// converge quadratically, so two or three reach the step tolerance.
+constexpr int FinishingSteps = 8;
 
 // One point as the fit sees it: mu = offset + a·b, with the design row a =
 // N·(1, D, D²) restricted to the fitted coefficients.
@@ -169,6 +180,21 @@ std::optional<Matrix> inverseOf(const Matrix &m) {
     // The solve leaves the two triangles a rounding apart; a covariance is
     // symmetric.
     return Matrix((inverse + inverse.transpose()) / 2);
+}
+
+// Whether a step from b moved every coefficient by less than StepTolerance of
+// its size: its value, or its standard error where that is larger (a
+// coefficient near 0 has no relative digits to speak of).
+bool negligibleStep(const Problem &problem, const Vector &step, const Vector &b) {
+    const std::optional<Matrix> inverse = inverseOf(informationAt(problem, b));
+    for (int j = 0; j < problem.p; ++j) {
+        Real size = std::fabs(b[j]);
+        if (inverse && (*inverse)(j, j) > 0)
+            size = std::max(size, std::sqrt((*inverse)(j, j)));
+        if (!(std::fabs(step[j]) <= StepTolerance * size))
+            return false;
+    }
+    return true;
 }
 
 // The information scaled to a unit diagonal is the same whatever the unit of
@@ -475,11 +501,11 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
             const Real candidateDeviance = devianceOf(problem, candidate);
             const Real change = deviance - candidateDeviance;
             if (change >= 0) {
-                converged = change / (std::fabs(candidateDeviance) + 0.1) < Tolerance;
+                converged = negligibleStep(problem, candidate - b, candidate);
                 b = candidate;
                 deviance = candidateDeviance;
                 accepted = true;
-            } else if (-change / (std::fabs(deviance) + 0.1) < Tolerance) {
+            } else if (-change / (std::fabs(deviance) + 0.1) < DevianceNoise) {
                 // A rise within the tolerance: b is the maximum as far as the
                 // deviance can tell.
                 converged = true;
@@ -490,6 +516,33 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
         }
         if (!accepted)
             converged = true;
+    }
+    if (stop == Stop::Converged) {
+        // Scoring converges only linearly, and a stop where the deviance went
+        // flat may lie short of the maximum: Newton's steps finish the fit,
+        // one more after the first negligible one. A step that leaves the
+        // admissible curves or loses likelihood beyond rounding is not taken:
+        // then b is already as near the maximum as the arithmetic goes.
+        bool finished = false;
+        for (int k = 0; k < FinishingSteps && !finished; ++k) {
+            const std::optional<Vector> next = newtonUpdate(problem, b);
+            if (!next || !admissible(problem, *next))
+                break;
+            const Real nextDeviance = devianceOf(problem, *next);
+            if (nextDeviance - deviance > DevianceNoise * (std::fabs(deviance) + 0.1))
+                break;
+            const bool negligible = negligibleStep(problem, *next - b, *next);
+            b = *next;
+            deviance = nextDeviance;
+            if (negligible) {
+                if (const std::optional<Vector> last = newtonUpdate(problem, b);
+                    last && admissible(problem, *last)) {
+                    b = *last;
+                    deviance = devianceOf(problem, b);
+                }
+                finished = true;
+            }
+        }
     }
 
     // Where no aberrations were seen the likelihood may keep rising as the

@@ -45,9 +45,9 @@ using testing::barquineroPoints;
 
 // The largest relative score of the Poisson log-likelihood over the fitted
 // coefficients: sum w (X/mu - 1)·a_j against sum w (X/mu)·|a_j|, with a =
-// N·(1, D, D²). Zero at an interior maximum; the fit's stop (a relative
-// change of the deviance below 1e-14) leaves it below 1e-7, where a curve
-// off the maximum by 1e-3 of a standard error already shows 1e-5 or more.
+// N·(1, D, D²). Zero at an interior maximum; the fit leaves it far below
+// 1e-7, where a curve off the maximum by 1e-3 of a standard error already
+// shows 1e-5 or more.
 double largestRelativeScore(const std::vector<DosePoint> &points, const CalibrationCurve &curve,
                             const std::vector<double> &weights = {}) {
     double largest = 0;
@@ -323,6 +323,48 @@ TEST(CurveFitSlowScoring, CountsFarFromTheCurveStillReachTheMaximum) {
     EXPECT_LT(largestRelativeScore(points, fit->curve), AtTheMaximum);
     EXPECT_NEAR(*fit->curve.deviance, 271.667, 0.0005);
     EXPECT_EQ(fit->curve.family, Family::QuasiPoisson);
+}
+
+// The exact maxima of the likelihood, from Newton's method in 40-digit
+// arithmetic (exact_maxima.py beside this file prints them again). The fit
+// stops on its coefficients and finishes with Newton's steps, so it lands on
+// them to the last few bits; a stop on the deviance, flat at the maximum,
+// left C short by 1.25e-8 of itself.
+TEST(CurveFitExactMaximum, BarquineroFitsReachThe40DigitMaxima) {
+    const struct {
+        const char *name;
+        Model model;
+        std::optional<double> background;
+        std::array<std::optional<double>, CoefficientCount> exact;
+    } rows[] = {
+        {"linear-quadratic",
+         Model::LinearQuadratic,
+         std::nullopt,
+         {1.280327717804604362003001e-3, 2.103866924147661077182398e-2,
+          6.303255779692283015169449e-2}},
+        {"linear",
+         Model::Linear,
+         std::nullopt,
+         {7.042000632664628592564735e-4, 1.111876922215508917010788e-1, std::nullopt}},
+        {"linear-quadratic, C fixed at 0.001",
+         Model::LinearQuadratic,
+         0.001,
+         {std::nullopt, 2.216862307262278197932549e-2, 6.254270260451175051487567e-2}},
+    };
+    for (const auto &row : rows) {
+        FitOptions options;
+        options.model = row.model;
+        options.family = FamilyChoice::Poisson;
+        options.fixedBackground = row.background;
+        const auto fit = fitCurve(barquineroPoints(), options);
+        ASSERT_TRUE(fit) << row.name << ": " << fit.error().message;
+        for (int j = 0; j < CoefficientCount; ++j) {
+            if (!row.exact[j])
+                continue;
+            EXPECT_NEAR(fit->curve.coefficients[j], *row.exact[j], 1e-12 * *row.exact[j])
+                << row.name << ", coefficient " << j;
+        }
+    }
 }
 
 TEST(CurveFitFixedBackground, FitsAlphaAndBetaAroundTheGivenC) {
@@ -691,8 +733,9 @@ TEST(CurveFitProperty, EveryFittedCurveIsOneADoseCanBeReadOff) {
 // at some doses, because the points themselves lie close to the curve: the
 // fit says which points.
 TEST(CurveFitWarnings, AutomaticPoissonNamesTheOverdispersedPoints) {
-    // The totals of Y = 0.002 + 0.02 D + 0.06 D², but at 2 and 3 Gy all but
-    // two aberrations sit in 20 cells.
+    // Nearly the totals of Y = 0.002 + 0.02 D + 0.06 D² (one aberration more
+    // at 0 Gy, so that quasi-Poisson still has a phi above 0 to scale by),
+    // but at 2 and 3 Gy all but two aberrations sit in 20 cells.
     std::vector<std::int64_t> at2(15, 0);
     at2[0] = 978;
     at2[1] = 2;
@@ -702,7 +745,7 @@ TEST(CurveFitWarnings, AutomaticPoissonNamesTheOverdispersedPoints) {
     at3[1] = 2;
     at3[30] = 20;
     const std::vector<DosePoint> points = {
-        pointFromDistribution(0, {998, 2}),
+        pointFromDistribution(0, {997, 3}),
         pointFromDistribution(1, {920, 79, 0, 1}),
         pointFromDistribution(2, at2),
         pointFromDistribution(3, at3),
