@@ -38,16 +38,30 @@ endforeach()
 # Linked as Debian links its programs by default: the relocations read-only
 # once resolved. Symbols stay bound lazily (no -z now): binding all of them
 # before main costs the window about a millisecond of its start.
-foreach(program karvela karvela-cli)
+foreach(program karvela karvela-cli karvela-report)
   target_link_options(${program} PRIVATE LINKER:-z,relro)
 endforeach()
 install(TARGETS karvela karvela-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The command line's report library, in the package's private library folder
+# (with Debian's multiarch triplet, where no ldconfig looks); karvela-cli finds
+# it relative to itself, so another prefix works as well.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(karvela_private_libdir lib/${CMAKE_LIBRARY_ARCHITECTURE}/karvela)
+else()
+  set(karvela_private_libdir ${CMAKE_INSTALL_LIBDIR}/karvela)
+endif()
+install(TARGETS karvela-report LIBRARY DESTINATION ${karvela_private_libdir})
+file(RELATIVE_PATH karvela_report_library_relative ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${karvela_private_libdir})
+target_compile_definitions(karvela-cli PRIVATE
+    "KARVELA_REPORT_LIBRARY_RELATIVE_DIR=\"${karvela_report_library_relative}\"")
 # The compiler's version notes go too, as Debian's strip takes them out.
 install(CODE "
-  foreach(program karvela karvela-cli)
+  foreach(program ${CMAKE_INSTALL_BINDIR}/karvela ${CMAKE_INSTALL_BINDIR}/karvela-cli
+                  ${karvela_private_libdir}/libkarvela-report.so)
     execute_process(
       COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\"
       COMMAND_ERROR_IS_FATAL ANY)
   endforeach()")
 install(FILES packaging/${KARVELA_DESKTOP_ID}.desktop

@@ -2,10 +2,9 @@
 #include "cli/estimate_report.h"
 
 #include "cli/read_file.h"
+#include "cli/report_library_loader.h"
 #include "core/calibration/curve_file.h"
 #include "core/report/fit_report.h"
-#include "report/pdf_report.h"
-#include "report/report_application.h"
 
 #include <array>
 #include <charconv>
@@ -104,8 +103,7 @@ std::optional<std::string> writeEstimateReport(const EstimateArguments &a,
     in.cases = std::move(cases);
     const ReportDocument document = caseReport(in);
 
-    const ReportApplication application;
-    return writeReportPdf(document, a.report);
+    return writeReportPdfThroughLibrary(document, a.report);
 }
 
 std::optional<std::string> writeFitReport(const FitArguments &a, const FitResult &fit,
@@ -122,8 +120,7 @@ std::optional<std::string> writeFitReport(const FitArguments &a, const FitResult
     in.weights = a.weights == "dispersion" ? PriorWeights::InverseDispersion : PriorWeights::None;
     const ReportDocument document = fitReport(in);
 
-    const ReportApplication application;
-    return writeReportPdf(document, a.report);
+    return writeReportPdfThroughLibrary(document, a.report);
 }
 
 } // namespace karvela::cli

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The command line: the core and CLI11, and the report library's Qt-free
-# interface for --report.
+# The command line: the core and CLI11; --report opens the report library
+# (src/report/report_library.cpp) at run time through its Qt-free header.
 set(karvela_cli_sources
   src/cli/atomic_file.cpp
   src/cli/curve_options.cpp
@@ -10,4 +10,5 @@ set(karvela_cli_sources
   src/cli/limits_command.cpp
   src/cli/main.cpp
   src/cli/read_file.cpp
+  src/cli/report_library_loader.cpp
 )

@@ -18,12 +18,16 @@ import sys
 ID = "org.karvela.Karvela"
 DOC = "usr/share/doc/karvela"
 HELP = "usr/share/karvela/help/programs/tarnlib/karvela"
+# The multiarch triplet of the private library folder, as dpkg names it.
+ARCH = subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True,
+                      text=True, check=True).stdout.strip()
 
 
 def expected_files(sizes):
     files = {
         "usr/bin/karvela": 0o755,
         "usr/bin/karvela-cli": 0o755,
+        f"usr/lib/{ARCH}/karvela/libkarvela-report.so": 0o644,
         f"usr/share/applications/{ID}.desktop": 0o644,
         f"usr/share/metainfo/{ID}.metainfo.xml": 0o644,
         f"usr/share/mime/packages/{ID}.xml": 0o644,
@@ -98,8 +102,8 @@ def main(scratch, sizes):
         faults.append(f"/{DOC}/copyright: not a machine-readable copyright pointing to GPL-3")
 
     depends = [d.strip().split()[0] for d in field(deb, "Depends").split(",")]
-    # From dpkg-shlibdeps: both programs link Qt Gui (karvela-cli for its PDF
-    # reports), the window Widgets too (Qt Concurrent is used through its
+    # From dpkg-shlibdeps: the window and the command line's report library
+    # link Qt Gui, the window Widgets too (Qt Concurrent is used through its
     # headers only). Help pages open through xdg-open, the one opener looked
     # for by name.
     for package in ["libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
