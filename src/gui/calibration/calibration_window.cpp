@@ -629,7 +629,7 @@ void TCalibrationWindow::showCurve() {
     }
     QStringList lines;
     for (const std::string &line :
-         fitSummaryLines(*m_curve, m_pValue, m_warnings, decimalSeparator()))
+         fitSummaryLines(fitSummary(*m_curve, m_pValue, m_warnings), decimalSeparator()))
         lines << QString::fromStdString(line);
     ResultsText->setPlainText(lines.join(QLatin1Char('\n')));
 }
