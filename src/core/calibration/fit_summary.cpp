@@ -54,8 +54,8 @@ FitSummary fitSummary(const CalibrationCurve &c, std::optional<double> pValue,
         for (int i = 0; i < shown; ++i) {
             std::vector<double> row;
             for (int j = 0; j < shown; ++j)
-                row.push_back((*c.covariance)[static_cast<std::size_t>(i)]
-                                             [static_cast<std::size_t>(j)]);
+                row.push_back(
+                    (*c.covariance)[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]);
             s.covariance.push_back(std::move(row));
         }
     }
@@ -169,8 +169,8 @@ std::string commandLineSummary(const FitSummary &s) {
            ", BIC " + asciiNumber(s.bic) + "\n";
     std::string flagged;
     for (const DispersionFlag &p : s.overDispersed)
-        flagged += (flagged.empty() ? "" : ", ") + asciiNumber(p.dose) + " Gy (u = " +
-                   asciiNumber(p.u) + ")";
+        flagged += (flagged.empty() ? "" : ", ") + asciiNumber(p.dose) +
+                   " Gy (u = " + asciiNumber(p.u) + ")";
     if (!flagged.empty())
         out += "dispersion test |u| > " + fixedText(DispersionTestLimit, 2, '.') + " at " +
                flagged + "\n";

@@ -19,7 +19,7 @@ constexpr PlotColour GuideColour{150, 150, 150};
 constexpr PlotColour LowColour{0, 140, 60};
 constexpr PlotColour MiddleColour{230, 140, 0};
 constexpr PlotColour HighColour{200, 0, 0};
-constexpr int BandDigits = 6;               // as the reports write the band edges
+constexpr int BandDigits = 6; // as the reports write the band edges
 
 PlotColour colourOf(DoseBand band) {
     switch (band) {

@@ -84,16 +84,15 @@ Chart chartOf(const CalibrationCurve *curve, const std::vector<Measured> &points
     // Each bar under its marker.
     for (const Measured *p : shown) {
         if (p->interval && finite(p->interval->upper))
-            chart.items.emplace_back(std::in_place_type<ChartErrorBar>, p->dose,
-                                     p->interval->lower, p->interval->upper, PointColour, 1.0,
-                                     6.0);
+            chart.items.emplace_back(std::in_place_type<ChartErrorBar>, p->dose, p->interval->lower,
+                                     p->interval->upper, PointColour, 1.0, 6.0);
         chart.items.emplace_back(std::in_place_type<ChartMarker>, ChartPoint{p->dose, p->yield},
                                  PointColour, 5.0);
     }
     if (!shown.empty())
-        chart.legend.push_back({bars ? "Yield at each dose point, with its 95% interval"
-                                     : "Yield at each dose point",
-                                PointColour});
+        chart.legend.push_back(
+            {bars ? "Yield at each dose point, with its 95% interval" : "Yield at each dose point",
+             PointColour});
     return chart;
 }
 

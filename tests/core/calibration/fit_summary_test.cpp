@@ -75,7 +75,8 @@ TEST(FitSummary, ATypedCurveShowsItsCoefficientsAloneAndAFixedOneSaysSo) {
                     {1, 1000, 50, {}, {}, {}, std::numeric_limits<double>::quiet_NaN()}};
     typed.deviance = std::numeric_limits<double>::infinity();
     typed.df = 1;
-    const std::string text = joined(fitSummaryLines(fitSummary(typed, std::nullopt, {{"look here", 1}}), ','));
+    const std::string text =
+        joined(fitSummaryLines(fitSummary(typed, std::nullopt, {{"look here", 1}}), ','));
     EXPECT_TRUE(has(text, "Dispersion test: |u| \u2264 1,96 at every dose point\n")) << text;
     EXPECT_TRUE(has(text, "Deviance not defined on 1 df\n")) << text;
     EXPECT_TRUE(has(text, "Warning: look here\n")) << text;

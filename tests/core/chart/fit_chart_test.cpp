@@ -91,9 +91,8 @@ TEST(FitChart, PointsWithoutACurveAndACurveWithoutPoints) {
 // a band with a gap is no band.
 TEST(CurveSamples, LeavesOutWhatCannotBeDrawnAndKeepsOnlyAWholeBand) {
     const auto yield = [](double d) { return 0.01 + 0.05 * d * d; };
-    const CurveSamples whole = sampleCurve(4, yield, [](double d) {
-        return std::optional<double>(1e-4 * d);
-    });
+    const CurveSamples whole =
+        sampleCurve(4, yield, [](double d) { return std::optional<double>(1e-4 * d); });
     ASSERT_EQ(whole.curve.size(), CurveSampleCount + 1u);
     ASSERT_EQ(whole.band.size(), 2 * whole.curve.size());
     EXPECT_EQ(whole.curve.back(), (ChartPoint{4, yield(4)}));
