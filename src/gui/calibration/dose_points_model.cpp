@@ -325,10 +325,14 @@ void DosePointsModel::fill(const std::vector<DosePoint> &points, bool append) {
                 first = row + 1;
         }
     }
-    beginResetModel();
-    if (first == 0)
-        m_rows.clear();
-    m_rows.resize(static_cast<std::size_t>(first), emptyRow());
+    // Rows removed and inserted rather than the model reset, which would
+    // give every column its default width again.
+    if (rowCount() > first) {
+        beginRemoveRows(QModelIndex(), first, rowCount() - 1);
+        m_rows.resize(static_cast<std::size_t>(first));
+        endRemoveRows();
+    }
+    std::vector<Row> added;
     for (const DosePoint &p : points) {
         Row row = emptyRow();
         row.dose = shortestDoseText(p.dose);
@@ -338,11 +342,16 @@ void DosePointsModel::fill(const std::vector<DosePoint> &points, bool append) {
         }
         for (std::size_t j = 0; j < p.distribution.size() && j < row.counts.size(); ++j)
             row.counts[j] = QString::number(p.distribution[j]);
-        m_rows.push_back(std::move(row));
+        added.push_back(std::move(row));
     }
-    if (m_rows.empty())
-        m_rows.push_back(emptyRow());
-    endResetModel();
+    if (m_rows.empty() && added.empty())
+        added.push_back(emptyRow());
+    if (!added.empty()) {
+        beginInsertRows(QModelIndex(), rowCount(), rowCount() + static_cast<int>(added.size()) - 1);
+        for (Row &row : added)
+            m_rows.push_back(std::move(row));
+        endInsertRows();
+    }
     refreshAll();
 }
 
