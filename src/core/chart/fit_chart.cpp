@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -38,7 +39,8 @@ std::vector<Measured> measuredOf(const CalibrationCurve &curve) {
                 measured.push_back({p.dose, interval->yield, interval});
         } else {
             // A point without a yield still reaches the dose axis.
-            measured.push_back({p.dose, p.yield.value_or(NAN), std::nullopt});
+            measured.push_back(
+                {p.dose, p.yield.value_or(std::numeric_limits<double>::quiet_NaN()), std::nullopt});
         }
     }
     return measured;
