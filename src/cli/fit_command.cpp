@@ -7,6 +7,7 @@
 #include "cli/read_file.h"
 #include "core/calibration/counts_csv.h"
 #include "core/calibration/curve_file.h"
+#include "core/calibration/fit_summary.h"
 
 #include <cerrno>
 #include <charconv>
@@ -61,22 +62,6 @@ constexpr const char *FitFooter =
     "(FILE:LINE: message on standard error; the curve is written even when the\n"
     "report fails), 2 for a mistake on the command line.";
 
-// A person reads this, not a program: a value that is not finite says so.
-std::string numberText(double value) {
-    if (!std::isfinite(value))
-        return "not defined";
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
-}
-
-std::string integerText(long long value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 bool writeText(std::FILE *file, const std::string &text) {
     return std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
            std::fflush(file) == 0 && !std::ferror(file);
@@ -84,32 +69,8 @@ bool writeText(std::FILE *file, const std::string &text) {
 
 // What a person reads after a fit written with -o.
 std::string summaryOf(const FitResult &fit, const std::string &output) {
-    const CalibrationCurve &c = fit.curve;
-    std::string out = "wrote " + output + "\n";
-    out += "model " + std::string(nameOf(c.model)) + ", family " + std::string(nameOf(*c.family)) +
-           "\n";
-    for (const Coefficient k : {CoefficientC, CoefficientAlpha, CoefficientBeta}) {
-        if (k == CoefficientBeta && c.model == Model::Linear)
-            continue;
-        std::string name(nameOf(k));
-        name.resize(5, ' ');
-        out += "  " + name + " = " + numberText(c.coefficients[k]);
-        out += c.standardErrors[k] ? "  (se " + numberText(*c.standardErrors[k]) + ")\n"
-                                   : "  (fixed)\n";
-    }
-    out += "phi " + numberText(*c.dispersion) + ", deviance " + numberText(*c.deviance) + " on " +
-           integerText(*c.df) + " df, goodness of fit p = " + numberText(fit.pValue) + "\n";
-    out += "log-likelihood " + numberText(*c.logLikelihood) + ", AIC " + numberText(*c.aic) +
-           ", BIC " + numberText(*c.bic) + "\n";
-    std::string flagged;
-    for (const CurvePoint &p : c.points) {
-        if (p.u && std::fabs(*p.u) > DispersionTestLimit)
-            flagged += (flagged.empty() ? "" : ", ") + numberText(p.dose) +
-                       " Gy (u = " + numberText(*p.u) + ")";
-    }
-    if (!flagged.empty())
-        out += "dispersion test |u| > 1.96 at " + flagged + "\n";
-    return out;
+    return "wrote " + output + "\n" +
+           commandLineSummary(fitSummary(fit.curve, fit.pValue, fit.warnings));
 }
 
 } // namespace

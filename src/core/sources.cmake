@@ -16,6 +16,7 @@ set(karvela_core_sources
   src/core/actions/page_action.cpp
   # What the commands, the other windows and the command line use.
   src/core/common/csv_fields.cpp
+  src/core/common/count_text.cpp
   src/core/common/file_error.cpp
   src/core/assessment/case_assessment.cpp
   src/core/assessment/case_summary.cpp
@@ -33,8 +34,10 @@ set(karvela_core_sources
   src/core/calibration/curve_fit.cpp
   src/core/calibration/dose_point.cpp
   src/core/calibration/fit_summary.cpp
+  src/core/calibration/yield_interval.cpp
   src/core/chart/case_charts.cpp
   src/core/chart/chart.cpp
+  src/core/chart/curve_samples.cpp
   src/core/chart/fit_chart.cpp
   src/core/config/kvc_format.cpp
   src/core/dose/dose_curve.cpp

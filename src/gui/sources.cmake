@@ -43,8 +43,11 @@ set(karvela_gui_sources
   src/gui/assessment/report_details_box.cpp
   src/gui/assessment/cases_model.cpp
   src/gui/assessment/result_text.cpp
-  src/gui/calibration/calibration_plot.cpp
+  src/gui/calibration/calibration_curve_files.cpp
+  src/gui/calibration/calibration_fit.cpp
+  src/gui/calibration/calibration_points.cpp
   src/gui/calibration/calibration_window.cpp
+  src/gui/calibration/dose_points_model.cpp
   src/gui/calibration/fit_report_command.cpp
   src/gui/chart/chart_view.cpp
   src/gui/widgets/window_placement.cpp

@@ -234,7 +234,20 @@ void paintChart(QPainter &painter, const QRectF &area, const Chart &chart) {
                     painter.setPen(Qt::NoPen);
                     painter.setBrush(qColour(it.colour));
                     painter.drawEllipse(map(it.at), r, r);
+                } else if constexpr (std::is_same_v<T, ChartErrorBar>) {
+                    const QPointF low = map({it.x, it.lower});
+                    const QPointF high = map({it.x, it.upper});
+                    const double half = it.cap * point / 2;
+                    QPen pen(qColour(it.colour), it.width * point);
+                    pen.setCapStyle(Qt::FlatCap);
+                    painter.setPen(pen);
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawLine(low, high);
+                    for (const QPointF &end : {low, high})
+                        painter.drawLine(QPointF(end.x() - half, end.y()),
+                                         QPointF(end.x() + half, end.y()));
                 } else {
+                    static_assert(std::is_same_v<T, ChartText>);
                     painter.setPen(qColour(it.colour));
                     const QString text = qText(it.text);
                     const double width = metrics.horizontalAdvance(text);

@@ -65,6 +65,33 @@ TEST(ChartPainter, ItemsOutsideTheAxesAreClippedAway) {
     EXPECT_TRUE(centreOfMark(unitChart({ChartLine{{{0.2, 0.5}, {3, 0.5}}, Mark, 3}})));
 }
 
+// An error bar runs from its lower to its upper value, where markers at
+// those values land, with a short cross-bar at each end.
+TEST(ChartPainter, AnErrorBarSpansItsIntervalWithACapAtEachEnd) {
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintChart(painter, QRectF(0, 0, 400, 300),
+                   unitChart({ChartErrorBar{0.5, 0.2, 0.8, Mark, 1, 8}}));
+    }
+    QRect drawn;
+    for (int j = 0; j < image.height(); ++j)
+        for (int i = 0; i < image.width(); ++i)
+            if (qRed(image.pixel(i, j)) < 100 && qGreen(image.pixel(i, j)) > 120)
+                drawn |= QRect(i, j, 1, 1);
+    ASSERT_FALSE(drawn.isEmpty());
+    const auto low = centreOfMark(unitChart({ChartMarker{{0.5, 0.2}, Mark, 8}}));
+    const auto high = centreOfMark(unitChart({ChartMarker{{0.5, 0.8}, Mark, 8}}));
+    ASSERT_TRUE(low && high);
+    EXPECT_NEAR(drawn.top(), high->y(), 2);
+    EXPECT_NEAR(drawn.bottom(), low->y(), 2);
+    EXPECT_NEAR(drawn.center().x(), low->x(), 2);
+    // The caps: 8 points wide at 96 dpi, about 10 pixels, far wider than the bar.
+    EXPECT_GE(drawn.width(), 6);
+    EXPECT_LE(drawn.width(), 16);
+}
+
 TEST(ChartPainter, AnAreaTooSmallForAPlotPaintsNothingAndDoesNotFail) {
     QImage image(20, 10, QImage::Format_RGB32);
     image.fill(Qt::white);

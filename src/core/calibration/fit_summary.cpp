@@ -4,6 +4,7 @@
 #include "core/calibration/dose_point.h"
 #include "core/text/number_text.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace karvela {
@@ -16,66 +17,118 @@ std::string number(double value, char separator) {
     return std::isfinite(value) ? significantText(value, Digits, separator) : "not defined";
 }
 
+// The command line has written its numbers as printf's %g does ("3.69591e-79")
+// since its first release; scripts parse them, so they stay so.
+std::string asciiNumber(double value) {
+    if (!std::isfinite(value))
+        return "not defined";
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, Digits);
+    return std::string(buffer, result.ptr);
+}
+
+std::string asciiNumber(const std::optional<double> &value) {
+    return value ? asciiNumber(*value) : "not defined";
+}
+
 const char *const CoefficientSymbols[CoefficientCount] = {"C", "\u03b1", "\u03b2"};
 const char *const CoefficientUnits[CoefficientCount] = {"per cell", "per Gy", "per Gy\u00b2"};
 
 } // namespace
 
-std::vector<std::string> fitSummaryLines(const CalibrationCurve &c, std::optional<double> pValue,
-                                         const std::vector<FitWarning> &warnings, char separator) {
-    const auto text = [separator](double value) { return number(value, separator); };
-    std::vector<std::string> lines;
-    std::string model = c.model == Model::Linear
-                            ? "Linear, Y = C + \u03b1D"
-                            : "Linear-quadratic, Y = C + \u03b1D + \u03b2D\u00b2";
-    if (c.family)
-        model += *c.family == Family::QuasiPoisson ? ", quasi-Poisson" : ", Poisson";
-    if (c.dispersion)
-        model += ", dispersion \u03c6 = " + text(*c.dispersion);
-    if (c.assay)
-        model += *c.assay == Assay::Translocation ? " (translocations)" : " (dicentrics)";
-    lines.push_back(model);
-
+FitSummary fitSummary(const CalibrationCurve &c, std::optional<double> pValue,
+                      const std::vector<FitWarning> &warnings) {
+    FitSummary s;
+    s.model = c.model;
+    s.family = c.family;
+    s.dispersion = c.dispersion;
+    s.assay = c.assay;
     const int shown = c.model == Model::Linear ? 2 : 3;
     for (int i = 0; i < shown; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        std::string line = std::string(CoefficientSymbols[i]) + " = " + text(c.coefficients[k]);
-        if (!c.fitted[k])
-            line += " (fixed)";
-        else if (c.standardErrors[k])
-            line += " \u00b1 " + text(*c.standardErrors[k]) + " (SE)";
-        lines.push_back(line + " " + CoefficientUnits[i]);
+        s.coefficients.push_back(
+            {static_cast<Coefficient>(i), c.coefficients[k], c.fitted[k], c.standardErrors[k]});
     }
     if (c.covariance) {
-        std::string names = "Covariance (C";
-        for (int i = 1; i < shown; ++i)
-            names += std::string(", ") + CoefficientSymbols[i];
-        lines.push_back(names + "):");
         for (int i = 0; i < shown; ++i) {
+            std::vector<double> row;
+            for (int j = 0; j < shown; ++j)
+                row.push_back(
+                    (*c.covariance)[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]);
+            s.covariance.push_back(std::move(row));
+        }
+    }
+    s.deviance = c.deviance;
+    s.df = c.df;
+    s.pValue = pValue;
+    s.logLikelihood = c.logLikelihood;
+    s.aic = c.aic;
+    s.bic = c.bic;
+    // A u that is not finite is no test passed or failed.
+    for (const CurvePoint &p : c.points) {
+        if (!p.u || !std::isfinite(*p.u))
+            continue;
+        s.dispersionTested = true;
+        if (std::fabs(*p.u) > DispersionTestLimit)
+            s.overDispersed.push_back({p.dose, *p.u});
+    }
+    for (const FitWarning &w : warnings)
+        s.warnings.push_back(w.message);
+    return s;
+}
+
+std::vector<std::string> fitSummaryLines(const FitSummary &s, char separator) {
+    const auto text = [separator](double value) { return number(value, separator); };
+    std::vector<std::string> lines;
+    std::string model = s.model == Model::Linear
+                            ? "Linear, Y = C + \u03b1D"
+                            : "Linear-quadratic, Y = C + \u03b1D + \u03b2D\u00b2";
+    if (s.family)
+        model += *s.family == Family::QuasiPoisson ? ", quasi-Poisson" : ", Poisson";
+    if (s.dispersion)
+        model += ", dispersion \u03c6 = " + text(*s.dispersion);
+    if (s.assay)
+        model += *s.assay == Assay::Translocation ? " (translocations)" : " (dicentrics)";
+    lines.push_back(model);
+
+    for (const SummaryCoefficient &k : s.coefficients) {
+        std::string line = std::string(CoefficientSymbols[k.name]) + " = " + text(k.value);
+        if (!k.fitted)
+            line += " (fixed)";
+        else if (k.standardError)
+            line += " \u00b1 " + text(*k.standardError) + " (SE)";
+        lines.push_back(line + " " + CoefficientUnits[k.name]);
+    }
+    if (!s.covariance.empty()) {
+        std::string names = "Covariance (C";
+        for (std::size_t i = 1; i < s.coefficients.size(); ++i)
+            names += std::string(", ") + CoefficientSymbols[s.coefficients[i].name];
+        lines.push_back(names + "):");
+        for (const std::vector<double> &values : s.covariance) {
             std::string row = " ";
-            for (int j = 0; j < shown; ++j) {
-                std::string cell =
-                    text((*c.covariance)[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]);
+            for (const double value : values) {
+                const std::string cell = text(value);
                 row += std::string(cell.size() < 13 ? 13 - cell.size() : 1, ' ') + cell;
             }
             lines.push_back(row);
         }
     }
-    if (c.deviance && c.df) {
-        std::string line = "Deviance " + text(*c.deviance) + " on " + integerText(*c.df) + " df";
-        if (pValue)
-            line += ", goodness of fit (Pearson \u03c7\u00b2) p = " + text(*pValue);
+    if (s.deviance && s.df) {
+        std::string line = "Deviance " + text(*s.deviance) + " on " + integerText(*s.df) + " df";
+        if (s.pValue)
+            line += ", goodness of fit (Pearson \u03c7\u00b2) p = " + text(*s.pValue);
         lines.push_back(line);
-    } else if (pValue) {
-        lines.push_back("Goodness of fit (Pearson \u03c7\u00b2) p = " + text(*pValue));
+    } else if (s.pValue) {
+        lines.push_back("Goodness of fit (Pearson \u03c7\u00b2) p = " + text(*s.pValue));
     }
     std::vector<std::string> statistics;
-    if (c.logLikelihood)
-        statistics.push_back("Log-likelihood " + text(*c.logLikelihood));
-    if (c.aic)
-        statistics.push_back("AIC " + text(*c.aic));
-    if (c.bic)
-        statistics.push_back("BIC " + text(*c.bic));
+    if (s.logLikelihood)
+        statistics.push_back("Log-likelihood " + text(*s.logLikelihood));
+    if (s.aic)
+        statistics.push_back("AIC " + text(*s.aic));
+    if (s.bic)
+        statistics.push_back("BIC " + text(*s.bic));
     if (!statistics.empty()) {
         std::string line = statistics.front();
         for (std::size_t i = 1; i < statistics.size(); ++i)
@@ -83,26 +136,45 @@ std::vector<std::string> fitSummaryLines(const CalibrationCurve &c, std::optiona
         lines.push_back(line);
     }
 
-    // The u-test of each point's distribution; said only where some point had one.
-    bool tested = false;
+    // Said only where some point had a u to test.
     std::string flagged;
-    for (const CurvePoint &p : c.points) {
-        if (!p.u || !std::isfinite(*p.u))
-            continue;
-        tested = true;
-        if (std::fabs(*p.u) <= DispersionTestLimit)
-            continue;
-        flagged += (flagged.empty() ? "" : ", ") + text(p.dose) + " Gy (u = " + text(*p.u) + ")";
-    }
+    for (const DispersionFlag &p : s.overDispersed)
+        flagged += (flagged.empty() ? "" : ", ") + text(p.dose) + " Gy (u = " + text(p.u) + ")";
     const std::string limit = fixedText(DispersionTestLimit, 2, separator);
     if (!flagged.empty())
         lines.push_back("Dispersion test: |u| > " + limit + " at " + flagged);
-    else if (tested)
+    else if (s.dispersionTested)
         lines.push_back("Dispersion test: |u| \u2264 " + limit + " at every dose point");
 
-    for (const FitWarning &w : warnings)
-        lines.push_back("Warning: " + w.message);
+    for (const std::string &w : s.warnings)
+        lines.push_back("Warning: " + w);
     return lines;
+}
+
+std::string commandLineSummary(const FitSummary &s) {
+    std::string out = "model " + std::string(nameOf(s.model));
+    if (s.family)
+        out += ", family " + std::string(nameOf(*s.family));
+    out += "\n";
+    for (const SummaryCoefficient &k : s.coefficients) {
+        std::string name(nameOf(k.name));
+        name.resize(5, ' ');
+        out += "  " + name + " = " + asciiNumber(k.value);
+        out += k.standardError ? "  (se " + asciiNumber(*k.standardError) + ")\n" : "  (fixed)\n";
+    }
+    out += "phi " + asciiNumber(s.dispersion) + ", deviance " + asciiNumber(s.deviance) + " on " +
+           (s.df ? integerText(*s.df) : std::string("not defined")) +
+           " df, goodness of fit p = " + asciiNumber(s.pValue) + "\n";
+    out += "log-likelihood " + asciiNumber(s.logLikelihood) + ", AIC " + asciiNumber(s.aic) +
+           ", BIC " + asciiNumber(s.bic) + "\n";
+    std::string flagged;
+    for (const DispersionFlag &p : s.overDispersed)
+        flagged += (flagged.empty() ? "" : ", ") + asciiNumber(p.dose) +
+                   " Gy (u = " + asciiNumber(p.u) + ")";
+    if (!flagged.empty())
+        out += "dispersion test |u| > " + fixedText(DispersionTestLimit, 2, '.') + " at " +
+               flagged + "\n";
+    return out;
 }
 
 } // namespace karvela

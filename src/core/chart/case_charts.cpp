@@ -1,26 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/chart/case_charts.h"
 
+#include "core/chart/curve_samples.h"
 #include "core/text/number_text.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace karvela {
 
 namespace {
 
-constexpr PlotColour CurveColour{200, 0, 0};
-constexpr PlotColour BandColour{248, 200, 200};
 constexpr PlotColour CaseColour{0, 70, 200};
 constexpr PlotColour GuideColour{150, 150, 150};
 constexpr PlotColour LowColour{0, 140, 60};
 constexpr PlotColour MiddleColour{230, 140, 0};
 constexpr PlotColour HighColour{200, 0, 0};
-constexpr int CurveSamples = 200;
-constexpr int BandDigits = 6;               // as the reports write the band edges
-constexpr double BandZ = 1.959963984540054; // two-sided 95%
+constexpr int BandDigits = 6; // as the reports write the band edges
 
 PlotColour colourOf(DoseBand band) {
     switch (band) {
@@ -55,37 +54,17 @@ Chart curveChart(const ExposureCurve &curve, const std::optional<CaseMarks> &mar
     chart.x = niceAxis("Dose (Gy)", 0, doseEnd, separator);
     doseEnd = chart.x.max;
 
-    const bool band = curve.fittedCount > 0;
-    std::vector<ChartPoint> line;
-    std::vector<ChartPoint> upper;
-    std::vector<ChartPoint> lower;
-    double highestYield = 0;
-    for (int i = 0; i <= CurveSamples; ++i) {
-        const double dose = doseEnd * i / CurveSamples;
-        const double yield = curve.yieldAt(dose);
-        line.push_back({dose, yield});
-        highestYield = std::max(highestYield, yield);
-        if (band) {
-            const double half = BandZ * std::sqrt(curve.yieldVarianceAt(dose));
-            upper.push_back({dose, yield + half});
-            lower.push_back({dose, std::max(0.0, yield - half)});
-            highestYield = std::max(highestYield, yield + half);
-        }
-    }
+    CurveSamples samples = sampleCurve(
+        doseEnd, [&curve](double dose) { return curve.yieldAt(dose); },
+        curve.fittedCount > 0 ? std::function<std::optional<double>(double)>(
+                                    [&curve](double dose) { return curve.yieldVarianceAt(dose); })
+                              : nullptr);
+    double highestYield = samples.highestYield;
     if (marks)
         highestYield =
             std::max(highestYield, finiteOr(marks->yield.upper, finiteOr(marks->yield.value, 0)));
     chart.y = niceAxis(yieldTitle, 0, highestYield > 0 ? highestYield : 1, separator);
-
-    if (band) {
-        ChartArea area{upper, BandColour};
-        area.outline.insert(area.outline.end(), lower.rbegin(), lower.rend());
-        chart.items.push_back(std::move(area));
-    }
-    chart.items.push_back(ChartLine{std::move(line), CurveColour, 1.5, ChartStroke::Solid});
-    chart.legend.push_back({"Calibration curve", CurveColour});
-    if (band)
-        chart.legend.push_back({"95% confidence band", BandColour});
+    addCurveAndBand(chart, std::move(samples), "Calibration curve");
 
     if (marks && marks->dose.value && marks->yield.value) {
         const double dose = *marks->dose.value;

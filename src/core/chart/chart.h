@@ -61,6 +61,18 @@ struct ChartMarker {
     friend bool operator==(const ChartMarker &, const ChartMarker &) = default;
 };
 
+// A vertical bar from lower to upper at x, with a short cross-bar at each
+// end (an error bar); width and cap length in points.
+struct ChartErrorBar {
+    double x;
+    double lower;
+    double upper;
+    PlotColour colour;
+    double width = 1;
+    double cap = 6;
+    friend bool operator==(const ChartErrorBar &, const ChartErrorBar &) = default;
+};
+
 enum class ChartAlign { Left, Centre, Right };
 
 // A text whose baseline starts, centres or ends at the point.
@@ -72,7 +84,7 @@ struct ChartText {
     friend bool operator==(const ChartText &, const ChartText &) = default;
 };
 
-using ChartItem = std::variant<ChartArea, ChartLine, ChartMarker, ChartText>;
+using ChartItem = std::variant<ChartArea, ChartLine, ChartMarker, ChartText, ChartErrorBar>;
 
 struct ChartLegendEntry {
     std::string text;

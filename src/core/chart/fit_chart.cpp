@@ -1,93 +1,121 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/chart/fit_chart.h"
 
+#include "core/calibration/yield_interval.h"
+#include "core/chart/curve_samples.h"
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <variant>
-#include <vector>
 
 namespace karvela {
 
 namespace {
 
-// The colours of the case assessment's curve chart, so that the two read alike.
-constexpr PlotColour CurveColour{200, 0, 0};
-constexpr PlotColour BandColour{248, 200, 200};
+// The case assessment's curve chart has its case in this colour, so the two
+// read alike.
 constexpr PlotColour PointColour{0, 70, 200};
-constexpr int CurveSamples = 200;
-constexpr double BandZ = 1.959963984540054; // two-sided 95%
 
-std::optional<double> measuredYield(const CurvePoint &p) {
-    if (p.cells && p.aberrations && *p.cells > 0)
-        return static_cast<double>(*p.aberrations) / static_cast<double>(*p.cells);
-    return p.yield;
-}
+struct Measured {
+    double dose;
+    double yield;
+    std::optional<YieldInterval> interval;
+};
 
 bool finite(double x) {
     return std::isfinite(x);
 }
 
-} // namespace
+std::vector<Measured> measuredOf(const CalibrationCurve &curve) {
+    const double phi = errorBarDispersion(&curve);
+    std::vector<Measured> measured;
+    for (const CurvePoint &p : curve.points) {
+        if (p.cells && p.aberrations && *p.cells > 0) {
+            if (const auto interval = yieldInterval(*p.cells, *p.aberrations, phi))
+                measured.push_back({p.dose, interval->yield, interval});
+        } else {
+            // A point without a yield still reaches the dose axis.
+            measured.push_back(
+                {p.dose, p.yield.value_or(std::numeric_limits<double>::quiet_NaN()), std::nullopt});
+        }
+    }
+    return measured;
+}
 
-Chart fitChart(const CalibrationCurve &curve, const std::string &yieldTitle, char separator) {
+Chart chartOf(const CalibrationCurve *curve, const std::vector<Measured> &points,
+              const std::string &yieldTitle, char separator) {
     Chart chart;
-    chart.title = "Fitted calibration curve";
+    chart.title = curve ? "Fitted calibration curve" : "Dose points";
+    std::vector<const Measured *> shown;
+    for (const Measured &p : points)
+        if (finite(p.dose) && finite(p.yield))
+            shown.push_back(&p);
     double highestDose = 0;
-    for (const CurvePoint &p : curve.points)
+    for (const Measured &p : points)
         if (finite(p.dose))
             highestDose = std::max(highestDose, p.dose);
     chart.x = niceAxis("Dose (Gy)", 0, highestDose > 0 ? highestDose * 1.05 : 5, separator);
-    const double doseEnd = chart.x.max;
 
-    const bool band = curve.covariance.has_value();
-    std::vector<ChartPoint> line;
-    std::vector<ChartPoint> upper;
-    std::vector<ChartPoint> lower;
     double highestYield = 0;
-    for (int i = 0; i <= CurveSamples; ++i) {
-        const double dose = doseEnd * i / CurveSamples;
-        const double yield = curveYield(curve, dose);
-        if (!finite(yield))
-            continue;
-        line.push_back({dose, yield});
-        highestYield = std::max(highestYield, yield);
-        const auto variance = band ? curveYieldVariance(curve, dose) : std::nullopt;
-        if (variance && finite(*variance) && *variance >= 0) {
-            const double half = BandZ * std::sqrt(*variance);
-            upper.push_back({dose, yield + half});
-            lower.push_back({dose, std::max(0.0, yield - half)});
-            highestYield = std::max(highestYield, yield + half);
-        }
+    std::optional<CurveSamples> samples;
+    if (curve) {
+        samples = sampleCurve(
+            chart.x.max, [curve](double dose) { return curveYield(*curve, dose); },
+            curve->covariance ? std::function<std::optional<double>(double)>([curve](double dose) {
+                return curveYieldVariance(*curve, dose);
+            })
+                              : nullptr);
+        highestYield = samples->highestYield;
     }
-    std::vector<ChartPoint> measured;
-    for (const CurvePoint &p : curve.points) {
-        const auto y = measuredYield(p);
-        if (y && finite(*y) && finite(p.dose)) {
-            measured.push_back({p.dose, *y});
-            highestYield = std::max(highestYield, *y);
+    bool bars = false;
+    for (const Measured *p : shown) {
+        highestYield = std::max(highestYield, p->yield);
+        if (p->interval && finite(p->interval->upper)) {
+            highestYield = std::max(highestYield, p->interval->upper);
+            bars = true;
         }
     }
     chart.y = niceAxis(yieldTitle, 0, highestYield > 0 ? highestYield : 1, separator);
 
-    const bool withBand = !upper.empty() && upper.size() == line.size();
-    chart.items.reserve(2 + measured.size());
-    if (withBand) {
-        ChartArea area{upper, BandColour};
-        area.outline.insert(area.outline.end(), lower.rbegin(), lower.rend());
-        chart.items.emplace_back(std::in_place_type<ChartArea>, std::move(area));
+    if (samples)
+        addCurveAndBand(chart, std::move(*samples), "Fitted curve");
+    // Each bar under its marker.
+    for (const Measured *p : shown) {
+        if (p->interval && finite(p->interval->upper))
+            chart.items.emplace_back(std::in_place_type<ChartErrorBar>, p->dose, p->interval->lower,
+                                     p->interval->upper, PointColour, 1.0, 6.0);
+        chart.items.emplace_back(std::in_place_type<ChartMarker>, ChartPoint{p->dose, p->yield},
+                                 PointColour, 5.0);
     }
-    chart.items.emplace_back(std::in_place_type<ChartLine>, std::move(line), CurveColour, 1.5,
-                             ChartStroke::Solid);
-    for (const ChartPoint &at : measured)
-        chart.items.emplace_back(std::in_place_type<ChartMarker>, at, PointColour, 5.0);
-    chart.legend.push_back({"Fitted curve", CurveColour});
-    if (withBand)
-        chart.legend.push_back({"95% confidence band", BandColour});
-    if (!measured.empty())
-        chart.legend.push_back({"Yield at each dose point", PointColour});
+    if (!shown.empty())
+        chart.legend.push_back(
+            {bars ? "Yield at each dose point, with its 95% interval" : "Yield at each dose point",
+             PointColour});
     return chart;
+}
+
+} // namespace
+
+Chart fitChart(const CalibrationCurve &curve, const std::string &yieldTitle, char separator) {
+    return chartOf(&curve, measuredOf(curve), yieldTitle, separator);
+}
+
+Chart dosePointsChart(const std::vector<DosePoint> &points, const std::string &yieldTitle,
+                      char separator) {
+    std::vector<Measured> measured;
+    for (const DosePoint &p : points) {
+        if (const auto interval = yieldInterval(p.cells, p.aberrations, 1.0))
+            measured.push_back({p.dose, interval->yield, interval});
+    }
+    return chartOf(nullptr, measured, yieldTitle, separator);
+}
+
+std::string fitChartYieldTitle(std::optional<Assay> assay) {
+    return assay == Assay::Translocation ? "Translocations per cell" : "Dicentrics per cell";
 }
 
 } // namespace karvela

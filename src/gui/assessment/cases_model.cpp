@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/assessment/cases_model.h"
 
+#include "core/common/count_text.h"
 #include "gui/assessment/result_text.h"
 
 #include <QBrush>
@@ -20,14 +21,8 @@ constexpr qsizetype LongestCount = 16;
 std::optional<std::int64_t> countOf(const QString &text) {
     if (text.isEmpty())
         return std::int64_t{0};
-    if (text.size() > LongestCount)
-        return std::nullopt;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    const std::int64_t value = text.toLongLong();
-    return value <= MaxCount ? std::optional(value) : std::nullopt;
+    const auto value = countFromText(text.toStdString());
+    return value && *value <= MaxCount ? value : std::nullopt;
 }
 
 QString countText(std::int64_t count) {

@@ -4,18 +4,24 @@
 // The Calibration window: a laboratory's dose points, the fit of its own
 // calibration curve with the curve's uncertainty, curve files, and handing the
 // coefficients to a page. Not modal; the main window keeps one.
+//
+// Its code by what it does: the controls and their wiring in
+// calibration_window.cpp; the dose-point table (a DosePointsModel), counts
+// files and closing in calibration_points.cpp; curve files, the record fields
+// and "Use Coefficients" in calibration_curve_files.cpp; the fit, its summary
+// and its chart in calibration_fit.cpp; the fit report in
+// fit_report_command.cpp.
 
 #include "core/calibration/calibration_curve.h"
 #include "core/calibration/curve_fit.h"
 #include "core/calibration/dose_point.h"
+#include "gui/calibration/dose_points_model.h"
 #include "gui/platform/platform.h"
 
 #include <QWidget>
 
 #include <optional>
 #include <string>
-#include <utility>
-#include <variant>
 #include <vector>
 
 class QCheckBox;
@@ -24,10 +30,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
-class QTableWidget;
+class QTableView;
 
 namespace karvela {
-class CalibrationPlot;
+class ChartView;
 class RecentFiles;
 class TableEditing;
 } // namespace karvela
@@ -40,13 +46,13 @@ public:
 
     // The table's columns: the dose, N and X, the derived y, DI and u, then
     // C0 ... Ck.
-    static constexpr int DoseColumn = 0;
-    static constexpr int CellsColumn = 1;
-    static constexpr int AberrationsColumn = 2;
-    static constexpr int YieldColumn = 3;
-    static constexpr int IndexColumn = 4;
-    static constexpr int UColumn = 5;
-    static constexpr int FirstCountColumn = 6;
+    static constexpr int DoseColumn = karvela::DosePointsModel::DoseColumn;
+    static constexpr int CellsColumn = karvela::DosePointsModel::CellsColumn;
+    static constexpr int AberrationsColumn = karvela::DosePointsModel::AberrationsColumn;
+    static constexpr int YieldColumn = karvela::DosePointsModel::YieldColumn;
+    static constexpr int IndexColumn = karvela::DosePointsModel::IndexColumn;
+    static constexpr int UColumn = karvela::DosePointsModel::UColumn;
+    static constexpr int FirstCountColumn = karvela::DosePointsModel::FirstCountColumn;
 
     // Reads a curve file and shows its curve, its points and its choices, as
     // "Open Curve..." does with the file chosen; a file that cannot be read or
@@ -57,6 +63,8 @@ public:
     // holds); what a counts file dropped on the table does.
     void importCounts(const QString &fileName);
 
+    // The points table's rows, as PointsTable shows them.
+    karvela::DosePointsModel *pointsModel() const { return m_points; }
     // Undo, redo, copy and paste of the points table.
     karvela::TableEditing *pointsEditing() const { return m_editing; }
     // The counts files and the curve files opened or saved lately.
@@ -71,7 +79,7 @@ public:
     // would lose.
     bool hasUnsavedPoints() const { return m_unsavedPoints; }
 
-    QTableWidget *PointsTable = nullptr;
+    QTableView *PointsTable = nullptr;
     QSpinBox *HighestCountBox = nullptr;
     QPushButton *ImportButton = nullptr;
     QPushButton *SaveCountsButton = nullptr;
@@ -85,7 +93,8 @@ public:
     QLineEdit *BackgroundEdit = nullptr;
     QPushButton *FitButton = nullptr;
     QPlainTextEdit *ResultsText = nullptr;
-    karvela::CalibrationPlot *CurvePlot = nullptr;
+    // The dose points with their error bars and the curve with its band.
+    karvela::ChartView *CurvePlot = nullptr;
     QPushButton *OpenCurveButton = nullptr;
     QPushButton *SaveCurveButton = nullptr;
     QPushButton *SaveReportButton = nullptr; // the fit report; enabled with a curve
@@ -126,14 +135,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct EmptyRow {};
-    using RowReading = std::variant<EmptyRow, karvela::DosePoint, std::string>;
-
     void buildControls(const QStringList &pageNames);
+    void connectControls();
     void setHighestCount(int k);
     void highestCountChanged(int k);
-    RowReading readRow(int row) const;
-    void refreshRow(int row);
+    // The derived columns grow to show their longest text whole.
+    void fitDerivedColumns();
     // Replaces the rows with the points, or appends them below the last row
     // that holds anything.
     void fillTable(const std::vector<karvela::DosePoint> &points, bool append = false);
@@ -166,6 +173,7 @@ private:
     std::optional<karvela::PriorWeights> m_weights;
     bool m_updating = false;
     bool m_unsavedPoints = false;
+    karvela::DosePointsModel *m_points = nullptr;
     karvela::TableEditing *m_editing = nullptr;
     karvela::RecentFiles *m_recentCounts = nullptr;
     karvela::RecentFiles *m_recentCurves = nullptr;

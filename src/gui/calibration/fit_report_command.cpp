@@ -8,7 +8,6 @@
 #include "report/pdf_report.h"
 
 #include <QDate>
-#include <QTableWidget>
 
 #include <variant>
 
@@ -29,8 +28,8 @@ void TCalibrationWindow::SaveReportClick() {
     in.weights = m_weights;
     // Any edit of the table forgets the curve, so the rows read now are the
     // ones it was fitted to (or opened with), with their distributions.
-    for (int row = 0; row < PointsTable->rowCount(); ++row) {
-        const RowReading reading = readRow(row);
+    for (int row = 0; row < m_points->rowCount(); ++row) {
+        const DosePointsModel::Reading reading = m_points->reading(row);
         if (const auto *point = std::get_if<DosePoint>(&reading))
             in.points.push_back(*point);
     }

@@ -8,10 +8,11 @@
 #include "core/calibration/counts_csv.h"
 #include "core/calibration/curve_file.h"
 #include "core/calibration/curve_fit.h"
+#include "core/chart/chart.h"
 #include "core/messages/messages.h"
 #include "core/text/decimal_text.h"
-#include "gui/calibration/calibration_plot.h"
 #include "gui/calibration/calibration_window.h"
+#include "gui/chart/chart_view.h"
 #include "gui/widgets/recent_files.h"
 #include "gui/widgets/table_editing.h"
 
@@ -25,7 +26,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -72,9 +73,40 @@ protected:
         window().ImportClick();
     }
 
+    DosePointsModel &points() { return *m_window->pointsModel(); }
+
     QString cell(int row, int column) const {
-        const QTableWidgetItem *item = m_window->PointsTable->item(row, column);
-        return item ? item->text() : QString();
+        const DosePointsModel &model = *m_window->pointsModel();
+        return model.data(model.index(row, column)).toString();
+    }
+
+    // As typed into the cell.
+    void setCell(int row, int column, const QString &text) {
+        points().setData(points().index(row, column), text);
+    }
+
+    bool red(int row, int column) {
+        return qvariant_cast<QBrush>(points().data(points().index(row, column), Qt::ForegroundRole))
+                   .color() == QColor(Qt::red);
+    }
+
+    // The chart shows a curve: its line, drawn over the points.
+    bool plotShowsCurve() {
+        for (const ChartItem &item : m_window->CurvePlot->chart().items)
+            if (std::holds_alternative<ChartLine>(item))
+                return true;
+        return false;
+    }
+
+    // The dose points the chart shows, each with its error bar.
+    std::size_t plottedPoints() {
+        std::size_t markers = 0, bars = 0;
+        for (const ChartItem &item : m_window->CurvePlot->chart().items) {
+            markers += std::holds_alternative<ChartMarker>(item);
+            bars += std::holds_alternative<ChartErrorBar>(item);
+        }
+        EXPECT_EQ(markers, bars);
+        return markers;
     }
 
     QTemporaryDir m_dir;
@@ -111,23 +143,24 @@ TEST_P(CalibrationWindow, ImportsCountsFitsThemAndShowsTheCurve) {
     importBarquinero();
     ASSERT_TRUE(desktop().messages.empty())
         << desktop().texts().join(QLatin1Char('|')).toStdString();
-    QTableWidget *table = window().PointsTable;
-    ASSERT_EQ(table->rowCount(), 11);
+    QTableView *table = window().PointsTable;
+    ASSERT_EQ(points().rowCount(), 11);
     EXPECT_EQ(cell(2, TCalibrationWindow::DoseColumn), inNotation(QStringLiteral("0.25")));
     EXPECT_EQ(cell(10, TCalibrationWindow::CellsColumn), QStringLiteral("59"));
     EXPECT_EQ(cell(10, TCalibrationWindow::AberrationsColumn), QStringLiteral("107"));
     // N and X follow from the distribution and are not typed over.
-    EXPECT_FALSE(table->item(10, TCalibrationWindow::CellsColumn)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(points().flags(points().index(10, TCalibrationWindow::CellsColumn)) &
+                 Qt::ItemIsEditable);
     const int u = TCalibrationWindow::UColumn;
     int marked = 0;
-    for (int row = 0; row < table->rowCount(); ++row) {
+    for (int row = 0; row < points().rowCount(); ++row) {
         const QString text = cell(row, u);
         if (text.isEmpty())
             continue;
-        const bool red = table->item(row, u)->foreground().color() == QColor(Qt::red);
+        const bool isRed = red(row, u);
         const double value = QLocale().toDouble(text);
-        EXPECT_EQ(red, std::abs(value) > 1.96) << row;
-        marked += red;
+        EXPECT_EQ(isRed, std::abs(value) > 1.96) << row;
+        marked += isRed;
     }
     EXPECT_GT(marked, 0);
     // Every derived number shows whole: 14 / 5002 reads 0.00279888, not "0....".
@@ -136,7 +169,7 @@ TEST_P(CalibrationWindow, ImportsCountsFitsThemAndShowsTheCurve) {
     const int margin =
         table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
     for (int column : {TCalibrationWindow::YieldColumn, TCalibrationWindow::IndexColumn, u}) {
-        for (int row = 0; row < table->rowCount(); ++row) {
+        for (int row = 0; row < points().rowCount(); ++row) {
             const QString text = cell(row, column);
             EXPECT_EQ(table->fontMetrics().elidedText(text, Qt::ElideRight,
                                                       table->columnWidth(column) - 2 * margin),
@@ -157,13 +190,16 @@ TEST_P(CalibrationWindow, ImportsCountsFitsThemAndShowsTheCurve) {
         inNotation(QString::number(expected->curve.coefficients[CoefficientAlpha], 'g', 6));
     EXPECT_TRUE(window().ResultsText->toPlainText().contains(QStringLiteral("\u03b1 = ") + alpha))
         << window().ResultsText->toPlainText().toStdString();
-    EXPECT_TRUE(window().CurvePlot->hasCurve());
-    EXPECT_EQ(window().CurvePlot->points().size(), 11u);
+    EXPECT_TRUE(plotShowsCurve());
+    EXPECT_EQ(plottedPoints(), 11u);
 
-    // A changed point makes the curve no longer its own: it is taken away.
-    table->item(0, TCalibrationWindow::FirstCountColumn)->setText(QStringLiteral("4991"));
+    // A changed point makes the curve no longer its own: it is taken away,
+    // from the plot too, which keeps the points.
+    setCell(0, TCalibrationWindow::FirstCountColumn, QStringLiteral("4991"));
     EXPECT_FALSE(window().curve().has_value());
     EXPECT_TRUE(window().ResultsText->toPlainText().isEmpty());
+    EXPECT_FALSE(plotShowsCurve());
+    EXPECT_EQ(plottedPoints(), 11u);
 }
 
 // "Use Coefficients" writes A, alpha and beta into the chosen page as if typed,
@@ -216,16 +252,16 @@ TEST_P(CalibrationWindow, SavesTheCurveAndOpensItAgain) {
         << desktop().texts().join(QLatin1Char('|')).toStdString();
     const CalibrationCurve saved = *window().curve();
 
-    window().PointsTable->setCurrentCell(10, TCalibrationWindow::DoseColumn);
+    window().PointsTable->setCurrentIndex(points().index(10, TCalibrationWindow::DoseColumn));
     window().RemoveRowClick(); // any change of the points drops the curve
-    EXPECT_EQ(window().PointsTable->rowCount(), 10);
+    EXPECT_EQ(points().rowCount(), 10);
     ASSERT_FALSE(window().curve().has_value());
     desktop().questionAnswers.push_back(1); // the removed row: discarded
     desktop().fileAnswers.push_back(path);
     window().OpenCurveClick();
     ASSERT_TRUE(window().curve().has_value());
     EXPECT_EQ(*window().curve(), saved);
-    EXPECT_EQ(window().PointsTable->rowCount(), 11);
+    EXPECT_EQ(points().rowCount(), 11);
     EXPECT_FALSE(window().ResultsText->toPlainText().isEmpty());
 }
 
@@ -245,7 +281,7 @@ TEST_P(CalibrationWindow, RefusesWhatItCannotUseAndSaysWhy) {
     ASSERT_EQ(desktop().messages.size(), 1u);
     EXPECT_TRUE(desktop().messages[0].text.startsWith(bad + QStringLiteral(":3:")))
         << desktop().messages[0].text.toStdString();
-    EXPECT_EQ(window().PointsTable->rowCount(), 1);
+    EXPECT_EQ(points().rowCount(), 1);
 
     // A curve file that is no curve.
     desktop().messages.clear();
@@ -273,8 +309,7 @@ TEST_P(CalibrationWindow, RefusesWhatItCannotUseAndSaysWhy) {
 
     // A dose that is no number, typed in the table.
     desktop().messages.clear();
-    window().PointsTable->setItem(0, TCalibrationWindow::DoseColumn,
-                                  new QTableWidgetItem(QStringLiteral("abc")));
+    setCell(0, TCalibrationWindow::DoseColumn, QStringLiteral("abc"));
     window().FitClick();
     EXPECT_EQ(desktop().texts(),
               QStringList({QStringLiteral("Row 1: the dose \"abc\" is no number.")}));
@@ -300,17 +335,13 @@ TEST_P(CalibrationWindow, AFailedSaveKeepsTheOldCurveFileAndSaysWhy) {
 
 // Typed points in the notation in effect, with totals only.
 TEST_P(CalibrationWindow, FitsTypedTotals) {
-    QTableWidget *table = window().PointsTable;
     const char *rows[][3] = {{"0", "5000", "8"},  {"0.5", "2000", "55"}, {"1", "1200", "115"},
                              {"2", "400", "120"}, {"3", "200", "113"},   {"4", "120", "110"}};
-    table->setRowCount(6);
+    points().setRowCount(6);
     for (int r = 0; r < 6; ++r) {
-        table->setItem(r, TCalibrationWindow::DoseColumn,
-                       new QTableWidgetItem(inNotation(QString::fromLatin1(rows[r][0]))));
-        table->setItem(r, TCalibrationWindow::CellsColumn,
-                       new QTableWidgetItem(QString::fromLatin1(rows[r][1])));
-        table->setItem(r, TCalibrationWindow::AberrationsColumn,
-                       new QTableWidgetItem(QString::fromLatin1(rows[r][2])));
+        setCell(r, TCalibrationWindow::DoseColumn, inNotation(QString::fromLatin1(rows[r][0])));
+        setCell(r, TCalibrationWindow::CellsColumn, QString::fromLatin1(rows[r][1]));
+        setCell(r, TCalibrationWindow::AberrationsColumn, QString::fromLatin1(rows[r][2]));
     }
     window().FitClick();
     ASSERT_TRUE(desktop().messages.empty())
@@ -373,7 +404,7 @@ TEST_P(CalibrationWindow, DosesAtTheEndsOfTheDoublesStillPlot) {
     window().OpenCurveClick();
     ASSERT_TRUE(desktop().messages.empty())
         << desktop().texts().join(QLatin1Char('|')).toStdString();
-    ASSERT_TRUE(window().CurvePlot->hasCurve());
+    ASSERT_TRUE(plotShowsCurve());
     EXPECT_FALSE(window().CurvePlot->grab().isNull());
 }
 
@@ -403,7 +434,7 @@ TEST_P(CalibrationWindow, ARefusedFitKeepsTheLastGoodCurveAndWarningsShowInTheSu
     ASSERT_TRUE(window().curve().has_value());
     EXPECT_EQ(*window().curve(), line);
     EXPECT_EQ(window().ResultsText->toPlainText(), summary);
-    EXPECT_TRUE(window().CurvePlot->hasCurve());
+    EXPECT_TRUE(plotShowsCurve());
 
     // The totals of a curve, but at 2 and 3 Gy nearly all aberrations sit in 20 cells.
     desktop().messages.clear();
@@ -440,9 +471,7 @@ TEST_P(CalibrationWindow, ARefusedFitKeepsTheLastGoodCurveAndWarningsShowInTheSu
         QStringLiteral("Warning: at 2 Gy the aberrations are over-dispersed among the cells")));
     EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("Warning: at 3 Gy")));
     // A changed point takes the curve away, and its warnings with it.
-    window()
-        .PointsTable->item(0, TCalibrationWindow::FirstCountColumn)
-        ->setText(QStringLiteral("997"));
+    setCell(0, TCalibrationWindow::FirstCountColumn, QStringLiteral("997"));
     EXPECT_FALSE(window().ResultsText->toPlainText().contains(QStringLiteral("Warning")));
 }
 
@@ -508,16 +537,15 @@ TEST_P(CalibrationWindow, AnOpenedCurveShowsItsPointsDispersionIndexAndU) {
     window().OpenCurveClick();
     ASSERT_TRUE(desktop().messages.empty())
         << desktop().texts().join(QLatin1Char('|')).toStdString();
-    QTableWidget *table = window().PointsTable;
-    ASSERT_EQ(table->rowCount(), 3);
+    ASSERT_EQ(points().rowCount(), 3);
     const int di = TCalibrationWindow::IndexColumn;
     const int u = TCalibrationWindow::UColumn;
     EXPECT_EQ(cell(0, di), inNotation(QStringLiteral("0.9984")));
     EXPECT_EQ(cell(0, u), inNotation(QStringLiteral("-0.08")));
     EXPECT_EQ(cell(1, di), inNotation(QStringLiteral("1.25")));
     EXPECT_EQ(cell(1, u), inNotation(QStringLiteral("3.24")));
-    EXPECT_EQ(table->item(1, u)->foreground().color(), QColor(Qt::red));
-    EXPECT_NE(table->item(0, u)->foreground().color(), QColor(Qt::red));
+    EXPECT_TRUE(red(1, u));
+    EXPECT_FALSE(red(0, u));
     // The file has none for the last point, and none is made up.
     EXPECT_EQ(cell(2, di), QString());
     EXPECT_EQ(cell(2, u), QString());
@@ -526,7 +554,7 @@ TEST_P(CalibrationWindow, AnOpenedCurveShowsItsPointsDispersionIndexAndU) {
                                                              inNotation(QStringLiteral("3.24)"))))
         << window().ResultsText->toPlainText().toStdString();
 
-    table->item(1, TCalibrationWindow::CellsColumn)->setText(QStringLiteral("340"));
+    setCell(1, TCalibrationWindow::CellsColumn, QStringLiteral("340"));
     EXPECT_EQ(cell(1, di), QString());
     EXPECT_EQ(cell(1, u), QString());
     EXPECT_EQ(cell(0, u), inNotation(QStringLiteral("-0.08")));
@@ -542,9 +570,7 @@ TEST_P(CalibrationWindow, ClosingWithTypedPointsAsksToSaveDiscardOrCancel) {
     EXPECT_FALSE(window().isVisible());
 
     form().MenuCalibrationCurve->trigger();
-    window()
-        .PointsTable->item(0, TCalibrationWindow::FirstCountColumn)
-        ->setText(QStringLiteral("4990"));
+    setCell(0, TCalibrationWindow::FirstCountColumn, QStringLiteral("4990"));
     ASSERT_TRUE(window().hasUnsavedPoints());
 
     desktop().questionAnswers.push_back(2); // Cancel
@@ -585,9 +611,7 @@ TEST_P(CalibrationWindow, ClosingWithTypedPointsAsksToSaveDiscardOrCancel) {
 
     // Closing the program asks the same, and Cancel keeps both windows open.
     form().MenuCalibrationCurve->trigger();
-    window()
-        .PointsTable->item(2, TCalibrationWindow::DoseColumn)
-        ->setText(inNotation(QStringLiteral("0.3")));
+    setCell(2, TCalibrationWindow::DoseColumn, inNotation(QStringLiteral("0.3")));
     desktop().questionAnswers.push_back(2);
     EXPECT_FALSE(form().close());
     EXPECT_TRUE(form().isVisible());
@@ -596,9 +620,7 @@ TEST_P(CalibrationWindow, ClosingWithTypedPointsAsksToSaveDiscardOrCancel) {
 
     // Discard: the window closes and asks no more.
     form().MenuCalibrationCurve->trigger();
-    window()
-        .PointsTable->item(1, TCalibrationWindow::DoseColumn)
-        ->setText(inNotation(QStringLiteral("0.15")));
+    setCell(1, TCalibrationWindow::DoseColumn, inNotation(QStringLiteral("0.15")));
     desktop().questionAnswers.push_back(1);
     window().close();
     EXPECT_FALSE(window().isVisible());
@@ -615,14 +637,14 @@ TEST_P(CalibrationWindow, ImportIntoATableWithPointsAppendsReplacesOrCancels) {
 
     desktop().questionAnswers.push_back(2); // Cancel: no file is even asked for
     window().ImportClick();
-    EXPECT_EQ(window().PointsTable->rowCount(), 11);
+    EXPECT_EQ(points().rowCount(), 11);
     EXPECT_EQ(desktop().dialogsShown.size(), 1u);
 
     window().AddRowClick(); // an empty row at the end is filled, not skipped
     desktop().questionAnswers.push_back(0);
     desktop().fileAnswers.push_back(more);
     window().ImportClick();
-    ASSERT_EQ(window().PointsTable->rowCount(), 13);
+    ASSERT_EQ(points().rowCount(), 13);
     EXPECT_EQ(cell(10, TCalibrationWindow::DoseColumn), QStringLiteral("5"));
     EXPECT_EQ(cell(11, TCalibrationWindow::DoseColumn), QStringLiteral("6"));
     EXPECT_EQ(cell(12, TCalibrationWindow::CellsColumn), QStringLiteral("40"));
@@ -631,7 +653,7 @@ TEST_P(CalibrationWindow, ImportIntoATableWithPointsAppendsReplacesOrCancels) {
     desktop().questionAnswers.push_back(1);
     desktop().fileAnswers.push_back(more);
     window().ImportClick();
-    EXPECT_EQ(window().PointsTable->rowCount(), 2);
+    EXPECT_EQ(points().rowCount(), 2);
     EXPECT_EQ(cell(0, TCalibrationWindow::DoseColumn), QStringLiteral("6"));
     EXPECT_EQ(desktop().questions.size(), 3u);
     EXPECT_EQ(desktop().questions[0].answers,
@@ -651,7 +673,7 @@ TEST_P(CalibrationWindow, KeyboardShortcutsImportAndSave) {
     QTest::keyClick(window().windowHandle(), Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !desktop().dialogsShown.empty(); }));
     EXPECT_EQ(desktop().dialogsShown[0].objectName, QStringLiteral("ImportCountsDialog"));
-    EXPECT_EQ(window().PointsTable->rowCount(), 11);
+    EXPECT_EQ(points().rowCount(), 11);
     window().FitClick();
     desktop().fileAnswers.push_back(std::nullopt);
     QTest::keyClick(window().windowHandle(), Qt::Key_S, Qt::ControlModifier);
@@ -663,11 +685,10 @@ TEST_P(CalibrationWindow, KeyboardShortcutsImportAndSave) {
 // the table and counts as typed, and undo takes it back; a counts file
 // imported, or picked from the recent files, goes through the same question.
 TEST_P(CalibrationWindow, PastesUndoesAndReopensRecentCountsFiles) {
-    QTableWidget *table = window().PointsTable;
-    table->setCurrentCell(0, TCalibrationWindow::DoseColumn);
+    window().PointsTable->setCurrentIndex(points().index(0, TCalibrationWindow::DoseColumn));
     const QString rows = inNotation(QStringLiteral("0\t5000\t8\n0.5\t2000\t55\n1\t1200\t115\n"));
     EXPECT_EQ(window().pointsEditing()->paste(rows), 9);
-    ASSERT_EQ(table->rowCount(), 3);
+    ASSERT_EQ(points().rowCount(), 3);
     EXPECT_EQ(cell(2, TCalibrationWindow::AberrationsColumn), QStringLiteral("115"));
     EXPECT_EQ(cell(1, TCalibrationWindow::YieldColumn), inNotation(QStringLiteral("0.0275")));
     EXPECT_TRUE(window().hasUnsavedPoints());
@@ -677,12 +698,12 @@ TEST_P(CalibrationWindow, PastesUndoesAndReopensRecentCountsFiles) {
 
     const QString counts = write(QStringLiteral("recent.csv"), BarquineroCsv);
     window().importCounts(counts); // as a file dropped on the empty table
-    EXPECT_EQ(table->rowCount(), 11);
+    EXPECT_EQ(points().rowCount(), 11);
     ASSERT_FALSE(window().recentCounts()->files().isEmpty());
     EXPECT_EQ(window().recentCounts()->files().front(), counts);
     desktop().questionAnswers.push_back(0); // appended
     Q_EMIT window().recentCounts()->chosen(counts);
-    EXPECT_EQ(table->rowCount(), 22);
+    EXPECT_EQ(points().rowCount(), 22);
     EXPECT_EQ(desktop().questions.size(), 1u);
     EXPECT_TRUE(desktop().dialogsShown.empty());
 }

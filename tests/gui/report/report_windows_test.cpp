@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTableWidget>
 #include <QTemporaryDir>
 
 using namespace karvela;
@@ -77,7 +76,13 @@ TEST_P(ReportWindows, CalibrationSavesTheReportOfItsFit) {
     EXPECT_TRUE(desktop().messages[0].text.contains(QStringLiteral("missing/fit.pdf")))
         << desktop().messages[0].text.toStdString();
 
-    w.PointsTable->item(0, TCalibrationWindow::CellsColumn)->setText(QStringLiteral("4000"));
+    // N follows from the counts of cells and is not typed over: C0 is.
+    DosePointsModel &points = *w.pointsModel();
+    EXPECT_FALSE(
+        points.setData(points.index(0, TCalibrationWindow::CellsColumn), QStringLiteral("4000")));
+    EXPECT_TRUE(w.SaveReportButton->isEnabled());
+    EXPECT_TRUE(points.setData(points.index(0, TCalibrationWindow::FirstCountColumn),
+                               QStringLiteral("4000")));
     EXPECT_FALSE(w.SaveReportButton->isEnabled());
 }
 

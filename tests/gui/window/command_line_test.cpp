@@ -199,7 +199,7 @@ TEST_F(CurveArgument, OpensTheCurveInTheOneCalibrationWindow) {
     EXPECT_TRUE(desktop().dialogsShown.empty());
     ASSERT_TRUE(window->curve().has_value());
     EXPECT_EQ(*window->curve(), m_curve);
-    EXPECT_EQ(window->PointsTable->rowCount(), 11);
+    EXPECT_EQ(window->pointsModel()->rowCount(), 11);
     const QString results = window->ResultsText->toPlainText();
     for (const auto &[name, index] :
          {std::pair{"C = ", CoefficientC}, std::pair{"\u03b1 = ", CoefficientAlpha},
@@ -209,7 +209,7 @@ TEST_F(CurveArgument, OpensTheCurveInTheOneCalibrationWindow) {
             << name << " in " << results.toStdString();
 
     // The same text as "Open Curve..." of that file, in the same window.
-    window->PointsTable->setCurrentCell(0, 0);
+    window->PointsTable->setCurrentIndex(window->pointsModel()->index(0, 0));
     window->RemoveRowClick();
     ASSERT_FALSE(window->curve().has_value());
     desktop().questionAnswers.push_back(1); // the removed row: discarded
