@@ -4,10 +4,10 @@
 #include "cli/read_file.h"
 #include "core/calibration/curve_file.h"
 #include "core/report/fit_report.h"
+#include "core/text/number_text.h"
 #include "report/pdf_report.h"
 #include "report/report_application.h"
 
-#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -22,9 +22,7 @@ namespace karvela::cli {
 namespace {
 
 void appendPadded(std::string &out, long long value, int width) {
-    std::array<char, 24> buf{};
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    const std::string digits(buf.data(), ec == std::errc() ? end : buf.data());
+    const std::string digits = integerText(value);
     if (static_cast<int>(digits.size()) < width)
         out.append(static_cast<std::size_t>(width) - digits.size(), '0');
     out += digits;
