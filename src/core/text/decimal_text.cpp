@@ -376,14 +376,13 @@ std::optional<std::string> fieldTextFor(double value, std::size_t maxLength, cha
     if (!std::isfinite(value))
         return std::nullopt;
     for (int decimals = 10; decimals >= 0; --decimals) {
+        // fixedText writes no "-0.000": a tiny negative value comes out as "0".
         std::string text = fixedText(value, decimals, '.');
         if (decimals > 0) {
             text.erase(text.find_last_not_of('0') + 1);
             if (text.back() == '.')
                 text.pop_back();
         }
-        if (text == "-0")
-            text = "0";
         if (text.size() <= maxLength) {
             if (const auto point = text.find('.'); point != std::string::npos)
                 text[point] = separator;
