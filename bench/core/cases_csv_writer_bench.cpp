@@ -4,7 +4,7 @@
 // on the GUI thread, in cases per second.
 
 #include "core/assessment/cases_csv_writer.h"
-#include "core/common/csv_fields.h"
+#include "core/text/number_text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,7 @@ std::vector<karvela::CaseRow> manyCases(std::int64_t n) {
     std::vector<karvela::CaseRow> cases;
     cases.reserve(static_cast<std::size_t>(n));
     for (std::int64_t i = 0; i < n; ++i)
-        cases.push_back({"case " + karvela::csv::integerText(i) + ", \"arm\"",
+        cases.push_back({"case " + karvela::integerText(i) + ", \"arm\"",
                          karvela::pointFromDistribution(
                              0, {400 + i % 97, 10 + i % 53, i % 11, i % 3, i % 2, 0}),
                          0});

@@ -8,6 +8,7 @@
 
 #include "core/assessment/cases_csv.h"
 #include "core/calibration/counts_csv.h"
+#include "core/text/number_text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,8 +17,8 @@
 
 namespace {
 
+using karvela::integerText;
 using karvela::csv::distributionName;
-using karvela::csv::integerText;
 
 // firstColumn, then C0 ... C(width-1) in the header; a row of counts per dose.
 std::string wideFile(std::string_view firstColumn, std::size_t width) {

@@ -4,7 +4,7 @@
 // What estimate and limits share: the curve, from a curve file or typed
 // coefficients with an optional covariance, and the exposure time; the assay
 // of the counts with, for translocations, the genome fraction and the
-// background; plus the number texts of their options and of their output.
+// background; plus the number texts of their options.
 
 #include "core/assessment/exposure_curve.h"
 #include "core/assessment/translocation_scale.h"
@@ -79,8 +79,5 @@ Expected<AssayChoice, std::string> assayOf(const AssayArguments &arguments);
 Expected<double, std::string> numberOption(std::string_view option, const std::string &text);
 // A whole number written with digits only, up to 2^53.
 Expected<std::int64_t, std::string> countOption(std::string_view option, const std::string &text);
-
-// A JSON string literal; bytes that are not UTF-8 become U+FFFD.
-std::string jsonString(std::string_view text);
 
 } // namespace karvela::cli

@@ -11,7 +11,8 @@
 #include "core/assessment/results_csv.h"
 #include "core/assessment/translocation_scale.h"
 #include "core/assessment/whole_body.h"
-#include "core/text/number_text.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cmath>
@@ -35,6 +36,8 @@ const char *const EstimateUsage =
     "                            CASES.csv\n";
 
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 constexpr const char *EstimateFooter =
     "Estimates the whole-body dose of every case with 95% limits by each method of\n"
@@ -180,17 +183,15 @@ Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
 struct JsonNumbers {
     bool leftOut = false;
 
-    std::string operator()(double value) {
-        if (auto text = finiteNumberText(value))
-            return *text;
+    Json operator()(double value) {
+        if (std::isfinite(value))
+            return value;
         leftOut = true;
-        return "null";
+        return nullptr;
     }
-    std::string operator()(const std::optional<double> &value) {
-        return value ? (*this)(*value) : "null";
-    }
-    std::string triple(const Bounds &b) {
-        return "[" + (*this)(b.lower) + ", " + (*this)(b.value) + ", " + (*this)(b.upper) + "]";
+    Json operator()(const std::optional<double> &value) { return value ? (*this)(*value) : Json(); }
+    Json triple(const Bounds &b) {
+        return Json::array({(*this)(b.lower), (*this)(b.value), (*this)(b.upper)});
     }
 };
 
@@ -202,45 +203,53 @@ struct CaseResult {
     CaseAssessment assessment;
 };
 
-std::string jsonCase(const CaseResult &r, bool first) {
+Json jsonCase(const CaseResult &r) {
     const CaseSummary &s = r.assessment.summary;
     JsonNumbers number;
-    std::string out = first ? "\n  " : ",\n  ";
-    out += "{\"id\": " + (r.row->id ? jsonString(*r.row->id) : std::string("null"));
-    out += ", \"cells\": " + integerText(s.cells) +
-           ", \"aberrations\": " + integerText(s.aberrations) + ", \"yield\": " + number(s.yield) +
-           ", \"dispersion_index\": " + number(s.dispersionIndex) + ", \"u\": " + number(s.u) +
-           ",\n   \"estimates\": [";
-    for (std::size_t i = 0; i < r.assessment.estimates.size(); ++i) {
-        const DoseEstimate &e = r.assessment.estimates[i];
-        out += (i == 0 ? "\n    " : ",\n    ");
-        out += "{\"method\": \"" + std::string(nameOf(e.method)) +
-               "\", \"yield\": " + number.triple(e.yield) + ", \"dose\": " + number.triple(e.dose);
+    Json out;
+    out["id"] = r.row->id ? Json(*r.row->id) : Json();
+    out["cells"] = s.cells;
+    out["aberrations"] = s.aberrations;
+    out["yield"] = number(s.yield);
+    out["dispersion_index"] = number(s.dispersionIndex);
+    out["u"] = number(s.u);
+    Json estimates = Json::array();
+    for (const DoseEstimate &e : r.assessment.estimates) {
+        Json estimate;
+        estimate["method"] = std::string(nameOf(e.method));
+        estimate["yield"] = number.triple(e.yield);
+        estimate["dose"] = number.triple(e.dose);
         if (e.note)
-            out += ", \"note\": " + jsonString(*e.note);
-        out += "}";
+            estimate["note"] = *e.note;
+        estimates.push_back(std::move(estimate));
     }
-    out += "],\n   \"partial_body\": ";
-    if (!r.assessment.partial) {
-        out += "null";
-    } else if (!*r.assessment.partial) {
-        out += "{\"error\": " + jsonString(r.assessment.partial->error()) + "}";
-    } else {
+    out["estimates"] = std::move(estimates);
+    Json partial;
+    if (r.assessment.partial && !*r.assessment.partial) {
+        partial["error"] = r.assessment.partial->error();
+    } else if (r.assessment.partial) {
         const PartialBodyEstimate &p = **r.assessment.partial;
-        out += "{\"method\": \"dolphin\", \"fraction_of_cells\": " + number(p.fractionOfCells) +
-               ", \"yield\": " + number.triple(p.yield) + ", \"dose\": " + number.triple(p.dose) +
-               ", \"fraction_irradiated\": " + number.triple(p.fractionIrradiated);
+        partial["method"] = "dolphin";
+        partial["fraction_of_cells"] = number(p.fractionOfCells);
+        partial["yield"] = number.triple(p.yield);
+        partial["dose"] = number.triple(p.dose);
+        partial["fraction_irradiated"] = number.triple(p.fractionIrradiated);
         if (p.note)
-            out += ", \"note\": " + jsonString(*p.note);
-        out += "}";
+            partial["note"] = *p.note;
     }
-    out += ",\n   \"notes\": [";
-    for (std::size_t i = 0; i < r.assessment.notes.size(); ++i)
-        out += (i == 0 ? "" : ", ") + jsonString(r.assessment.notes[i]);
-    out += "]";
+    out["partial_body"] = std::move(partial);
+    out["notes"] = r.assessment.notes;
     if (number.leftOut)
-        out += ",\n   \"note\": " + jsonString(NotFiniteNote);
-    return out + "}";
+        out["note"] = NotFiniteNote;
+    return out;
+}
+
+// One case to a line, written as the case is estimated: the output of a
+// million cases needs no more memory than that of one. Text that is not UTF-8
+// (an ID from a file in another encoding) gets U+FFFD, never an exception.
+void appendJsonCase(std::string &out, const CaseResult &r, bool first) {
+    out = first ? "\n" : ",\n";
+    out += jsonCase(r).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 } // namespace
@@ -315,7 +324,7 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
     bool opened = false;
     const auto open = [&] {
         if (!opened)
-            write(plan->csv ? resultsCsvHeader(plan->partial) : "{\"cases\": [");
+            write(plan->csv ? resultsCsvHeader(plan->partial) : "{\"cases\":[");
         opened = true;
     };
     CasesReader reader(arguments.cases);
@@ -324,6 +333,7 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
     bool rowFailed = false;
     bool first = true;
     std::string line;
+    std::string written;
     LineReader::Got got = LineReader::Got::End;
     while (!reader.failed() && (got = lines.next(line)) == LineReader::Got::Line) {
         ++lineNumber;
@@ -337,8 +347,12 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
         }
         const CaseResult estimated{&**result, assessCase(*plan, (*result)->counts)};
         open();
-        write(plan->csv ? resultsCsvRows(estimated.row->id, estimated.assessment, plan->partial)
-                        : jsonCase(estimated, first));
+        if (plan->csv) {
+            write(resultsCsvRows(estimated.row->id, estimated.assessment, plan->partial));
+        } else {
+            appendJsonCase(written, estimated, first);
+            write(written);
+        }
         const auto note = [&](const std::string &text) {
             writeMessage(err,
                          FileError{arguments.cases, (*result)->line, 0, "note: " + text}.text());

@@ -5,8 +5,8 @@
 #include "cli/report_library_loader.h"
 #include "core/calibration/curve_file.h"
 #include "core/report/fit_report.h"
+#include "core/text/number_text.h"
 
-#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -21,9 +21,7 @@ namespace karvela::cli {
 namespace {
 
 void appendPadded(std::string &out, long long value, int width) {
-    std::array<char, 24> buf{};
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    const std::string digits(buf.data(), ec == std::errc() ? end : buf.data());
+    const std::string digits = integerText(value);
     if (static_cast<int>(digits.size()) < width)
         out.append(static_cast<std::size_t>(width) - digits.size(), '0');
     out += digits;

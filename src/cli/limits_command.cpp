@@ -4,9 +4,11 @@
 #include "cli/read_file.h"
 #include "core/assessment/case_assessment.h"
 #include "core/assessment/screening.h"
-#include "core/text/number_text.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace karvela::cli {
 
@@ -136,25 +138,25 @@ int runLimits(const LimitsArguments &a, std::FILE *out, std::FILE *err, std::str
     }
     bool leftOut = false;
     const auto number = [&](double value) {
-        const auto text = finiteNumberText(value);
-        leftOut = leftOut || !text;
-        return text.value_or("null");
+        leftOut = leftOut || !std::isfinite(value);
+        return nlohmann::ordered_json(value); // null when not finite
     };
-    std::string text =
-        "{\"cells\": " + integerText(limits->cells) +
-        ", \"decision_threshold\": " + integerText(limits->decisionThreshold) +
-        ", \"detection_limit\": " + number(limits->detectionLimit) +
-        ", \"dose_at_decision_threshold\": " + number(limits->doseAtDecisionThreshold) +
-        ", \"dose_at_detection_limit\": " + number(limits->doseAtDetectionLimit) +
-        ", \"assay\": \"" + std::string(nameOf(assay->assay)) + "\"";
-    if (translocation)
-        text += ", \"fg\": " + number(assay->fg) +
-                ", \"background_count\": " + number(scale.backgroundCount);
+    nlohmann::ordered_json json;
+    json["cells"] = limits->cells;
+    json["decision_threshold"] = limits->decisionThreshold;
+    json["detection_limit"] = number(limits->detectionLimit);
+    json["dose_at_decision_threshold"] = number(limits->doseAtDecisionThreshold);
+    json["dose_at_detection_limit"] = number(limits->doseAtDetectionLimit);
+    json["assay"] = std::string(nameOf(assay->assay));
+    if (translocation) {
+        json["fg"] = number(assay->fg);
+        json["background_count"] = number(scale.backgroundCount);
+    }
     if (leftOut)
-        text += ", \"note\": " +
-                jsonString("a value that is not a finite number (too large to compute) is left "
-                           "out as null");
-    text += "}\n";
+        json["note"] = "a value that is not a finite number (too large to compute) is left out as "
+                       "null";
+    const std::string text =
+        json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
         std::fputs("karvela-cli: cannot write to standard output\n", err);
         return 1;

@@ -584,6 +584,33 @@ TEST_F(Estimate, ReportFailureKeepsTheOldFileAndNoReportNeedsNoQt) {
     EXPECT_FALSE(fs::exists(path("new.pdf")));
 }
 
+// One case to a line as it is estimated, its keys in their order, its ID
+// escaped, and bytes that are not UTF-8 replaced rather than refused.
+TEST_F(Estimate, WritesACaseToALineWithItsTextEscaped) {
+    write("cases.csv", "ID,N,X\n\"say \"\"hi\"\"\ttab\",361,100\nbad\xFF byte,500,98\n");
+    const Outcome r = run({"estimate", "--curve", "curve.kvcurve", "--partial", "cases.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines;
+    std::istringstream out(r.out);
+    for (std::string line; std::getline(out, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    EXPECT_EQ(lines[0], "{\"cases\":[");
+    EXPECT_EQ(
+        lines[1].rfind(R"({"id":"say \"hi\"\ttab","cells":361,"aberrations":100,"yield":)", 0), 0u)
+        << lines[1];
+    EXPECT_EQ(lines[2].rfind("{\"id\":\"bad\xEF\xBF\xBD byte\",", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "]}");
+
+    const auto first = nlohmann::ordered_json::parse(lines[1].substr(0, lines[1].size() - 1));
+    std::vector<std::string> keys;
+    for (const auto &item : first.items())
+        keys.push_back(item.key());
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"id", "cells", "aberrations", "yield", "dispersion_index",
+                                        "u", "estimates", "partial_body", "notes"}));
+}
+
 // The dicentric page's defaults, 20 dicentrics in 100 cells: its three doses.
 TEST_F(CommandLine, NormalMethodPrintsTheDicentricPageDoses) {
     write("cases.csv", "N,X\n100,20\n");
@@ -1293,7 +1320,7 @@ TEST_F(Estimate, ReportWithoutADisplayFallsBackToOffscreen) {
             run({"estimate", "--curve", "curve.kvcurve", "--report", "report.pdf", "cases.csv"},
                 environment);
         EXPECT_EQ(r.status, 0) << environment << ": " << r.err;
-        EXPECT_EQ(r.out.rfind("{\"cases\": [", 0), 0u);
+        EXPECT_EQ(r.out.rfind("{\"cases\":[", 0), 0u);
         EXPECT_EQ(contentOf(path("report.pdf")).rfind("%PDF-", 0), 0u) << environment;
     }
 }

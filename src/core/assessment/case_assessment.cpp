@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/assessment/case_assessment.h"
 
+#include "core/text/number_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -30,10 +32,7 @@ namespace {
 
 // Numbers in notes as the fit's warnings write them: six significant digits.
 std::string noteNumber(double value) {
-    char buffer[32];
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6).ptr;
-    return std::string(buffer, end);
+    return gFormatText(value, 6);
 }
 
 // A dose beyond the highest calibration dose, in the digits that show it is:
@@ -45,9 +44,7 @@ std::string doseBeyond(double dose, double highest) {
     std::from_chars(text.data(), text.data() + text.size(), back);
     if (back > highest)
         return text + " Gy";
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, dose).ptr;
-    return std::string(buffer, end) + " Gy";
+    return shortestText(dose) + " Gy";
 }
 
 std::string joined(const std::vector<std::string> &parts) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/assessment/cases_csv.h"
 
+#include "core/text/number_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <utility>
@@ -78,10 +80,9 @@ Expected<CaseRow, FileError> CasesReader::row(const csv::Line &line) const {
         return FileError{{},
                          line.number(),
                          column,
-                         "this row has " + csv::integerText(static_cast<std::int64_t>(used)) +
+                         "this row has " + integerText(static_cast<std::int64_t>(used)) +
                              " fields, but the header names " +
-                             csv::integerText(static_cast<std::int64_t>(columns.count)) +
-                             " columns"};
+                             integerText(static_cast<std::int64_t>(columns.count)) + " columns"};
     }
     const auto at = [&](std::size_t column, std::string message) {
         return FileError{{}, line.number(), fields[column].column, std::move(message)};

@@ -2,6 +2,7 @@
 #include "core/assessment/cases_csv_writer.h"
 
 #include "core/common/csv_fields.h"
+#include "core/text/number_text.h"
 
 #include <algorithm>
 
@@ -28,7 +29,7 @@ std::string idField(std::string_view id) {
 std::string rowName(const CaseRow &c, std::size_t index) {
     if (c.id && !c.id->empty())
         return "case " + csv::quoted(*c.id);
-    return "case " + csv::integerText(static_cast<std::int64_t>(index + 1));
+    return "case " + integerText(static_cast<std::int64_t>(index + 1));
 }
 
 } // namespace
@@ -59,7 +60,7 @@ Expected<std::string, CasesCsvRefusal> casesCsv(const std::vector<CaseRow> &case
     std::string out = anyId ? "ID," : "";
     if (firstDistribution) {
         for (std::size_t k = 0; k < width; ++k)
-            out += (k ? ",C" : "C") + csv::integerText(static_cast<std::int64_t>(k));
+            out += (k ? ",C" : "C") + integerText(static_cast<std::int64_t>(k));
     } else {
         out += "N,X";
     }
@@ -68,12 +69,12 @@ Expected<std::string, CasesCsvRefusal> casesCsv(const std::vector<CaseRow> &case
         if (anyId)
             out += idField(c.id.value_or("")) + ',';
         if (c.counts.distribution.empty()) {
-            out += csv::integerText(c.counts.cells) + ',' + csv::integerText(c.counts.aberrations);
+            out += integerText(c.counts.cells) + ',' + integerText(c.counts.aberrations);
         } else {
             for (std::size_t k = 0; k < width; ++k) {
                 if (k)
                     out += ',';
-                out += k < c.counts.distribution.size() ? csv::integerText(c.counts.distribution[k])
+                out += k < c.counts.distribution.size() ? integerText(c.counts.distribution[k])
                                                         : std::string("0");
             }
         }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/calibration/counts_csv.h"
 
+#include "core/text/number_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,7 +17,6 @@ namespace {
 
 using csv::countValue;
 using csv::Field;
-using csv::integerText;
 using csv::Line;
 using csv::lowered;
 using csv::quoted;
@@ -119,12 +120,7 @@ Expected<double, std::string> doseValue(const std::string &text, CsvDialect dial
 }
 
 std::string doseText(double dose, CsvDialect dialect) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, dose);
-    std::string text(buffer, result.ptr);
-    if (dialect == CsvDialect::Semicolon)
-        std::replace(text.begin(), text.end(), '.', ',');
-    return text;
+    return shortestText(dose, dialect == CsvDialect::Semicolon ? ',' : '.');
 }
 
 } // namespace

@@ -2,11 +2,11 @@
 #include "core/calibration/curve_file.h"
 
 #include "core/calibration/dose_point.h"
+#include "core/text/number_text.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,31 +21,26 @@ namespace karvela {
 namespace {
 
 using nlohmann::json;
+using nlohmann::ordered_json;
 
 // ---- writing ------------------------------------------------------------------------------
 
-std::string numberText(double value) {
-    if (!std::isfinite(value))
-        return "null";
-    if (value == 0)
-        return "0"; // no negative zero: it would not read back as one
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+// The library writes a double in the fewest digits that read back to it, and
+// a value that is not finite as null.
+ordered_json numberValue(double value) {
+    return value == 0 ? 0.0 : value; // no negative zero: a saved file never held one
 }
 
-std::string numberText(const std::optional<double> &value) {
-    return value ? numberText(*value) : "null";
+ordered_json numberValue(const std::optional<double> &value) {
+    return value ? numberValue(*value) : ordered_json();
 }
 
-std::string integerText(std::int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+ordered_json integerValue(const std::optional<std::int64_t> &value) {
+    return value ? ordered_json(*value) : ordered_json();
 }
 
-std::string integerText(const std::optional<std::int64_t> &value) {
-    return value ? integerText(*value) : "null";
+template <typename Name> ordered_json nameValue(const std::optional<Name> &value) {
+    return value ? ordered_json(std::string(nameOf(*value))) : ordered_json();
 }
 
 // Escaped by the JSON library; bytes that are not UTF-8 become U+FFFD, so
@@ -54,23 +49,16 @@ std::string stringText(std::string_view text) {
     return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-template <typename Name> std::string nameText(const std::optional<Name> &value) {
-    return value ? stringText(nameOf(*value)) : "null";
-}
-
 constexpr std::array<Coefficient, CoefficientCount> AllCoefficients{CoefficientC, CoefficientAlpha,
                                                                     CoefficientBeta};
 
 // {"C": ..., "alpha": ..., "beta": ...}
 template <typename Value>
-std::string coefficientObject(const std::array<Value, CoefficientCount> &values) {
-    std::string out = "{";
-    for (const Coefficient c : AllCoefficients) {
-        if (c != CoefficientC)
-            out += ", ";
-        out += stringText(nameOf(c)) + ": " + numberText(values[c]);
-    }
-    return out + "}";
+ordered_json coefficientObject(const std::array<Value, CoefficientCount> &values) {
+    ordered_json out = ordered_json::object();
+    for (const Coefficient c : AllCoefficients)
+        out[std::string(nameOf(c))] = numberValue(values[c]);
+    return out;
 }
 
 // ---- reading ------------------------------------------------------------------------------
@@ -507,58 +495,55 @@ std::string withoutPrefix(std::string message) {
 } // namespace
 
 std::string writeCurveJson(const CalibrationCurve &curve) {
-    std::string out = "{\n";
-    const auto entry = [&](std::string_view key, const std::string &value, bool last = false) {
-        out += "  " + stringText(key) + ": " + value + (last ? "\n" : ",\n");
-    };
-    entry("format", stringText(CurveFormatName));
-    entry("version", integerText(CurveFormatVersion));
-    entry("assay", nameText(curve.assay));
-    entry("model", stringText(nameOf(curve.model)));
-    entry("family", nameText(curve.family));
-    entry("coefficients", coefficientObject(curve.coefficients));
-    std::string fitted = "[";
+    ordered_json root;
+    root["format"] = std::string(CurveFormatName);
+    root["version"] = CurveFormatVersion;
+    root["assay"] = nameValue(curve.assay);
+    root["model"] = std::string(nameOf(curve.model));
+    root["family"] = nameValue(curve.family);
+    root["coefficients"] = coefficientObject(curve.coefficients);
+    ordered_json fitted = ordered_json::array();
     for (const Coefficient c : AllCoefficients) {
         if (curve.fitted[c])
-            fitted += (fitted.size() > 1 ? ", " : "") + stringText(nameOf(c));
+            fitted.push_back(std::string(nameOf(c)));
     }
-    entry("fitted", fitted + "]");
-    entry("standard_errors", coefficientObject(curve.standardErrors));
+    root["fitted"] = std::move(fitted);
+    root["standard_errors"] = coefficientObject(curve.standardErrors);
+    ordered_json covariance;
     if (curve.covariance) {
-        std::string rows = "[\n";
+        covariance = ordered_json::array();
         for (int i = 0; i < CoefficientCount; ++i) {
-            rows += "    [";
+            ordered_json row = ordered_json::array();
             for (int j = 0; j < CoefficientCount; ++j)
-                rows += (j ? ", " : "") + numberText((*curve.covariance)[i][j]);
-            rows += i + 1 < CoefficientCount ? "],\n" : "]\n";
+                row.push_back(numberValue((*curve.covariance)[i][j]));
+            covariance.push_back(std::move(row));
         }
-        entry("covariance", rows + "  ]");
-    } else {
-        entry("covariance", "null");
     }
-    entry("dispersion", numberText(curve.dispersion));
-    entry("deviance", numberText(curve.deviance));
-    entry("df", integerText(curve.df));
-    entry("log_likelihood", numberText(curve.logLikelihood));
-    entry("aic", numberText(curve.aic));
-    entry("bic", numberText(curve.bic));
-    std::string points = "[";
-    for (std::size_t i = 0; i < curve.points.size(); ++i) {
-        const CurvePoint &p = curve.points[i];
-        points += (i ? ",\n    {" : "\n    {");
-        points += "\"dose\": " + numberText(p.dose) + ", \"cells\": " + integerText(p.cells) +
-                  ", \"aberrations\": " + integerText(p.aberrations) +
-                  ", \"yield\": " + numberText(p.yield) +
-                  ", \"fitted_yield\": " + numberText(p.fittedYield) +
-                  ", \"dispersion_index\": " + numberText(p.dispersionIndex) +
-                  ", \"u\": " + numberText(p.u) + "}";
+    root["covariance"] = std::move(covariance);
+    root["dispersion"] = numberValue(curve.dispersion);
+    root["deviance"] = numberValue(curve.deviance);
+    root["df"] = integerValue(curve.df);
+    root["log_likelihood"] = numberValue(curve.logLikelihood);
+    root["aic"] = numberValue(curve.aic);
+    root["bic"] = numberValue(curve.bic);
+    ordered_json points = ordered_json::array();
+    for (const CurvePoint &p : curve.points) {
+        ordered_json point;
+        point["dose"] = numberValue(p.dose);
+        point["cells"] = integerValue(p.cells);
+        point["aberrations"] = integerValue(p.aberrations);
+        point["yield"] = numberValue(p.yield);
+        point["fitted_yield"] = numberValue(p.fittedYield);
+        point["dispersion_index"] = numberValue(p.dispersionIndex);
+        point["u"] = numberValue(p.u);
+        points.push_back(std::move(point));
     }
-    entry("points", points + (curve.points.empty() ? "]" : "\n  ]"));
-    entry("radiation", stringText(curve.radiation));
-    entry("dose_rate", stringText(curve.doseRate));
-    entry("laboratory", stringText(curve.laboratory));
-    entry("notes", stringText(curve.notes), true);
-    return out + "}\n";
+    root["points"] = std::move(points);
+    root["radiation"] = curve.radiation;
+    root["dose_rate"] = curve.doseRate;
+    root["laboratory"] = curve.laboratory;
+    root["notes"] = curve.notes;
+    return root.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }
 
 Expected<CalibrationCurve, FileError> readCurveJson(std::string_view text,

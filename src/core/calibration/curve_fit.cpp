@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/calibration/curve_fit.h"
 
+#include "core/text/number_text.h"
+
 #include <Eigen/Cholesky>
 #include <Eigen/Core>
 #include <Eigen/Eigenvalues>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -205,10 +206,7 @@ bool negligibleStep(const Problem &problem, const Vector &step, const Vector &b)
 constexpr Real LargestCondition = 1e10;
 
 std::string realText(Real value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                      std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
+    return gFormatText(static_cast<double>(value), 6);
 }
 
 std::string nameText(const Problem &problem, int fitted) {
@@ -349,15 +347,7 @@ std::optional<Vector> startOf(const Problem &problem) {
 }
 
 std::string doseText(double dose) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, dose);
-    return std::string(buffer, result.ptr) + " Gy";
-}
-
-std::string countText(std::int64_t count) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, count);
-    return std::string(buffer, result.ptr);
+    return shortestText(dose) + " Gy";
 }
 
 } // namespace
@@ -445,11 +435,11 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
     std::sort(doses.begin(), doses.end());
     const auto distinct = std::unique(doses.begin(), doses.end()) - doses.begin();
     if (distinct < problem.p + 1) {
-        return FitError{"too few dose points: fitting " + countText(problem.p) +
+        return FitError{"too few dose points: fitting " + integerText(problem.p) +
                             (problem.p == 1 ? " coefficient" : " coefficients") +
-                            " needs at least " + countText(problem.p + 1) +
+                            " needs at least " + integerText(problem.p + 1) +
                             " different doses, and there " + (distinct == 1 ? "is " : "are ") +
-                            countText(distinct) +
+                            integerText(distinct) +
                             (n < static_cast<std::int64_t>(points.size())
                                  ? " (dose 0 does not count when the background is fixed at 0)"
                                  : ""),
@@ -564,7 +554,7 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
         }
     }
     if (stop == Stop::OutOfIterations) {
-        return FitError{"the fit did not converge in " + countText(options.maxIterations) +
+        return FitError{"the fit did not converge in " + integerText(options.maxIterations) +
                             (options.maxIterations == 1 ? " iteration" : " iterations"),
                         std::nullopt};
     }

@@ -2,6 +2,7 @@
 #include "core/common/csv_fields.h"
 
 #include "core/calibration/dose_point.h"
+#include "core/text/number_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -26,12 +27,6 @@ std::string_view trimmed(std::string_view text) {
     while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-std::string integerText(std::int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 std::string quoted(std::string_view text) {

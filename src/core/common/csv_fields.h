@@ -38,8 +38,6 @@ std::string_view trimmed(std::string_view text);
 CsvDialect dialectOfHeader(std::string_view header);
 char separatorOf(CsvDialect dialect);
 
-std::string integerText(std::int64_t value);
-
 // A field's text as a message quotes it: at most 40 characters.
 std::string quoted(std::string_view text);
 

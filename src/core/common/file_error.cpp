@@ -1,19 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/common/file_error.h"
 
-#include <charconv>
+#include "core/text/number_text.h"
 
 namespace karvela {
-
-namespace {
-
-std::string integerText(int value) {
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-} // namespace
 
 std::string FileError::text() const {
     std::string out = file;

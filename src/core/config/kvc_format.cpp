@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/config/kvc_format.h"
 
+#include "core/text/number_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -13,12 +15,6 @@ namespace karvela {
 namespace {
 
 constexpr std::size_t RealWidth = 22;
-
-std::string integerText(std::int32_t value) {
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -128,6 +124,7 @@ std::string kvcReal(double value) {
         const std::string word = std::isnan(value) ? "Nan" : value < 0 ? "-Inf" : "+Inf";
         return std::string(RealWidth - word.size(), ' ') + word;
     }
+    // A form of the file's own, which no function of number_text.h writes:
     // "d.ddddddddddddddde-dd" or "-d.dddddddddddddde+ddd": rebuilt below into
     // the fixed layout with a three-digit exponent.
     // Rounded to 15 digits, the very largest magnitudes would read back as

@@ -2,8 +2,7 @@
 #include "core/painting/chromosome_fractions.h"
 
 #include "core/text/decimal_text.h"
-
-#include <charconv>
+#include "core/text/number_text.h"
 
 namespace karvela {
 
@@ -42,33 +41,6 @@ bool kIsDefined(double fp) {
     return fp != 0 && fp < FpLimit;
 }
 
-std::string withSeparator(const char *begin, const char *end, char separator) {
-    std::string out(begin, end);
-    for (char &c : out) {
-        if (c == '.') {
-            c = separator;
-        }
-    }
-    return out;
-}
-
-// The "0.000000" pattern on the exact binary value.
-std::string sixDecimalsText(double v, char separator) {
-    std::array<char, 64> buf{};
-    const auto [end, ec] =
-        std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 6);
-    return withSeparator(buf.data(), end, separator);
-}
-
-// The shortest text of at most 15 significant digits. The table's values all
-// lie where this form writes no exponent.
-std::string generalText(double v, char separator) {
-    std::array<char, 64> buf{};
-    const auto [end, ec] =
-        std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::general, 15);
-    return withSeparator(buf.data(), end, separator);
-}
-
 // The labels of these chromosomes keep their trailing zeros; the others are
 // written in the shortest form, which with the table's values also gives six
 // decimals, except for the female Y, which reads "0".
@@ -104,7 +76,10 @@ SingleColourSelection selectSingleColour(const std::array<bool, 24> &marked, boo
 
 std::string fractionLabelText(int k, bool isMale, char separator) {
     const double value = chromosomeFraction(k, isMale);
-    return hasFixedPattern(k) ? sixDecimalsText(value, separator) : generalText(value, separator);
+    // Six decimals on the exact binary value, or the shortest text of at most
+    // 15 significant digits; the table's values all lie where that form writes
+    // no exponent.
+    return hasFixedPattern(k) ? fixedText(value, 6, separator) : gFormatText(value, 15, separator);
 }
 
 std::string fpLabelText(const SingleColourSelection &s, char separator) {

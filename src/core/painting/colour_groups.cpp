@@ -2,9 +2,9 @@
 #include "core/painting/colour_groups.h"
 
 #include "core/text/decimal_text.h"
+#include "core/text/number_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <functional>
 
 namespace karvela {
@@ -75,9 +75,7 @@ ColourGroups computeColourGroups(const ChromosomeColours &colours,
 }
 
 std::string colourCountText(std::int32_t count) {
-    char buffer[16];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, count).ptr;
-    return std::string(buffer, end);
+    return integerText(count);
 }
 
 std::string multiKText(const ColourGroups &groups, char separator) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/text/decimal_text.h"
 
+#include "core/text/number_text.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -34,14 +36,10 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-void appendInt(std::string &out, int value) {
-    std::array<char, 16> buf{};
-    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    out.append(buf.data(), end);
-}
-
 // A nonzero value rounded to 15 significant digits (on its exact binary value,
 // ties to even): digits d0 d1 ... standing for d0.d1... times ten to exponent.
+// Of the long double the pages compute in, which is why number_text.h, whose
+// functions take a double, does not give them.
 struct SignificantDigits {
     bool negative = false;
     std::string digits;
@@ -124,7 +122,7 @@ std::string generalText(long double v, char separator) {
             out.append(rounded.digits, 1);
         }
         out += 'E';
-        appendInt(out, rounded.exponent);
+        out += integerText(rounded.exponent);
     } else {
         appendFixed(out, rounded, 0, separator);
     }
@@ -256,16 +254,7 @@ std::string patternText(double v, int decimals, char separator) {
         appendFixed(out, rounded, wanted, separator);
         return out;
     }
-    std::array<char, 64> buf{}; // fewer than 15 integer digits here
-    auto [end, ec] =
-        std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, decimals);
-    out.assign(buf.data(), end);
-    for (char &c : out) {
-        if (c == '.') {
-            c = separator;
-        }
-    }
-    return out;
+    return fixedText(v, decimals, separator);
 }
 
 std::string roundedText(double x, int decimals, char separator) {
@@ -387,19 +376,13 @@ std::optional<std::string> fieldTextFor(double value, std::size_t maxLength, cha
     if (!std::isfinite(value))
         return std::nullopt;
     for (int decimals = 10; decimals >= 0; --decimals) {
-        std::array<char, 400> buffer{};
-        const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                                std::chars_format::fixed, decimals);
-        if (error != std::errc())
-            return std::nullopt;
-        std::string text(buffer.data(), end);
+        // fixedText writes no "-0.000": a tiny negative value comes out as "0".
+        std::string text = fixedText(value, decimals, '.');
         if (decimals > 0) {
             text.erase(text.find_last_not_of('0') + 1);
             if (text.back() == '.')
                 text.pop_back();
         }
-        if (text == "-0")
-            text = "0";
         if (text.size() <= maxLength) {
             if (const auto point = text.find('.'); point != std::string::npos)
                 text[point] = separator;

@@ -7,10 +7,25 @@
 
 namespace karvela {
 
-std::string shortestText(double value) {
+namespace {
+
+void putSeparator(std::string &text, char separator) {
+    if (separator == '.')
+        return;
+    for (char &c : text) {
+        if (c == '.')
+            c = separator;
+    }
+}
+
+} // namespace
+
+std::string shortestText(double value, char separator) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    std::string text(buffer, result.ptr);
+    putSeparator(text, separator);
+    return text;
 }
 
 std::optional<std::string> finiteNumberText(double value) {
@@ -33,13 +48,6 @@ std::string nonFinite(double x) {
     return x < 0 ? "-Inf" : "Inf";
 }
 
-void putSeparator(std::string &text, char separator) {
-    for (char &c : text) {
-        if (c == '.')
-            c = separator;
-    }
-}
-
 bool allZeros(const std::string &text) {
     for (const char c : text) {
         if (c >= '1' && c <= '9')
@@ -60,6 +68,16 @@ std::string fixedText(double x, int decimals, char separator) {
     std::string text(buf.data(), ec == std::errc() ? end : buf.data());
     if (text.size() > 1 && text.front() == '-' && allZeros(text))
         text.erase(0, 1);
+    putSeparator(text, separator);
+    return text;
+}
+
+std::string gFormatText(double x, int digits, char separator) {
+    // Fixed notation only below 10^digits, so at most `digits` digits.
+    std::array<char, 400> buf{};
+    const auto [end, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::general, digits);
+    std::string text(buf.data(), ec == std::errc() ? end : buf.data());
     putSeparator(text, separator);
     return text;
 }

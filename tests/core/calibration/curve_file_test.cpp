@@ -28,8 +28,8 @@ TEST(CurveFile, FittedCurveReadsBackEqualAndWritesTheSameBytes) {
     EXPECT_EQ(writeCurveJson(*read), text);
 }
 
-// The layout, key order, null for what is not known, and numbers with the
-// fewest characters that read back to the same double (4e-04, not 0.0004).
+// The layout, key order, null for what is not known, no negative zero, and
+// numbers in the fewest digits that read back to the same double.
 TEST(CurveFile, WritesTheDocumentedLayout) {
     CalibrationCurve curve;
     curve.assay = Assay::Dicentric;
@@ -50,13 +50,36 @@ TEST(CurveFile, WritesTheDocumentedLayout) {
   "assay": "dicentric",
   "model": "linear",
   "family": "quasi-poisson",
-  "coefficients": {"C": 0.1, "alpha": 0.3333333333333333, "beta": 0},
-  "fitted": ["C", "alpha"],
-  "standard_errors": {"C": 1e-07, "alpha": 0.02, "beta": null},
+  "coefficients": {
+    "C": 0.1,
+    "alpha": 0.3333333333333333,
+    "beta": 0.0
+  },
+  "fitted": [
+    "C",
+    "alpha"
+  ],
+  "standard_errors": {
+    "C": 1e-07,
+    "alpha": 0.02,
+    "beta": null
+  },
   "covariance": [
-    [1e-14, 0, 0],
-    [0, 4e-04, 0],
-    [0, 0, 0]
+    [
+      1e-14,
+      0.0,
+      0.0
+    ],
+    [
+      0.0,
+      0.0004,
+      0.0
+    ],
+    [
+      0.0,
+      0.0,
+      0.0
+    ]
   ],
   "dispersion": 1.5,
   "deviance": null,
@@ -65,7 +88,15 @@ TEST(CurveFile, WritesTheDocumentedLayout) {
   "aic": null,
   "bic": null,
   "points": [
-    {"dose": 0.25, "cells": 2008, "aberrations": 22, "yield": 0.010956175298804782, "fitted_yield": 0.0108, "dispersion_index": 1.08, "u": null}
+    {
+      "dose": 0.25,
+      "cells": 2008,
+      "aberrations": 22,
+      "yield": 0.010956175298804782,
+      "fitted_yield": 0.0108,
+      "dispersion_index": 1.08,
+      "u": null
+    }
   ],
   "radiation": "",
   "dose_rate": "",
@@ -73,6 +104,65 @@ TEST(CurveFile, WritesTheDocumentedLayout) {
   "notes": ""
 }
 )");
+}
+
+// A file saved before the library wrote the curve (its own layout, 0 for the
+// integral doubles, 4e-04) reads back as the same curve, and so does that
+// curve written now, extreme doubles included.
+TEST(CurveFile, FileOfTheEarlierLayoutReadsBackAsTheSameCurve) {
+    const auto earlier = readCurveJson(R"({
+  "format": "karvela-curve",
+  "version": 1,
+  "assay": "translocation",
+  "model": "lq",
+  "family": "poisson",
+  "coefficients": {"C": 5e-324, "alpha": 0.30000000000000004, "beta": 0},
+  "fitted": ["C", "alpha", "beta"],
+  "standard_errors": {"C": 1.7976931348623157e+308, "alpha": 0.02, "beta": null},
+  "covariance": [
+    [1e-14, 0, 0],
+    [0, 4e-04, 0],
+    [0, 0, 2.2250738585072014e-308]
+  ],
+  "dispersion": 1.5,
+  "deviance": null,
+  "df": 2,
+  "log_likelihood": -35.712,
+  "aic": 1e+22,
+  "bic": null,
+  "points": [
+    {"dose": 3, "cells": 9007199254740992, "aberrations": 22, "yield": 0.010956175298804782, "fitted_yield": 0.0108, "dispersion_index": 1.08, "u": null}
+  ],
+  "radiation": "60Co \u03b3",
+  "dose_rate": "",
+  "laboratory": "Lab",
+  "notes": "a\nb"
+}
+)",
+                                       "saved.kvcurve");
+    ASSERT_TRUE(earlier) << earlier.error().text();
+    CalibrationCurve expected;
+    expected.assay = Assay::Translocation;
+    expected.model = Model::LinearQuadratic;
+    expected.family = Family::Poisson;
+    expected.coefficients = {5e-324, 0.1 + 0.2, 0};
+    expected.fitted = {true, true, true};
+    expected.standardErrors = {1.7976931348623157e308, 0.02, std::nullopt};
+    expected.covariance =
+        Covariance{{{1e-14, 0, 0}, {0, 4e-4, 0}, {0, 0, 2.2250738585072014e-308}}};
+    expected.dispersion = 1.5;
+    expected.df = 2;
+    expected.logLikelihood = -35.712;
+    expected.aic = 1e22;
+    expected.points = {
+        CurvePoint{3, std::int64_t{1} << 53, 22, 22.0 / 2008, 0.0108, 1.08, std::nullopt}};
+    expected.radiation = "60Co \xCE\xB3";
+    expected.laboratory = "Lab";
+    expected.notes = "a\nb";
+    EXPECT_EQ(*earlier, expected);
+    const auto again = readCurveJson(writeCurveJson(*earlier), "again.kvcurve");
+    ASSERT_TRUE(again) << again.error().text();
+    EXPECT_EQ(*again, expected);
 }
 
 TEST(CurveFile, CurveTypedByHandNeedsOnlyTheCoefficients) {

@@ -3,8 +3,72 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <string>
+
 namespace karvela {
 namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr std::int64_t Int64Min = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t Int64Max = std::numeric_limits<std::int64_t>::max();
+
+// One row per rule; every expected text can be worked out by hand. The
+// values whose ties are checked (0.125, 0.375, 2.5) are exact in binary.
+TEST(NumberText, WritesEachFormByItsRule) {
+    const struct {
+        const char *rule;
+        std::string text;
+        const char *expected;
+    } rows[] = {
+        {"shortest: fewest digits", shortestText(0.1), "0.1"},
+        {"shortest: what 0.1 + 0.2 is", shortestText(0.1 + 0.2), "0.30000000000000004"},
+        {"shortest: scientific when shorter", shortestText(100000), "1e+05"},
+        {"shortest: fixed when not longer", shortestText(123456), "123456"},
+        {"shortest: tiny", shortestText(1e-7), "1e-07"},
+        {"shortest: smallest subnormal", shortestText(5e-324), "5e-324"},
+        {"shortest: largest double", shortestText(std::numeric_limits<double>::max()),
+         "1.7976931348623157e+308"},
+        {"shortest: negative zero keeps its sign", shortestText(-0.0), "-0"},
+        {"shortest: separator", shortestText(-2.5, ','), "-2,5"},
+        {"shortest: not finite", shortestText(-Inf) + " " + shortestText(NaN), "-inf nan"},
+        {"finite number: a number", finiteNumberText(0.25).value_or("none"), "0.25"},
+        {"finite number: none for infinity", finiteNumberText(Inf).value_or("none"), "none"},
+        {"finite number: none for NaN", finiteNumberText(NaN).value_or("none"), "none"},
+        {"integer: int64 minimum", integerText(Int64Min), "-9223372036854775808"},
+        {"integer: int64 maximum", integerText(Int64Max), "9223372036854775807"},
+        {"fixed: tie to even, down", fixedText(0.125, 2, '.'), "0.12"},
+        {"fixed: tie to even, up", fixedText(0.375, 2, '.'), "0.38"},
+        {"fixed: 2.675 lies below its half in binary", fixedText(2.675, 2, '.'), "2.67"},
+        {"fixed: no decimals", fixedText(2.5, 0, '.'), "2"},
+        {"fixed: separator", fixedText(1.5, 3, ','), "1,500"},
+        {"fixed: negative zero loses its sign", fixedText(-0.0, 2, '.'), "0.00"},
+        {"fixed: tiny negative loses its sign", fixedText(-1e-9, 4, ','), "0,0000"},
+        {"fixed: small negative keeps it", fixedText(-0.00006, 4, '.'), "-0.0001"},
+        {"fixed: huge, every digit", fixedText(1e21, 0, '.'), "1000000000000000000000"},
+        {"fixed: not finite", fixedText(NaN, 2, '.') + " " + fixedText(-Inf, 2, '.'), "NaN -Inf"},
+        {"significant: trailing zeros dropped", significantText(1.5, 4, ','), "1,5"},
+        {"significant: tie to even", significantText(0.125, 2, '.'), "0.12"},
+        {"significant: fixed down to 1e-4", significantText(0.000123, 3, '.'), "0.000123"},
+        {"significant: exponent below that", significantText(2.0 / 9 * 1e-6, 6, ','), "2,22222E-7"},
+        {"significant: exponent from 10^digits", significantText(123456, 3, '.'), "1.23E5"},
+        {"significant: whole number below 10^digits", significantText(100, 3, '.'), "100"},
+        {"significant: zero, of either sign", significantText(-0.0, 3, '.'), "0"},
+        {"significant: not finite", significantText(Inf, 3, '.'), "Inf"},
+        {"%g: rounded, exponent from 10^digits", gFormatText(1234567, 6), "1.23457e+06"},
+        {"%g: fixed below 10^digits", gFormatText(100000, 6), "100000"},
+        {"%g: fixed down to 1e-4", gFormatText(0.0001, 6), "0.0001"},
+        {"%g: exponent below that", gFormatText(0.00001, 6), "1e-05"},
+        {"%g: tie to even", gFormatText(2.5, 1), "2"},
+        {"%g: negative zero keeps its sign", gFormatText(-0.0, 6), "-0"},
+        {"%g: separator", gFormatText(0.083135, 15, ','), "0,083135"},
+        {"%g: not finite", gFormatText(NaN, 6) + " " + gFormatText(-Inf, 6), "nan -inf"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(row.text, row.expected) << row.rule;
+}
 
 // Only a point between two digits is a decimal point; the rest of a sentence
 // (a file name, the end of a sentence, an ellipsis) stays as it is.
