@@ -18,6 +18,7 @@ set(karvela_core_sources
   # What the commands, the other windows and the command line use.
   src/core/common/csv_fields.cpp
   src/core/common/file_error.cpp
+  src/core/assessment/assess_cases.cpp
   src/core/assessment/case_assessment.cpp
   src/core/assessment/case_summary.cpp
   src/core/assessment/cases_csv.cpp
