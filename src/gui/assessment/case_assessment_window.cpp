@@ -793,17 +793,14 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
         if (given != 0 && given != 6)
             return QStringLiteral("The covariance needs all six values, or none.");
         if (given == 6) {
-            Covariance covariance{};
-            const int rows[6] = {0, 0, 0, 1, 1, 2};
-            const int columns[6] = {0, 1, 2, 1, 2, 2};
-            for (std::size_t i = 0; i < 6; ++i) {
+            CovarianceValues values{};
+            for (std::size_t i = 0; i < values.size(); ++i) {
                 const auto value = decimalField(CovarianceEdits[i], QStringLiteral("Covariance"));
                 if (!value)
                     return value.error();
-                covariance[rows[i]][columns[i]] = *value;
-                covariance[columns[i]][rows[i]] = *value;
+                values[i] = *value;
             }
-            curve.covariance = covariance;
+            curve.covariance = covarianceOf(values);
         }
         break;
     }
