@@ -25,6 +25,7 @@ set(karvela_core_sources
   src/core/assessment/cases_csv_writer.cpp
   src/core/assessment/exposure_curve.cpp
   src/core/assessment/partial_body.cpp
+  src/core/assessment/plan_input.cpp
   src/core/assessment/results_csv.cpp
   src/core/assessment/screening.cpp
   src/core/assessment/translocation_scale.cpp

@@ -3,6 +3,7 @@
 
 #include "core/assessment/cases_csv.h"
 #include "core/assessment/cases_csv_writer.h"
+#include "core/assessment/plan_input.h"
 #include "core/assessment/results_csv.h"
 #include "core/assessment/screening.h"
 #include "core/calibration/curve_file.h"
@@ -126,16 +127,67 @@ QString estimateNote(const DoseEstimate &e, char separator) {
            QStringLiteral(" for this case");
 }
 
-// A decimal field: its value, or why it has none, named by its caption.
-Expected<double, QString> decimalField(const QLineEdit *field, const QString &caption) {
-    const QString text = field->text().trimmed();
-    if (text.isEmpty())
-        return QString(caption + QStringLiteral(" is empty."));
-    const auto value = decimalFieldValue(text.toStdString(), decimalSeparator());
-    if (!value || !std::isfinite(*value))
-        return QString(caption + QStringLiteral(": \"") + text +
-                       QStringLiteral("\" is no number."));
-    return *value;
+// An input's error in the window's words, the field named by its caption.
+QString planErrorText(const PlanInputError &error) {
+    const QString text = QString::fromStdString(error.text);
+    const QString reason = QString::fromStdString(error.reason);
+    QString caption;
+    switch (error.field) {
+    case PlanField::CoefficientC:
+        caption = QStringLiteral("C");
+        break;
+    case PlanField::CoefficientAlpha:
+        caption = QStringLiteral("\u03b1");
+        break;
+    case PlanField::CoefficientBeta:
+        caption = QStringLiteral("\u03b2");
+        break;
+    case PlanField::Covariance:
+        caption = QStringLiteral("Covariance");
+        break;
+    case PlanField::Time:
+        caption = QStringLiteral("The exposure time t");
+        break;
+    case PlanField::Time0:
+        caption = QStringLiteral("t0");
+        break;
+    case PlanField::D0:
+        caption = QStringLiteral("D0");
+        break;
+    case PlanField::Fg:
+        caption = QStringLiteral("fg");
+        break;
+    case PlanField::BackgroundCount:
+        caption = QStringLiteral("The background count Xc");
+        break;
+    case PlanField::Curve:
+    case PlanField::Protraction:
+    case PlanField::Paint:
+    case PlanField::Age:
+        break;
+    }
+    switch (error.kind) {
+    case PlanErrorKind::Empty:
+        return caption + QStringLiteral(" is empty.");
+    case PlanErrorKind::NotANumber:
+        break;
+    case PlanErrorKind::NotPositive:
+        return QStringLiteral("D0 must be a positive dose.");
+    case PlanErrorKind::Negative:
+        return QStringLiteral("The background count Xc cannot be negative.");
+    case PlanErrorKind::OutOfRange:
+        if (error.field == PlanField::Age)
+            return QStringLiteral("Age: \"") + text +
+                   QStringLiteral("\" is not an age in whole years.");
+        return QStringLiteral("fg must be a fraction of the genome above 0 and up to 1.");
+    case PlanErrorKind::TooSmall:
+        return reason + u'.';
+    case PlanErrorKind::Refused:
+        if (error.field == PlanField::Paint)
+            return QStringLiteral("Painted chromosomes: ") + reason;
+        return QStringLiteral("The curve: ") + reason;
+    }
+    return caption + QStringLiteral(": \"") + text + QStringLiteral("\" is no number.");
 }
 
 } // namespace
@@ -763,80 +815,43 @@ void TCaseAssessmentWindow::showCurveInUse() {
 
 Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
     const char separator = decimalSeparator();
-    AssessmentPlan plan;
-    karvela::CalibrationCurve curve;
+    const auto textOf = [](const QLineEdit *field) {
+        return field->text().trimmed().toStdString();
+    };
+    PlanInput input;
+    input.style = NumberStyle::Field;
+    input.separator = separator;
+    bool covarianceCounted = true;
     switch (CurveSourceBox->currentIndex()) {
     case CurveFromFile:
         if (!m_fileCurve)
             return QStringLiteral("No curve: open a curve file.");
-        curve = *m_fileCurve;
+        input.curve.curve = *m_fileCurve;
         break;
     case CurveFromCalibration:
         if (!m_calibrationCurve)
             return QStringLiteral("No curve: fit one in the Calibration window.");
-        curve = *m_calibrationCurve;
+        input.curve.curve = *m_calibrationCurve;
         break;
     default: {
-        const std::pair<QLineEdit *, QString> fields[] = {
-            {CoefficientCEdit, QStringLiteral("C")},
-            {CoefficientAlphaEdit, QStringLiteral("\u03b1")},
-            {CoefficientBetaEdit, QStringLiteral("\u03b2")}};
-        for (std::size_t i = 0; i < 3; ++i) {
-            const auto value = decimalField(fields[i].first, fields[i].second);
-            if (!value)
-                return value.error();
-            curve.coefficients[i] = *value;
-        }
+        input.curve.coefficients = {textOf(CoefficientCEdit), textOf(CoefficientAlphaEdit),
+                                    textOf(CoefficientBetaEdit)};
         const auto given =
             std::count_if(CovarianceEdits.begin(), CovarianceEdits.end(),
                           [](const QLineEdit *e) { return !e->text().trimmed().isEmpty(); });
-        if (given != 0 && given != 6)
-            return QStringLiteral("The covariance needs all six values, or none.");
-        if (given == 6) {
-            CovarianceValues values{};
-            for (std::size_t i = 0; i < values.size(); ++i) {
-                const auto value = decimalField(CovarianceEdits[i], QStringLiteral("Covariance"));
-                if (!value)
-                    return value.error();
-                values[i] = *value;
-            }
-            curve.covariance = covarianceOf(values);
+        covarianceCounted = given == 0 || given == CovarianceValueCount;
+        if (given == CovarianceValueCount) {
+            input.curve.covariance.emplace();
+            for (std::size_t i = 0; i < CovarianceEdits.size(); ++i)
+                (*input.curve.covariance)[i] = textOf(CovarianceEdits[i]);
         }
         break;
     }
     }
-    std::optional<Protraction> protraction;
     if (ExposureBox->currentIndex() == 1) {
-        const auto t = decimalField(TimeEdit, QStringLiteral("The exposure time t"));
-        if (!t)
-            return t.error();
-        const auto t0 = decimalField(Time0Edit, QStringLiteral("t0"));
-        if (!t0)
-            return t0.error();
-        protraction = Protraction{*t, *t0};
+        input.curve.time = textOf(TimeEdit);
+        input.curve.time0 = textOf(Time0Edit);
     }
-    auto exposure = exposureCurve(curve, protraction);
-    if (!exposure)
-        return QString(QStringLiteral("The curve: ") + QString::fromStdString(exposure.error()));
-    plan.curve = *exposure;
-    m_protraction = protraction;
-    if (CurveSourceBox->currentIndex() != CurveTyped) {
-        // What a file or a fit knows beyond its coefficients; typed ones
-        // carry neither.
-        plan.curveAssay = curve.assay;
-        plan.highestCalibrationDose = highestCalibrationDose(curve);
-    }
-    plan.assay = AssayBox->currentIndex() == 1 ? Assay::Translocation : Assay::Dicentric;
-    if (!m_primaryPicked) {
-        // Until the user picks one, the primary method follows the curve: the
-        // covariance decides whether Merkle's limits can be had.
-        const QSignalBlocker blocker(PrimaryMethodBox);
-        PrimaryMethodBox->setCurrentIndex(static_cast<int>(defaultPrimaryMethod(plan.curve)));
-    }
-    plan.primary = static_cast<Method>(PrimaryMethodBox->currentIndex());
-    m_cases->setPrimary(plan.primary);
-
-    plan.methods.clear();
     const std::pair<QCheckBox *, Method> methods[] = {{NormalBox, Method::Normal},
                                                       {ExactPoissonBox, Method::ExactPoisson},
                                                       {Merkle83Box, Method::Merkle83},
@@ -844,66 +859,69 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
                                                       {DeltaBox, Method::Delta}};
     for (const auto &[box, method] : methods) {
         if (box->isChecked())
-            plan.methods.push_back(method);
+            input.methods.push_back(method);
     }
-    plan.partial = PartialBox->isChecked();
-    if (plan.partial) {
-        const auto d0 = decimalField(D0Edit, QStringLiteral("D0"));
-        if (!d0)
-            return d0.error();
-        if (!(*d0 > 0))
-            return QStringLiteral("D0 must be a positive dose.");
-        plan.d0 = *d0;
+    // Until the user picks one, the primary method follows the curve: the
+    // covariance decides whether Merkle's limits can be had.
+    if (m_primaryPicked)
+        input.primary = static_cast<Method>(PrimaryMethodBox->currentIndex());
+    input.partial = PartialBox->isChecked();
+    if (input.partial)
+        input.d0 = textOf(D0Edit);
+    const bool translocation = AssayBox->currentIndex() == 1;
+    if (translocation) {
+        AssayInput &assay = input.assay;
+        assay.assay = Assay::Translocation;
+        assay.sex = SexBox->currentIndex() == 1 ? Sex::Male : Sex::Female;
+        if (GenomeFactorBox->currentIndex() == 0)
+            assay.paint = textOf(PaintEdit);
+        else
+            assay.fg = textOf(FgEdit);
+        if (BackgroundBox->currentIndex() == 0) {
+            assay.age = textOf(AgeEdit);
+            assay.smoker = SmokerBox->isChecked();
+            assay.ethnicity = static_cast<Ethnicity>(EthnicityBox->currentIndex());
+            assay.region = static_cast<Region>(RegionBox->currentIndex());
+        } else {
+            assay.backgroundCount = textOf(BackgroundCountEdit);
+        }
     }
 
-    GenomeFactorLabel->clear();
-    if (AssayBox->currentIndex() == 1) {
-        const Sex sex = SexBox->currentIndex() == 1 ? Sex::Male : Sex::Female;
-        if (GenomeFactorBox->currentIndex() == 0) {
-            const auto k = paintingK(PaintEdit->text().trimmed().toStdString(), sex);
-            if (!k)
-                return QString(QStringLiteral("Painted chromosomes: ") +
-                               QString::fromStdString(k.error()));
-            plan.k = *k;
-        } else {
-            const auto fg = decimalField(FgEdit, QStringLiteral("fg"));
-            if (!fg)
-                return fg.error();
-            if (!(*fg > 0 && *fg <= 1))
-                return QStringLiteral("fg must be a fraction of the genome above 0 and up to 1.");
-            const auto k = genomeFactorOf(*fg);
-            if (!k)
-                return QString(QString::fromStdString(k.error()) + u'.');
-            plan.k = *k;
-        }
-        GenomeFactorLabel->setText(QStringLiteral("fg = ") + resultText(1 / plan.k, 4, separator) +
-                                   QStringLiteral(", K = ") + resultText(plan.k, 4, separator));
-        if (BackgroundBox->currentIndex() == 0) {
-            const QString ageText = AgeEdit->text().trimmed();
-            bool digits = !ageText.isEmpty() && ageText.size() <= 3;
-            for (const QChar c : ageText)
-                digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            if (!digits || ageText.toInt() > 150)
-                return QString(QStringLiteral("Age: \"") + ageText +
-                               QStringLiteral("\" is not an age in whole years."));
-            BackgroundFactors factors;
-            factors.age = ageText.toInt();
-            factors.sex = sex;
-            factors.smoker = SmokerBox->isChecked();
-            factors.ethnicity = static_cast<Ethnicity>(EthnicityBox->currentIndex());
-            factors.region = static_cast<Region>(RegionBox->currentIndex());
-            plan.sigurdson = factors;
-        } else {
-            const auto xc =
-                decimalField(BackgroundCountEdit, QStringLiteral("The background count Xc"));
-            if (!xc)
-                return xc.error();
-            if (*xc < 0)
-                return QStringLiteral("The background count Xc cannot be negative.");
-            plan.backgroundCount = *xc;
-        }
+    const auto read = readPlanInput(input);
+    // The first error in the order of the fields, as they stand in the window.
+    const PlanInputError *first = read ? nullptr : &read.error().errors.front();
+    const auto firstIn = [first](PlanField from, PlanField to) {
+        return first && first->field >= from && first->field <= to;
+    };
+    if (firstIn(PlanField::CoefficientC, PlanField::CoefficientBeta))
+        return planErrorText(*first);
+    if (!covarianceCounted)
+        return QStringLiteral("The covariance needs all six values, or none.");
+    if (firstIn(PlanField::Covariance, PlanField::Protraction))
+        return planErrorText(*first);
+    // The curve is read: the primary method and the exposure follow it, even
+    // when a later field is wrong.
+    const PlanCurve *curve = read ? nullptr : &*read.error().curve;
+    m_protraction = read ? read->protraction : curve->protraction;
+    if (!m_primaryPicked) {
+        const QSignalBlocker blocker(PrimaryMethodBox);
+        PrimaryMethodBox->setCurrentIndex(
+            static_cast<int>(defaultPrimaryMethod(read ? read->plan.curve : curve->exposure)));
     }
-    return plan;
+    m_cases->setPrimary(static_cast<Method>(PrimaryMethodBox->currentIndex()));
+    if (firstIn(PlanField::D0, PlanField::D0))
+        return planErrorText(*first);
+    GenomeFactorLabel->clear();
+    if (firstIn(PlanField::Fg, PlanField::Paint))
+        return planErrorText(*first);
+    if (translocation) {
+        const double k = read ? read->plan.k : *read.error().k;
+        GenomeFactorLabel->setText(QStringLiteral("fg = ") + resultText(1 / k, 4, separator) +
+                                   QStringLiteral(", K = ") + resultText(k, 4, separator));
+    }
+    if (first)
+        return planErrorText(*first);
+    return read->plan;
 }
 
 void TCaseAssessmentWindow::planChanged() {
