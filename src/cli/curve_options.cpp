@@ -3,6 +3,7 @@
 
 #include "cli/choice.h"
 #include "cli/read_file.h"
+#include "core/assessment/plan_input.h"
 #include "core/calibration/curve_file.h"
 #include "core/calibration/dose_point.h"
 
@@ -47,13 +48,39 @@ void addCurveOptions(CLI::App &command, CurveArguments &arguments) {
         ->type_name("HOURS");
 }
 
+std::string notANumber(std::string_view option, const std::string &text) {
+    return std::string(option) + ": \"" + text +
+           "\" is not a number (write it with a decimal point, as 0.0005)";
+}
+
 Expected<double, std::string> numberOption(std::string_view option, const std::string &text) {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::string(option) + ": \"" + text +
-               "\" is not a number (write it with a decimal point, as 0.0005)";
-    return value == 0 ? 0.0 : value;
+    const auto value = planNumber(text, NumberStyle::CommandLine, '.');
+    if (!value)
+        return notANumber(option, text);
+    return *value;
+}
+
+std::string optionError(std::string_view option, const PlanInputError &error) {
+    const std::string quoted = std::string(option) + ": \"" + error.text + "\" ";
+    switch (error.kind) {
+    case PlanErrorKind::Empty:
+    case PlanErrorKind::NotANumber:
+        break;
+    case PlanErrorKind::NotPositive:
+        return quoted + "is not a positive dose";
+    case PlanErrorKind::Negative:
+        return quoted + "is negative";
+    case PlanErrorKind::OutOfRange:
+        return quoted + (error.field == PlanField::Age
+                             ? "is not an age in whole years"
+                             : "is not a fraction of the genome above 0 and up to 1");
+    case PlanErrorKind::TooSmall:
+        return quoted + "is too small: its genome factor 1/fg would make the yields too large to "
+                        "compute";
+    case PlanErrorKind::Refused:
+        return option.empty() ? error.reason : std::string(option) + ": " + error.reason;
+    }
+    return notANumber(option, error.text);
 }
 
 Expected<std::int64_t, std::string> countOption(std::string_view option, const std::string &text) {
@@ -76,7 +103,8 @@ Expected<CurveRead, CurveProblem> curveOf(const CurveArguments &arguments) {
     if (file && !arguments.covariance.empty())
         return usage("--covariance goes with --coefficients; a curve file holds its own");
 
-    CalibrationCurve curve;
+    CurveInput input;
+    bool covarianceCounted = true;
     if (file) {
         const auto text = readFile(arguments.curveFile);
         if (!text)
@@ -84,65 +112,57 @@ Expected<CurveRead, CurveProblem> curveOf(const CurveArguments &arguments) {
         auto read = readCurveJson(*text, arguments.curveFile);
         if (!read)
             return CurveProblem{read.error().text()};
-        curve = std::move(*read);
+        input.curve = std::move(*read);
     } else {
-        const std::vector<std::string> parts = splitCommas(arguments.coefficients);
-        if (parts.size() != 2 && parts.size() != 3)
+        input.coefficients = splitCommas(arguments.coefficients);
+        if (input.coefficients.size() != 2 && input.coefficients.size() != 3)
             return usage("--coefficients: \"" + arguments.coefficients +
                          "\" is not C,ALPHA,BETA (or C,ALPHA for a linear curve)");
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            const auto value = numberOption("--coefficients", parts[i]);
-            if (!value)
-                return usage(value.error());
-            curve.coefficients[i] = *value;
-        }
-        if (parts.size() == 2)
-            curve.model = Model::Linear;
         if (!arguments.covariance.empty()) {
             const std::vector<std::string> v = splitCommas(arguments.covariance);
-            if (v.size() != 6)
-                return usage("--covariance: \"" + arguments.covariance +
-                             "\" is not the six values C-C,C-ALPHA,C-BETA,ALPHA-ALPHA,"
-                             "ALPHA-BETA,BETA-BETA");
-            Covariance covariance{};
-            const int rows[6] = {0, 0, 0, 1, 1, 2};
-            const int columns[6] = {0, 1, 2, 1, 2, 2};
-            for (int i = 0; i < 6; ++i) {
-                const auto value = numberOption("--covariance", v[static_cast<std::size_t>(i)]);
-                if (!value)
-                    return usage(value.error());
-                covariance[rows[i]][columns[i]] = *value;
-                covariance[columns[i]][rows[i]] = *value;
+            covarianceCounted = v.size() == CovarianceValueCount;
+            if (covarianceCounted) {
+                input.covariance.emplace();
+                std::copy(v.begin(), v.end(), input.covariance->begin());
             }
-            curve.covariance = covariance;
         }
     }
-
-    std::optional<Protraction> protraction;
     if (!arguments.time.empty()) {
-        const auto t = numberOption("--time", arguments.time);
-        if (!t)
-            return usage(t.error());
-        const auto t0 = numberOption("--time0", arguments.time0);
-        if (!t0)
-            return usage(t0.error());
-        protraction = Protraction{*t, *t0};
-    } else if (arguments.time0 != "2") {
-        return usage("--time0 goes with --time");
+        input.time = arguments.time;
+        input.time0 = arguments.time0;
     }
+    const auto read = readCurveInput(input, NumberStyle::CommandLine, '.');
+    const std::vector<PlanInputError> none;
+    const std::vector<PlanInputError> &errors = read ? none : read.error();
+    const auto errorOf = [&errors](PlanField field) -> const PlanInputError * {
+        const auto at = std::find_if(errors.begin(), errors.end(),
+                                     [field](const PlanInputError &e) { return e.field == field; });
+        return at == errors.end() ? nullptr : &*at;
+    };
+    for (PlanField field :
+         {PlanField::CoefficientC, PlanField::CoefficientAlpha, PlanField::CoefficientBeta}) {
+        if (const PlanInputError *e = errorOf(field))
+            return usage(optionError("--coefficients", *e));
+    }
+    if (!covarianceCounted)
+        return usage("--covariance: \"" + arguments.covariance +
+                     "\" is not the six values C-C,C-ALPHA,C-BETA,ALPHA-ALPHA,"
+                     "ALPHA-BETA,BETA-BETA");
+    if (const PlanInputError *e = errorOf(PlanField::Covariance))
+        return usage(optionError("--covariance", *e));
+    if (const PlanInputError *e = errorOf(PlanField::Time))
+        return usage(optionError("--time", *e));
+    if (const PlanInputError *e = errorOf(PlanField::Time0))
+        return usage(optionError("--time0", *e));
+    if (arguments.time.empty() && arguments.time0 != "2")
+        return usage("--time0 goes with --time");
     // The curve's own faults belong to its file (or to the typed coefficients);
     // the time's to the command line.
-    auto exposure = exposureCurve(curve, std::nullopt);
-    if (!exposure) {
-        return file ? CurveProblem{arguments.curveFile + ": " + exposure.error()}
-                    : usage(exposure.error());
-    }
-    if (protraction) {
-        exposure = exposureCurve(curve, protraction);
-        if (!exposure)
-            return usage(exposure.error());
-    }
-    return CurveRead{*exposure, curve.assay, highestCalibrationDose(curve)};
+    if (const PlanInputError *e = errorOf(PlanField::Curve))
+        return file ? CurveProblem{arguments.curveFile + ": " + e->reason} : usage(e->reason);
+    if (const PlanInputError *e = errorOf(PlanField::Protraction))
+        return usage(e->reason);
+    return CurveRead{read->exposure, read->assay, read->highestCalibrationDose};
 }
 
 void addAssayOptions(CLI::App &c, AssayArguments &a) {
@@ -183,8 +203,6 @@ std::optional<std::string> dicentricRefuses(const AssayArguments &a) {
 }
 
 Expected<AssayChoice, std::string> translocationOf(const AssayArguments &a) {
-    AssayChoice out;
-    out.assay = Assay::Translocation;
     if (!a.fg.empty() == !a.paint.empty())
         return std::string("--assay translocation needs either --fg VALUE or --paint GROUPS "
                            "with --sex");
@@ -195,68 +213,66 @@ Expected<AssayChoice, std::string> translocationOf(const AssayArguments &a) {
             return s.error();
         sex = *s;
     }
-    if (!a.fg.empty()) {
-        const auto fg = numberOption("--fg", a.fg);
-        if (!fg)
-            return fg.error();
-        if (!(*fg > 0 && *fg <= 1))
-            return "--fg: \"" + a.fg + "\" is not a fraction of the genome above 0 and up to 1";
-        const auto k = genomeFactorOf(*fg);
-        if (!k)
-            return "--fg: \"" + a.fg +
-                   "\" is too small: its genome factor 1/fg would make the "
-                   "yields too large to compute";
-        out.fg = *fg;
-        out.k = *k;
-    } else {
-        if (!sex)
-            return std::string("--paint needs --sex male or --sex female");
-        const auto k = paintingK(a.paint, *sex);
-        if (!k)
-            return "--paint: " + k.error();
-        out.k = *k;
-        out.fg = 1 / *k;
-    }
+    AssayInput input;
+    input.assay = Assay::Translocation;
+    if (!a.fg.empty())
+        input.fg = a.fg;
+    else
+        input.paint = a.paint;
+    input.sex = sex.value_or(Sex::Male);
     const bool factors = a.smoker || !a.ethnicity.empty() || !a.region.empty();
+    const auto ethnicity = ethnicityNamed(a.ethnicity);
+    const auto region = regionNamed(a.region);
+    if (!a.backgroundCount.empty()) {
+        input.backgroundCount = a.backgroundCount;
+    } else if (!a.age.empty()) {
+        input.age = a.age;
+        input.smoker = a.smoker;
+        input.ethnicity = ethnicity.value_or(input.ethnicity);
+        input.region = region.value_or(input.region);
+    }
+    const auto read = readAssayInput(input, NumberStyle::CommandLine, '.');
+    const auto errorOf = [&read](PlanField field) -> const PlanInputError * {
+        if (read)
+            return nullptr;
+        for (const PlanInputError &e : read.error().errors)
+            if (e.field == field)
+                return &e;
+        return nullptr;
+    };
+    if (const PlanInputError *e = errorOf(PlanField::Fg))
+        return optionError("--fg", *e);
+    if (!a.paint.empty() && !sex)
+        return std::string("--paint needs --sex male or --sex female");
+    if (const PlanInputError *e = errorOf(PlanField::Paint))
+        return optionError("--paint", *e);
     if (!a.backgroundCount.empty()) {
         if (!a.age.empty() || factors)
             return std::string("--background-count and --age (with --smoker, --ethnicity, "
                                "--region) are two ways to give the background; give one");
-        const auto xc = numberOption("--background-count", a.backgroundCount);
-        if (!xc)
-            return xc.error();
-        if (*xc < 0)
-            return "--background-count: \"" + a.backgroundCount + "\" is negative";
-        out.backgroundCount = *xc;
+        if (const PlanInputError *e = errorOf(PlanField::BackgroundCount))
+            return optionError("--background-count", *e);
     } else if (!a.age.empty()) {
-        const auto age = countOption("--age", a.age);
-        if (!age || *age > 150)
-            return "--age: \"" + a.age + "\" is not an age in whole years";
-        BackgroundFactors f;
-        f.age = static_cast<int>(*age);
+        if (const PlanInputError *e = errorOf(PlanField::Age))
+            return optionError("--age", *e);
         if (!sex)
             return std::string("--age needs --sex male or --sex female");
-        f.sex = *sex;
-        f.smoker = a.smoker;
-        if (!a.ethnicity.empty()) {
-            const auto e = ethnicityNamed(a.ethnicity);
-            if (!e)
-                return "--ethnicity: \"" + a.ethnicity +
-                       "\" is none of white or asian or black or other";
-            f.ethnicity = *e;
-        }
-        if (!a.region.empty()) {
-            const auto r = regionNamed(a.region);
-            if (!r)
-                return "--region: \"" + a.region +
-                       "\" is none of north-america or western-europe or "
-                       "central-eastern-europe or asia";
-            f.region = *r;
-        }
-        out.sigurdson = f;
+        if (!a.ethnicity.empty() && !ethnicity)
+            return "--ethnicity: \"" + a.ethnicity +
+                   "\" is none of white or asian or black or other";
+        if (!a.region.empty() && !region)
+            return "--region: \"" + a.region +
+                   "\" is none of north-america or western-europe or "
+                   "central-eastern-europe or asia";
     } else if (factors) {
         return std::string("--smoker, --ethnicity and --region go with --age");
     }
+    AssayChoice out;
+    out.assay = Assay::Translocation;
+    out.fg = read->fg;
+    out.k = read->k;
+    out.backgroundCount = read->backgroundCount;
+    out.sigurdson = read->sigurdson;
     return out;
 }
 

@@ -7,6 +7,7 @@
 // background; plus the number texts of their options.
 
 #include "core/assessment/exposure_curve.h"
+#include "core/assessment/plan_input.h"
 #include "core/assessment/translocation_scale.h"
 #include "core/common/expected.h"
 #include "core/text/number_text.h"
@@ -77,6 +78,11 @@ Expected<AssayChoice, std::string> assayOf(const AssayArguments &arguments);
 
 // A number with a decimal point, as 0.0005 or 5e-4; the message names the option.
 Expected<double, std::string> numberOption(std::string_view option, const std::string &text);
+// The message of an input the core refused, the option named as on the
+// command line; a curve's refusal is its reason alone.
+std::string optionError(std::string_view option, const PlanInputError &error);
+// What numberOption says of a text that holds no number.
+std::string notANumber(std::string_view option, const std::string &text);
 // A whole number written with digits only, up to 2^53.
 Expected<std::int64_t, std::string> countOption(std::string_view option, const std::string &text);
 

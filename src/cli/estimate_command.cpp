@@ -8,6 +8,7 @@
 #include "core/assessment/case_assessment.h"
 #include "core/assessment/cases_csv.h"
 #include "core/assessment/partial_body.h"
+#include "core/assessment/plan_input.h"
 #include "core/assessment/results_csv.h"
 #include "core/assessment/translocation_scale.h"
 #include "core/assessment/whole_body.h"
@@ -145,11 +146,9 @@ Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
     if (!a.d0.empty()) {
         if (!a.partial)
             return usage("--d0 goes with --partial");
-        const auto d0 = numberOption("--d0", a.d0);
+        const auto d0 = readD0Input(a.d0, NumberStyle::CommandLine, '.');
         if (!d0)
-            return usage(d0.error());
-        if (!(*d0 > 0))
-            return usage("--d0: \"" + a.d0 + "\" is not a positive dose");
+            return usage(optionError("--d0", d0.error()));
         plan.d0 = *d0;
     }
     const auto format = choice<bool>("--format", a.format, {{"json", false}, {"csv", true}});

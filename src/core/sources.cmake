@@ -18,12 +18,14 @@ set(karvela_core_sources
   src/core/common/csv_fields.cpp
   src/core/common/count_text.cpp
   src/core/common/file_error.cpp
+  src/core/assessment/assess_cases.cpp
   src/core/assessment/case_assessment.cpp
   src/core/assessment/case_summary.cpp
   src/core/assessment/cases_csv.cpp
   src/core/assessment/cases_csv_writer.cpp
   src/core/assessment/exposure_curve.cpp
   src/core/assessment/partial_body.cpp
+  src/core/assessment/plan_input.cpp
   src/core/assessment/results_csv.cpp
   src/core/assessment/screening.cpp
   src/core/assessment/translocation_scale.cpp

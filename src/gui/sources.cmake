@@ -37,9 +37,14 @@ set(karvela_gui_sources
   src/gui/plot/plot_painter.cpp
   # The commands and windows opened later.
   src/gui/assessment/assessment_runner.cpp
+  src/gui/assessment/case_assessment_controls.cpp
+  src/gui/assessment/case_assessment_files.cpp
+  src/gui/assessment/case_assessment_plan.cpp
+  src/gui/assessment/case_assessment_results.cpp
   src/gui/assessment/case_assessment_window.cpp
   src/gui/assessment/case_report_command.cpp
   src/gui/assessment/long_work.cpp
+  src/gui/assessment/method_caption.cpp
   src/gui/assessment/report_details_box.cpp
   src/gui/assessment/cases_model.cpp
   src/gui/assessment/result_text.cpp

@@ -77,16 +77,31 @@ std::optional<std::string> unusableCurveReason(const CalibrationCurve &curve) {
     if (curve.coefficients[CoefficientAlpha] == 0 && beta == 0)
         return std::string("the curve's alpha and beta are both 0: it does not rise with the "
                            "dose, so no dose can be read off it");
-    if (curve.covariance) {
-        for (int i = 0; i < CoefficientCount; ++i) {
-            const bool usedRow = !(curve.model == Model::Linear && i == CoefficientBeta);
-            for (int j = 0; j < CoefficientCount; ++j) {
-                if (!std::isfinite((*curve.covariance)[i][j]))
-                    return std::string("the curve's covariance holds a value that is not finite");
-            }
-            if (usedRow && (*curve.covariance)[i][i] < 0)
-                return std::string("the curve's covariance has a negative variance");
+    if (curve.covariance)
+        return unusableCovarianceReason(*curve.covariance, curve.model);
+    return std::nullopt;
+}
+
+Covariance covarianceOf(const CovarianceValues &values) {
+    constexpr int rows[CovarianceValueCount] = {0, 0, 0, 1, 1, 2};
+    constexpr int columns[CovarianceValueCount] = {0, 1, 2, 1, 2, 2};
+    Covariance covariance{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        covariance[rows[i]][columns[i]] = values[i];
+        covariance[columns[i]][rows[i]] = values[i];
+    }
+    return covariance;
+}
+
+std::optional<std::string> unusableCovarianceReason(const Covariance &covariance, Model model) {
+    for (int i = 0; i < CoefficientCount; ++i) {
+        const bool usedRow = !(model == Model::Linear && i == CoefficientBeta);
+        for (int j = 0; j < CoefficientCount; ++j) {
+            if (!std::isfinite(covariance[i][j]))
+                return std::string("the curve's covariance holds a value that is not finite");
         }
+        if (usedRow && covariance[i][i] < 0)
+            return std::string("the curve's covariance has a negative variance");
     }
     return std::nullopt;
 }

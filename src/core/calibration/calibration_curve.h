@@ -78,6 +78,23 @@ std::optional<Model> modelNamed(std::string_view name);
 std::optional<Family> familyNamed(std::string_view name);
 std::optional<Coefficient> coefficientNamed(std::string_view name);
 
+// The six distinct values of a covariance, in the order the Case Assessment
+// window's fields and --covariance take them: C-C, C-alpha, C-beta,
+// alpha-alpha, alpha-beta, beta-beta.
+inline constexpr int CovarianceValueCount = 6;
+using CovarianceValues = std::array<double, CovarianceValueCount>;
+
+// The symmetric matrix of the six values, as they are: whether a dose can be
+// read with it is unusableCovarianceReason's question, asked with the
+// coefficients' by unusableCurveReason.
+Covariance covarianceOf(const CovarianceValues &values);
+
+// Why a covariance cannot be used with a curve of the model: a value that is
+// not finite, or a negative variance of a coefficient the model has. A matrix
+// that is not positive semi-definite passes: no band is drawn where it gives
+// a negative yield variance (ExposureCurve::negativeYieldVarianceAt).
+std::optional<std::string> unusableCovarianceReason(const Covariance &covariance, Model model);
+
 // Why no dose can be read off the curve: a coefficient that is not finite or
 // is negative, alpha and beta both 0, or a covariance with a value that is not
 // finite or a negative variance. Nothing when a dose can be read off it. A fit

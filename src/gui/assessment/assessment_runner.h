@@ -10,6 +10,7 @@
 // has not begun yet gives its copy back at once. Without that, quick edits
 // during a long run would stack up copies of every case.
 
+#include "core/assessment/assess_cases.h"
 #include "core/assessment/case_assessment.h"
 
 #include <QObject>
@@ -24,14 +25,6 @@
 class QTimer;
 
 namespace karvela {
-
-// Every case under one plan; none for a row without counts. The window's
-// recomputation and its benchmark both run this. With a flag, it stops as
-// soon as the flag is set and returns what it has; done counts the cases
-// behind it.
-std::vector<std::optional<CaseAssessment>>
-assessCases(const AssessmentPlan &plan, const std::vector<std::optional<DosePoint>> &cases,
-            const std::atomic<bool> *stop = nullptr, std::atomic<std::size_t> *done = nullptr);
 
 class AssessmentRunner : public QObject {
     Q_OBJECT

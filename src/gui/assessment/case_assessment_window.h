@@ -11,11 +11,19 @@
 // command line's do. The plan is read from the controls on every change; a
 // change of it recomputes every case off the GUI thread (AssessmentRunner),
 // an edit of a case recomputes that case at once.
+//
+// One class over several files, each named for what it holds:
+// case_assessment_window.cpp (making and wiring, the recomputation),
+// case_assessment_controls.cpp (the controls and their layout),
+// case_assessment_plan.cpp (the controls read into the plan),
+// case_assessment_results.cpp (the results table, notes and charts),
+// case_assessment_files.cpp (curve and cases files, the results CSV) and
+// case_report_command.cpp (the PDF report).
 
 #include "core/assessment/case_assessment.h"
 #include "core/calibration/calibration_curve.h"
-#include "core/common/expected.h"
 #include "core/chart/case_charts.h"
+#include "core/common/expected.h"
 #include "core/report/case_report.h"
 #include "gui/platform/platform.h"
 
@@ -205,34 +213,44 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // case_assessment_controls.cpp: the controls and their layout.
     void buildControls();
-    void setShortcut(QPushButton *button, const QKeySequence &keys);
-    bool hasCases() const;
-    void primaryChosen();
     QWidget *buildCurveGroup();
     QWidget *buildAssayGroup();
     QWidget *buildMethodsGroup();
     QWidget *buildCasesGroup();
     QWidget *buildResultsGroup();
+
+    // case_assessment_window.cpp: the wiring, and what a change sets off.
     void connectInputs();
+    void setShortcut(QPushButton *button, const QKeySequence &keys);
+    void primaryChosen();
     void curveSourceChosen(int index);
-    void showCurveInUse();
     void enableInputs();
-    // The plan from the controls, or why they make none.
-    karvela::Expected<karvela::AssessmentPlan, QString> readPlan();
     // The inputs changed: a new plan, and every case again.
     void planChanged();
     void caseEdited(int row);
     void highestCountChanged(int k);
     void resultsArrived(std::vector<std::optional<karvela::CaseAssessment>> results,
                         std::vector<std::uint64_t> revisions);
-    void bandsEdited();
+    void showRecomputeProgress(std::size_t done, std::size_t total);
+    void warn(const QString &text);
+
+    // case_assessment_plan.cpp: the plan from the controls, or why they make
+    // none; and the curve in use.
+    karvela::Expected<karvela::AssessmentPlan, QString> readPlan();
+    void showCurveInUse();
+
+    // case_assessment_results.cpp: the selected case's results, the charts
+    // and their dose bands.
     void showSelectedCase();
     void showTriage();
-    void warn(const QString &text);
-    // The cases of an export or a report (all, or the one row) with the
-    // results shown; nothing, after a warning, while a row has an error or
-    // when there is no case. action names what they are for in the warnings.
+    void bandsEdited();
+
+    // case_assessment_files.cpp: the cases of an export or a report (all, or
+    // the one row) with the results shown; nothing, after a warning, while a
+    // row has an error or when there is no case. action names what they are
+    // for in the warnings.
     struct CasesToWrite {
         std::vector<karvela::ReportCase> cases;
         // The cases whose result is still on its way (or was cancelled):
@@ -240,9 +258,10 @@ private:
         std::vector<std::size_t> unassessed;
     };
     std::optional<CasesToWrite> casesWithResults(std::optional<int> onlyRow, const QString &action);
-    // The report of these cases with the inputs as they now are.
+
+    // case_report_command.cpp: the report of these cases with the inputs as
+    // they now are.
     karvela::CaseReportInput reportInput(std::vector<karvela::ReportCase> cases) const;
-    void showRecomputeProgress(std::size_t done, std::size_t total);
 
     CurveSource m_calibrationFit;
     karvela::CasesModel *m_cases = nullptr;

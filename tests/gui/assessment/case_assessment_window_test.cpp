@@ -1327,3 +1327,122 @@ TEST_P(AssessmentWindow, APasteOfBadCountsWarnsOnce) {
     EXPECT_TRUE(desktop().messages.front().text.contains(QStringLiteral("refused")))
         << desktop().messages.front().text.toStdString();
 }
+
+// Each field's error of the plan on the status line in the window's own words,
+// the first in the order of the fields; the genome factor still shown when
+// only the background is wrong.
+TEST_P(AssessmentWindow, SaysWhichFieldKeepsThePlanFromBeingRead) {
+    typeExample1();
+    const auto translocation = [](TCaseAssessmentWindow &w) {
+        w.AssayBox->setCurrentIndex(1);
+        w.GenomeFactorBox->setCurrentIndex(0);
+        w.PaintEdit->setText(QStringLiteral("1,2,4"));
+        w.BackgroundBox->setCurrentIndex(0);
+        w.AgeEdit->setText(QStringLiteral("18"));
+    };
+    const QString tooSmall = QString::fromStdString(genomeFactorOf(1e-300).error()) + u'.';
+    struct Row {
+        std::function<void(TCaseAssessmentWindow &)> change;
+        QString status;
+        bool genomeFactorShown = false;
+    };
+    const Row rows[] = {
+        {[](TCaseAssessmentWindow &w) { w.CoefficientCEdit->setText(QStringLiteral("  ")); },
+         QStringLiteral("C is empty.")},
+        {[](TCaseAssessmentWindow &w) { w.CoefficientBetaEdit->setText(QStringLiteral(" b ")); },
+         QStringLiteral("\u03b2: \"b\" is no number.")},
+        {[](TCaseAssessmentWindow &w) {
+             w.CoefficientCEdit->setText(QStringLiteral("x"));
+             w.CovarianceEdits[2]->clear();
+         },
+         QStringLiteral("C: \"x\" is no number.")},
+        {[](TCaseAssessmentWindow &w) {
+             w.CovarianceEdits[2]->clear();
+             w.CoefficientAlphaEdit->setText(QStringLiteral("0"));
+             w.CoefficientBetaEdit->setText(QStringLiteral("0"));
+         },
+         QStringLiteral("The covariance needs all six values, or none.")},
+        {[](TCaseAssessmentWindow &w) {
+             w.CovarianceEdits[1]->setText(QStringLiteral("q"));
+             w.CovarianceEdits[4]->setText(QStringLiteral("r"));
+         },
+         QStringLiteral("Covariance: \"q\" is no number.")},
+        {[](TCaseAssessmentWindow &w) { w.CovarianceEdits[0]->setText(QStringLiteral("-1")); },
+         QStringLiteral("The curve: the curve's covariance has a negative variance")},
+        {[](TCaseAssessmentWindow &w) {
+             w.ExposureBox->setCurrentIndex(1);
+             w.TimeEdit->clear();
+             w.CovarianceEdits[0]->setText(QStringLiteral("-1"));
+         },
+         QStringLiteral("The exposure time t is empty.")},
+        {[](TCaseAssessmentWindow &w) {
+             w.ExposureBox->setCurrentIndex(1);
+             w.TimeEdit->setText(QStringLiteral("5"));
+             w.Time0Edit->setText(QStringLiteral("z"));
+         },
+         QStringLiteral("t0: \"z\" is no number.")},
+        {[](TCaseAssessmentWindow &w) {
+             w.PartialBox->setChecked(true);
+             w.D0Edit->setText(QStringLiteral("0"));
+         },
+         QStringLiteral("D0 must be a positive dose.")},
+        {[&](TCaseAssessmentWindow &w) {
+             w.PartialBox->setChecked(true);
+             w.D0Edit->setText(QStringLiteral("y"));
+             translocation(w);
+             w.PaintEdit->setText(QStringLiteral("1,2,99"));
+         },
+         QStringLiteral("D0: \"y\" is no number.")},
+        {[&](TCaseAssessmentWindow &w) {
+             translocation(w);
+             w.GenomeFactorBox->setCurrentIndex(1);
+             w.FgEdit->setText(QStringLiteral("2"));
+         },
+         QStringLiteral("fg must be a fraction of the genome above 0 and up to 1.")},
+        {[&](TCaseAssessmentWindow &w) {
+             translocation(w);
+             w.GenomeFactorBox->setCurrentIndex(1);
+             w.FgEdit->setText(QStringLiteral("1e-300"));
+         },
+         tooSmall},
+        {[&](TCaseAssessmentWindow &w) {
+             translocation(w);
+             w.PaintEdit->setText(QStringLiteral(" 1,2,99 "));
+             w.AgeEdit->setText(QStringLiteral("x"));
+         },
+         QStringLiteral("Painted chromosomes: ") +
+             QString::fromStdString(paintingK("1,2,99", Sex::Male).error())},
+        {[&](TCaseAssessmentWindow &w) {
+             translocation(w);
+             w.AgeEdit->setText(QStringLiteral("0150"));
+         },
+         QStringLiteral("Age: \"0150\" is not an age in whole years."), true},
+        {[&](TCaseAssessmentWindow &w) {
+             translocation(w);
+             w.BackgroundBox->setCurrentIndex(1);
+             w.BackgroundCountEdit->setText(QStringLiteral("-1"));
+         },
+         QStringLiteral("The background count Xc cannot be negative."), true},
+        {[&](TCaseAssessmentWindow &w) {
+             translocation(w);
+             w.BackgroundBox->setCurrentIndex(1);
+             w.BackgroundCountEdit->clear();
+         },
+         QStringLiteral("The background count Xc is empty."), true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.status.toStdString());
+        // A fresh start from the valid inputs.
+        typeReferenceCurve();
+        window().ExposureBox->setCurrentIndex(0);
+        window().PartialBox->setChecked(false);
+        window().AssayBox->setCurrentIndex(0);
+        ASSERT_TRUE(window().waitForResults());
+        ASSERT_TRUE(window().plan().has_value()) << window().StatusLabel->text().toStdString();
+        row.change(window());
+        EXPECT_EQ(window().StatusLabel->text(), row.status);
+        EXPECT_FALSE(window().plan().has_value());
+        EXPECT_EQ(!window().GenomeFactorLabel->text().isEmpty(), row.genomeFactorShown)
+            << window().GenomeFactorLabel->text().toStdString();
+    }
+}
