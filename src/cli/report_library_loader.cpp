@@ -42,7 +42,8 @@ std::string dlopenError() {
 
 std::vector<std::string> reportLibraryCandidates(const std::string &program) {
     const std::size_t slash = program.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : program.substr(0, slash);
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : program.substr(0, slash);
     return {folder + "/" + ReportLibraryFileName,
             folder + "/" + KARVELA_REPORT_LIBRARY_RELATIVE_DIR + "/" + ReportLibraryFileName};
 }

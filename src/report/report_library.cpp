@@ -32,4 +32,5 @@ karvela_write_report_pdf(int version, const karvela::ReportDocument *document, c
 
 // Checks at compile time that the entry point has the type the command line
 // calls it through.
-[[maybe_unused]] constexpr karvela::WriteReportPdfFunction entryPointType = &karvela_write_report_pdf;
+[[maybe_unused]] constexpr karvela::WriteReportPdfFunction entryPointType =
+    &karvela_write_report_pdf;

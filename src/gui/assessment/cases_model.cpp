@@ -15,9 +15,6 @@ namespace karvela {
 
 namespace {
 
-// The longest count a cell takes: 2^53 has 16 digits.
-constexpr qsizetype LongestCount = 16;
-
 std::optional<std::int64_t> countOf(const QString &text) {
     if (text.isEmpty())
         return std::int64_t{0};
