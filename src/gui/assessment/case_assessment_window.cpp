@@ -9,6 +9,7 @@
 #include "gui/assessment/assessment_runner.h"
 #include "gui/assessment/cases_model.h"
 #include "gui/platform/notation.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/recent_files.h"
 #include "gui/widgets/table_editing.h"
 
@@ -39,38 +40,19 @@ TCaseAssessmentWindow::TCaseAssessmentWindow(CurveSource calibrationFit, QWidget
     m_recentCases = new RecentFiles(QStringLiteral("assessment/cases"), this);
     m_recentCurves = new RecentFiles(QStringLiteral("curves"), this);
     buildControls();
-    ImportCasesDialog = {QStringLiteral("ImportCasesDialog"),
-                         FileDialogSetup::Kind::Open,
-                         QStringLiteral("Import Cases"),
-                         QStringLiteral("Cases files (*.csv)|*.csv|All files (*.*)|*.*"),
-                         QStringLiteral(".csv"),
-                         QString(),
-                         false,
-                         false};
-    SaveCasesDialog = {QStringLiteral("SaveCasesDialog"),
-                       FileDialogSetup::Kind::Save,
-                       QStringLiteral("Save Cases"),
-                       QStringLiteral("Cases files (*.csv)|*.csv|All files (*.*)|*.*"),
-                       QStringLiteral(".csv"),
-                       QString(),
-                       true,
-                       true};
-    OpenCurveDialog = {QStringLiteral("OpenCurveDialog"),
-                       FileDialogSetup::Kind::Open,
-                       QStringLiteral("Open Curve"),
+    ImportCasesDialog = openFileDialog(
+        QStringLiteral("ImportCasesDialog"), QStringLiteral("Import Cases"),
+        QStringLiteral("Cases files (*.csv)|*.csv|All files (*.*)|*.*"), QStringLiteral(".csv"));
+    SaveCasesDialog = saveFileDialog(
+        QStringLiteral("SaveCasesDialog"), QStringLiteral("Save Cases"),
+        QStringLiteral("Cases files (*.csv)|*.csv|All files (*.*)|*.*"), QStringLiteral(".csv"));
+    OpenCurveDialog =
+        openFileDialog(QStringLiteral("OpenCurveDialog"), QStringLiteral("Open Curve"),
                        QStringLiteral("Curve files (*.kvcurve)|*.kvcurve|All files (*.*)|*.*"),
-                       QStringLiteral(".kvcurve"),
-                       QString(),
-                       false,
-                       false};
-    ExportResultsDialog = {QStringLiteral("ExportResultsDialog"),
-                           FileDialogSetup::Kind::Save,
-                           QStringLiteral("Export Results"),
-                           QStringLiteral("CSV files (*.csv)|*.csv|All files (*.*)|*.*"),
-                           QStringLiteral(".csv"),
-                           QString(),
-                           true,
-                           true};
+                       QStringLiteral(".kvcurve"));
+    ExportResultsDialog = saveFileDialog(
+        QStringLiteral("ExportResultsDialog"), QStringLiteral("Export Results"),
+        QStringLiteral("CSV files (*.csv)|*.csv|All files (*.*)|*.*"), QStringLiteral(".csv"));
     SaveReportDialog = reportDialog();
     connectInputs();
     m_building = false;
@@ -143,9 +125,7 @@ void TCaseAssessmentWindow::connectInputs() {
 }
 
 void TCaseAssessmentWindow::setShortcut(QPushButton *button, const QKeySequence &keys) {
-    button->setShortcut(keys);
-    const QString tip = button->text().remove(QStringLiteral("...")).remove(u'&');
-    button->setToolTip(tip + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + u')');
+    giveShortcut(button, keys, button->text().remove(QStringLiteral("...")).remove(u'&'));
 }
 
 void TCaseAssessmentWindow::primaryChosen() {

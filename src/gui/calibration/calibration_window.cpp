@@ -36,13 +36,6 @@ constexpr int DefaultHighestCount = 5;
 // A calibration has tens of dose points; a paste far longer is a mistake.
 constexpr int LargestPastedRows = 10000;
 
-// The shortcut written after the button's purpose, as menus show it.
-void giveShortcut(QAbstractButton *button, const QKeySequence &keys, const QString &purpose) {
-    button->setShortcut(keys);
-    button->setToolTip(purpose + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) +
-                       QLatin1Char(')'));
-}
-
 } // namespace
 
 TCalibrationWindow::TCalibrationWindow(const QStringList &pageNames, QWidget *parent)
@@ -52,38 +45,18 @@ TCalibrationWindow::TCalibrationWindow(const QStringList &pageNames, QWidget *pa
     buildControls(pageNames);
     const QString curveFilter =
         QStringLiteral("Curve files (*.kvcurve)|*.kvcurve|All files (*.*)|*.*");
-    ImportDialog = {QStringLiteral("ImportCountsDialog"),
-                    FileDialogSetup::Kind::Open,
-                    QStringLiteral("Import Counts"),
-                    QStringLiteral("Counts files (*.csv)|*.csv|All files (*.*)|*.*"),
-                    QStringLiteral(".csv"),
-                    QString(),
-                    false,
-                    false};
-    SaveCountsDialog = {QStringLiteral("SaveCountsDialog"),
-                        FileDialogSetup::Kind::Save,
-                        QStringLiteral("Save Counts As"),
-                        QStringLiteral("Counts files (*.csv)|*.csv|All files (*.*)|*.*"),
-                        QStringLiteral(".csv"),
-                        QString(),
-                        true,
-                        true};
-    OpenCurveDialog = {QStringLiteral("OpenCurveDialog"),
-                       FileDialogSetup::Kind::Open,
-                       QStringLiteral("Open Curve"),
-                       curveFilter,
-                       QStringLiteral(".kvcurve"),
-                       QString(),
-                       false,
-                       false};
-    SaveCurveDialog = {QStringLiteral("SaveCurveDialog"),
-                       FileDialogSetup::Kind::Save,
-                       QStringLiteral("Save Curve As"),
-                       curveFilter,
-                       QStringLiteral(".kvcurve"),
-                       QString(),
-                       true,
-                       true};
+    ImportDialog = openFileDialog(
+        QStringLiteral("ImportCountsDialog"), QStringLiteral("Import Counts"),
+        QStringLiteral("Counts files (*.csv)|*.csv|All files (*.*)|*.*"), QStringLiteral(".csv"));
+    SaveCountsDialog = saveFileDialog(
+        QStringLiteral("SaveCountsDialog"), QStringLiteral("Save Counts As"),
+        QStringLiteral("Counts files (*.csv)|*.csv|All files (*.*)|*.*"), QStringLiteral(".csv"));
+    OpenCurveDialog =
+        openFileDialog(QStringLiteral("OpenCurveDialog"), QStringLiteral("Open Curve"), curveFilter,
+                       QStringLiteral(".kvcurve"));
+    SaveCurveDialog =
+        saveFileDialog(QStringLiteral("SaveCurveDialog"), QStringLiteral("Save Curve As"),
+                       curveFilter, QStringLiteral(".kvcurve"));
     SaveReportDialog = reportDialog();
     giveShortcut(ImportButton, QKeySequence(Qt::CTRL | Qt::Key_O),
                  QStringLiteral("Import dose points from a counts file"));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/platform/platform.h"
 
+#include <utility>
+
 #include "gui/platform/desktop_platform.h"
 
 namespace karvela {
@@ -12,15 +14,33 @@ std::unique_ptr<Platform> &current() {
 }
 } // namespace
 
-FileDialogSetup reportDialog() {
-    return {QStringLiteral("SaveReportDialog"),
+FileDialogSetup openFileDialog(QString objectName, QString title, QString filter,
+                               QString defaultExtension) {
+    return {std::move(objectName),
+            FileDialogSetup::Kind::Open,
+            std::move(title),
+            std::move(filter),
+            std::move(defaultExtension),
+            QString(),
+            false,
+            false};
+}
+
+FileDialogSetup saveFileDialog(QString objectName, QString title, QString filter,
+                               QString defaultExtension) {
+    return {std::move(objectName),
             FileDialogSetup::Kind::Save,
-            QStringLiteral("Save Report As PDF"),
-            QStringLiteral("PDF documents (*.pdf)|*.pdf"),
-            QStringLiteral(".pdf"),
+            std::move(title),
+            std::move(filter),
+            std::move(defaultExtension),
             QString(),
             true,
             true};
+}
+
+FileDialogSetup reportDialog() {
+    return saveFileDialog(QStringLiteral("SaveReportDialog"), QStringLiteral("Save Report As PDF"),
+                          QStringLiteral("PDF documents (*.pdf)|*.pdf"), QStringLiteral(".pdf"));
 }
 
 Platform &platform() {

@@ -32,6 +32,13 @@ struct FileDialogSetup {
     bool folderMustExist = false;
 };
 
+// A dialog that opens a file; and one that saves a file into a folder that
+// must exist, confirmed before it replaces one.
+FileDialogSetup openFileDialog(QString objectName, QString title, QString filter,
+                               QString defaultExtension);
+FileDialogSetup saveFileDialog(QString objectName, QString title, QString filter,
+                               QString defaultExtension);
+
 // The dialog of every "Save Report As PDF...": a PDF file, confirmed before
 // it replaces one.
 FileDialogSetup reportDialog();
