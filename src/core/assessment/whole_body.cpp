@@ -6,6 +6,7 @@
 #include "core/statistics/boost_roots.h"
 
 #include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/special_functions/gamma.hpp>
 
 #include <array>
 #include <cmath>
@@ -90,6 +91,30 @@ DoseEstimate exactPoissonEstimate(const ExposureCurve &curve, const DosePoint &c
     return e;
 }
 
+// sqrt(chi2_inv(level; m)): how many standard errors of the yield the band
+// lies off the curve. It depends on the level and the number m of fitted
+// coefficients alone, so the six of Merkle's two levels are computed once, by
+// the same quantile, rather than for every case.
+double bandRadius(int fittedCount, double level) {
+    const auto radius = [](int m, double p) {
+        return std::sqrt(
+            boost::math::quantile(boost::math::chi_squared_distribution<double>(m), p));
+    };
+    static const std::array<std::array<double, 2>, CoefficientCount> merkle = [&] {
+        std::array<std::array<double, 2>, CoefficientCount> r{};
+        for (int m = 1; m <= CoefficientCount; ++m)
+            r[m - 1] = {radius(m, 0.83), radius(m, 0.95)};
+        return r;
+    }();
+    if (fittedCount >= 1 && fittedCount <= CoefficientCount) {
+        if (level == 0.83)
+            return merkle[fittedCount - 1][0];
+        if (level == 0.95)
+            return merkle[fittedCount - 1][1];
+    }
+    return radius(fittedCount, level);
+}
+
 DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
                             const CaseSummary &summary, const GenomeScale &scale, double level) {
     DoseEstimate e;
@@ -105,8 +130,7 @@ DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
     e.yield = {yLower, summary.yield, yUpper};
     const double estimate = curve.doseAt(summary.yield);
 
-    const boost::math::chi_squared_distribution<double> chi2(curve.fittedCount);
-    const double r = std::sqrt(boost::math::quantile(chi2, level));
+    const double r = bandRadius(curve.fittedCount, level);
     const auto band = [&](double dose, double sign) {
         return curve.yieldAt(dose) + sign * r * std::sqrt(curve.yieldVarianceAt(dose));
     };
@@ -229,13 +253,13 @@ std::optional<Method> methodNamed(std::string_view name) {
 }
 
 CountLimits garwoodLimits(double count, double a) {
+    // The chi-squared quantile of 2X degrees of freedom is 2·gamma_p_inv(X, p);
+    // the inverse gamma is taken directly, as halving the quantile is exact.
     namespace bm = boost::math;
     CountLimits limits{0, 0};
     if (count > 0)
-        limits.lower = bm::quantile(bm::chi_squared_distribution<double>(2 * count), a / 2) / 2;
-    limits.upper =
-        bm::quantile(bm::complement(bm::chi_squared_distribution<double>(2 * count + 2), a / 2)) /
-        2;
+        limits.lower = bm::gamma_p_inv(count, a / 2);
+    limits.upper = bm::gamma_q_inv(count + 1, a / 2);
     return limits;
 }
 
