@@ -9,6 +9,7 @@
 #include <boost/math/special_functions/gamma.hpp>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -25,6 +26,56 @@ double clampedAtZero(long double v) {
     if (std::isnan(v))
         return std::numeric_limits<double>::quiet_NaN();
     return v > 0 ? static_cast<double>(v) : 0.0;
+}
+
+// Garwood's limits of the counts cases commonly hold, kept once computed: the
+// inverse gamma is most of what a case costs, and the cases of a batch share
+// their counts. An entry holds what garwoodLimits gave for its count and a, so
+// a kept limit is the very number computed afresh. Cases may be assessed on
+// several threads at once: one that finds an entry not yet filled computes it
+// itself, and two that fill it store the same numbers.
+class GarwoodTable {
+public:
+    CountLimits limits(std::int64_t count, double a) {
+        const std::size_t level = levelOf(a);
+        if (count < 0 || count >= Counts || level == Levels.size())
+            return garwoodLimits(static_cast<double>(count), a);
+        Entry &entry = m_entries[level][static_cast<std::size_t>(count)];
+        if (entry.filled.load(std::memory_order_acquire))
+            return {entry.lower.load(std::memory_order_relaxed),
+                    entry.upper.load(std::memory_order_relaxed)};
+        const CountLimits computed = garwoodLimits(static_cast<double>(count), a);
+        entry.lower.store(computed.lower, std::memory_order_relaxed);
+        entry.upper.store(computed.upper, std::memory_order_relaxed);
+        entry.filled.store(true, std::memory_order_release);
+        return computed;
+    }
+
+private:
+    // What the methods ask for: exact-poisson's 0.05, and 1 - level for
+    // Merkle's, which is not 0.05 for 95% (it rounds to 0.050000000000000044).
+    static constexpr std::array<double, 3> Levels{0.05, 1 - 0.83, 1 - 0.95};
+    static constexpr std::int64_t Counts = 2048;
+
+    struct Entry {
+        std::atomic<bool> filled{false};
+        std::atomic<double> lower{0};
+        std::atomic<double> upper{0};
+    };
+
+    static std::size_t levelOf(double a) {
+        std::size_t i = 0;
+        while (i < Levels.size() && Levels[i] != a)
+            ++i;
+        return i;
+    }
+
+    std::array<std::array<Entry, Counts>, Levels.size()> m_entries{};
+};
+
+CountLimits keptGarwoodLimits(std::int64_t count, double a) {
+    static constinit GarwoodTable table;
+    return table.limits(count, a);
 }
 
 // A count's limit as a genome-equivalent yield.
@@ -83,7 +134,7 @@ DoseEstimate normalEstimate(const ExposureCurve &curve, const DosePoint &counts,
 DoseEstimate exactPoissonEstimate(const ExposureCurve &curve, const DosePoint &counts,
                                   const CaseSummary &summary, const GenomeScale &scale) {
     DoseEstimate e;
-    const CountLimits limits = garwoodLimits(static_cast<double>(counts.aberrations), 0.05);
+    const CountLimits limits = keptGarwoodLimits(counts.aberrations, 0.05);
     e.yield = {countYield(limits.lower, counts, scale), summary.yield,
                countYield(limits.upper, counts, scale)};
     e.dose = {curve.doseAt(*e.yield.lower), curve.doseAt(summary.yield),
@@ -124,7 +175,7 @@ DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
         e.note = std::string(NoCovarianceNote);
         return e;
     }
-    const CountLimits limits = garwoodLimits(static_cast<double>(counts.aberrations), 1 - level);
+    const CountLimits limits = keptGarwoodLimits(counts.aberrations, 1 - level);
     const double yLower = countYield(limits.lower, counts, scale);
     const double yUpper = countYield(limits.upper, counts, scale);
     e.yield = {yLower, summary.yield, yUpper};
