@@ -14,26 +14,38 @@ double ExposureCurve::yieldAt(double dose) const {
 }
 
 double ExposureCurve::yieldVarianceAt(double dose) const {
+    // The root finders call this dozens of times a case. The sum of
+    // grad[i]·V[i][j]·grad[j] is written out term by term, in the order of the
+    // loops over i and j, with grad[0] = 1 left out of its products (exact), so
+    // the rounding is that of the loops.
     const long double d = dose;
-    const long double grad[3] = {1.0L, d, static_cast<long double>(g) * d * d};
-    long double v = 0;
-    for (int i = 0; i < CoefficientCount; ++i)
-        for (int j = 0; j < CoefficientCount; ++j)
-            v += grad[i] * covariance[i][j] * grad[j];
-    return v > 0 ? static_cast<double>(v) : 0.0;
+    const long double d2 = static_cast<long double>(g) * d * d;
+    const auto cov = [this](int i, int j) { return static_cast<long double>(covariance[i][j]); };
+    long double sum = cov(0, 0);
+    sum += cov(0, 1) * d;
+    sum += cov(0, 2) * d2;
+    sum += d * cov(1, 0);
+    sum += d * cov(1, 1) * d;
+    sum += d * cov(1, 2) * d2;
+    sum += d2 * cov(2, 0);
+    sum += d2 * cov(2, 1) * d;
+    sum += d2 * cov(2, 2) * d2;
+    return sum > 0 ? static_cast<double>(sum) : 0.0;
 }
 
 bool ExposureCurve::negativeYieldVarianceAt(double dose) const {
+    // The same terms as yieldVarianceAt, in the same order.
     const long double d = dose;
-    const long double grad[3] = {1.0L, d, static_cast<long double>(g) * d * d};
+    const long double d2 = static_cast<long double>(g) * d * d;
+    const auto cov = [this](int i, int j) { return static_cast<long double>(covariance[i][j]); };
+    const long double terms[9] = {cov(0, 0),      cov(0, 1) * d,      cov(0, 2) * d2,
+                                  d * cov(1, 0),  d * cov(1, 1) * d,  d * cov(1, 2) * d2,
+                                  d2 * cov(2, 0), d2 * cov(2, 1) * d, d2 * cov(2, 2) * d2};
     long double v = 0;
     long double size = 0;
-    for (int i = 0; i < CoefficientCount; ++i) {
-        for (int j = 0; j < CoefficientCount; ++j) {
-            const long double term = grad[i] * covariance[i][j] * grad[j];
-            v += term;
-            size += std::fabs(term);
-        }
+    for (const long double term : terms) {
+        v += term;
+        size += std::fabs(term);
     }
     // A fitted covariance is nearly singular (alpha and beta correlate
     // closely), so its sum may round a little below 0.

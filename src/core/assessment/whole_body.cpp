@@ -85,10 +85,13 @@ double countYield(double count, const DosePoint &counts, const GenomeScale &scal
 }
 
 // The smallest root of a function that is below 0 at lo and not below 0 at hi.
-double rootBetween(auto f, double lo, double hi) {
-    std::uintmax_t iterations = 200;
+// f(lo) and f(hi) are those the caller has already computed: the solver
+// would compute the same two numbers again, and takes 2 of its 200 iterations
+// for them when it does.
+double rootBetween(auto f, double lo, double hi, double fLo, double fHi) {
+    std::uintmax_t iterations = 198;
     const auto [a, b] = boost::math::tools::toms748_solve(
-        f, lo, hi, boost::math::tools::eps_tolerance<double>(52), iterations);
+        f, lo, hi, fLo, fHi, boost::math::tools::eps_tolerance<double>(52), iterations);
     return a + (b - a) / 2;
 }
 
@@ -190,8 +193,11 @@ DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
     // the estimate the band is at or above the yield, hence above the limit.
     double lower = 0;
     const auto upperBandGap = [&](double dose) { return band(dose, 1) - yLower; };
-    if (upperBandGap(0) < 0)
-        lower = upperBandGap(estimate) >= 0 ? rootBetween(upperBandGap, 0, estimate) : estimate;
+    if (const double atZero = upperBandGap(0); atZero < 0) {
+        const double atEstimate = upperBandGap(estimate);
+        lower =
+            atEstimate >= 0 ? rootBetween(upperBandGap, 0, estimate, atZero, atEstimate) : estimate;
+    }
 
     // The upper dose: where the lower band reaches the upper yield limit, above
     // the estimate. A band that widens faster than the curve rises never does.
@@ -200,16 +206,19 @@ DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
     if (lowerBandGap(0) < 0) {
         upper.reset();
         double lo = estimate;
+        std::optional<double> gapAtLo; // at the estimate it is needed only for the first bracket
         double hi = std::max(2 * estimate, 1.0);
         for (int i = 0; i < 2100 && std::isfinite(hi); ++i) {
             const double gap = lowerBandGap(hi);
             if (!std::isfinite(gap))
                 break;
             if (gap >= 0) {
-                upper = rootBetween(lowerBandGap, lo, hi);
+                upper =
+                    rootBetween(lowerBandGap, lo, hi, gapAtLo ? *gapAtLo : lowerBandGap(lo), gap);
                 break;
             }
             lo = hi;
+            gapAtLo = gap;
             hi *= 2;
         }
         if (!upper)
