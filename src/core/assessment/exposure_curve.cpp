@@ -42,11 +42,15 @@ bool ExposureCurve::negativeYieldVarianceAt(double dose) const {
                                   d * cov(1, 0),  d * cov(1, 1) * d,  d * cov(1, 2) * d2,
                                   d2 * cov(2, 0), d2 * cov(2, 1) * d, d2 * cov(2, 2) * d2};
     long double v = 0;
-    long double size = 0;
-    for (const long double term : terms) {
+    for (const long double term : terms)
         v += term;
+    // Not below 0 is not below -1e-12 times any size: the size is summed only
+    // for a sum that might be.
+    if (!(v < 0))
+        return false;
+    long double size = 0;
+    for (const long double term : terms)
         size += std::fabs(term);
-    }
     // A fitted covariance is nearly singular (alpha and beta correlate
     // closely), so its sum may round a little below 0.
     return v < -1e-12L * size;
@@ -80,7 +84,11 @@ std::array<long double, 4> ExposureCurve::doseGradient(double yield) const {
 }
 
 long double ExposureCurve::doseVarianceAt(double yield, long double yieldVariance) const {
-    const std::array<long double, 4> h = doseGradient(yield);
+    return doseVarianceAt(doseGradient(yield), yieldVariance);
+}
+
+long double ExposureCurve::doseVarianceAt(const std::array<long double, 4> &h,
+                                          long double yieldVariance) const {
     long double variance = h[3] * h[3] * yieldVariance;
     for (int i = 0; i < CoefficientCount; ++i) {
         for (int j = 0; j < CoefficientCount; ++j) {
