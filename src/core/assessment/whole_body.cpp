@@ -29,9 +29,9 @@ double clampedAtZero(long double v) {
 }
 
 // Garwood's limits of the counts cases commonly hold, kept once computed: the
-// inverse gamma is most of what a case costs, and the cases of a batch share
-// their counts. An entry holds what garwoodLimits gave for its count and a, so
-// a kept limit is the very number computed afresh. Cases may be assessed on
+// inverse gamma, in extended precision, costs more than all else a case
+// computes, and the cases of a batch share their counts. An entry holds what garwoodLimits gave for
+// its count and a, so a kept limit is the very number computed afresh. Cases may be assessed on
 // several threads at once: one that finds an entry not yet filled computes it
 // itself, and two that fill it store the same numbers.
 class GarwoodTable {
@@ -53,7 +53,8 @@ public:
 
 private:
     // What the methods ask for: exact-poisson's 0.05, and 1 - level for
-    // Merkle's, which is not 0.05 for 95% (it rounds to 0.050000000000000044).
+    // Merkle's. For 95% that is 0.050000000000000044, not 0.05, and its limits
+    // differ in the last bits: each method keeps the ones it always gave.
     static constexpr std::array<double, 3> Levels{0.05, 1 - 0.83, 1 - 0.95};
     static constexpr std::int64_t Counts = 2048;
 
