@@ -97,13 +97,16 @@ double rootBetween(auto f, double lo, double hi, double fLo, double fHi) {
 }
 
 void markUndefined(Bounds &bounds, std::optional<std::string> &note) {
-    for (std::optional<double> *part : {&bounds.lower, &bounds.value, &bounds.upper}) {
-        if (*part && !std::isfinite(**part)) {
-            part->reset();
+    const auto mark = [&note](std::optional<double> &part) {
+        if (part && !std::isfinite(*part)) {
+            part.reset();
             if (!note)
                 note = "the counts or the curve are beyond what this method can compute";
         }
-    }
+    };
+    mark(bounds.lower);
+    mark(bounds.value);
+    mark(bounds.upper);
 }
 
 DoseEstimate normalEstimate(const ExposureCurve &curve, const DosePoint &counts,
