@@ -67,6 +67,39 @@ void BM_AssessCase(benchmark::State &state) {
 }
 BENCHMARK(BM_AssessCase);
 
+// A whole case by all five methods with Dolphin, as
+// `estimate --method normal,exact-poisson,merkle-83,merkle-95,delta --partial`
+// assesses each row. The counts repeat, so Garwood's limits come from the kept
+// ones after the first pass: BM_GarwoodLimits is what a count costs the first
+// time.
+void BM_AssessCaseAllMethods(benchmark::State &state) {
+    karvela::AssessmentPlan plan;
+    plan.curve = curve();
+    plan.methods = {karvela::Method::Normal, karvela::Method::ExactPoisson,
+                    karvela::Method::Merkle83, karvela::Method::Merkle95, karvela::Method::Delta};
+    plan.primary = karvela::Method::Normal;
+    plan.partial = true;
+    plan.curveAssay = karvela::Assay::Dicentric;
+    plan.highestCalibrationDose = 5;
+    std::int64_t ones = 28;
+    for (auto _ : state) {
+        karvela::CaseAssessment a = karvela::assessCase(plan, nextCase(ones));
+        benchmark::DoNotOptimize(a);
+    }
+}
+BENCHMARK(BM_AssessCaseAllMethods);
+
+// Garwood's 95% limits computed afresh, the count moving between 50 and 250.
+void BM_GarwoodLimits(benchmark::State &state) {
+    double count = 50;
+    for (auto _ : state) {
+        count = count < 250 ? count + 1 : 50;
+        karvela::CountLimits limits = karvela::garwoodLimits(count, 0.05);
+        benchmark::DoNotOptimize(limits);
+    }
+}
+BENCHMARK(BM_GarwoodLimits);
+
 // The screening limits of a case of n1 cells: dicentrics against C, and
 // painted translocations (fg = 0.3) against Sigurdson's background count
 // for a 50-year-old.

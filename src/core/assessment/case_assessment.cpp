@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
+#include <string_view>
 
 namespace karvela {
 
@@ -93,12 +95,26 @@ std::optional<std::string> beyondRangeNote(const CaseAssessment &a, double highe
            noteNumber(highest) + " Gy)";
 }
 
+// A note's text from its pieces in one allocation: most cases of a batch have
+// a note or two, built for every row.
+std::string concatenated(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
+    std::string text;
+    text.reserve(size);
+    for (const std::string_view piece : pieces)
+        text += piece;
+    return text;
+}
+
 std::vector<std::string> caseNotes(const AssessmentPlan &plan, const CaseAssessment &a) {
     std::vector<std::string> notes;
+    notes.reserve(4); // the most a case has
     if (plan.curveAssay && *plan.curveAssay != plan.assay)
-        notes.push_back("a " + std::string(nameOf(*plan.curveAssay)) + " curve is used for " +
-                        std::string(nameOf(plan.assay)) +
-                        " counts: the doses are read off another assay's curve");
+        notes.push_back(
+            concatenated({"a ", nameOf(*plan.curveAssay), " curve is used for ", nameOf(plan.assay),
+                          " counts: the doses are read off another assay's curve"}));
     if (plan.highestCalibrationDose) {
         if (auto beyond = beyondRangeNote(a, *plan.highestCalibrationDose))
             notes.push_back(std::move(*beyond));
@@ -110,18 +126,25 @@ std::vector<std::string> caseNotes(const AssessmentPlan &plan, const CaseAssessm
     const bool over = u && *u > 1.96;
     if (over)
         notes.push_back(
-            "the cells are over-dispersed (u = " + noteNumber(*u) +
-            " > 1.96); the whole-body limits assume Poisson counts, and a "
-            "partial-body exposure is possible: " +
-            (plan.partial ? "see the partial-body estimate" : "ask for the partial-body estimate"));
+            concatenated({"the cells are over-dispersed (u = ", noteNumber(*u),
+                          " > 1.96); the whole-body limits assume Poisson counts, and a "
+                          "partial-body exposure is possible: ",
+                          plan.partial ? "see the partial-body estimate"
+                                       : "ask for the partial-body estimate"}));
     else if (u && *u < -1.96)
-        notes.push_back("the cells are under-dispersed (u = " + noteNumber(*u) +
-                        " < -1.96): fewer cells carry several aberrations than Poisson counts "
-                        "would have; the whole-body limits assume Poisson counts");
-    if (!over && a.partial && *a.partial)
-        notes.push_back(std::string("nothing shows a partial-body exposure (") +
-                        (u ? "u = " + noteNumber(*u) + " <= 1.96" : "the dispersion is not known") +
-                        "): the whole-body estimate applies");
+        notes.push_back(
+            concatenated({"the cells are under-dispersed (u = ", noteNumber(*u),
+                          " < -1.96): fewer cells carry several aberrations than Poisson counts "
+                          "would have; the whole-body limits assume Poisson counts"}));
+    if (!over && a.partial && *a.partial) {
+        if (u)
+            notes.push_back(
+                concatenated({"nothing shows a partial-body exposure (u = ", noteNumber(*u),
+                              " <= 1.96): the whole-body estimate applies"}));
+        else
+            notes.push_back("nothing shows a partial-body exposure (the dispersion is not known): "
+                            "the whole-body estimate applies");
+    }
     return notes;
 }
 

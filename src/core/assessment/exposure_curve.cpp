@@ -3,6 +3,7 @@
 
 #include "core/dose/dose_curve.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -13,28 +14,45 @@ double ExposureCurve::yieldAt(double dose) const {
     return static_cast<double>(c + alpha * d + static_cast<long double>(beta) * g * d * d);
 }
 
-double ExposureCurve::yieldVarianceAt(double dose) const {
+namespace {
+
+// The terms grad[i]·V[i][j]·grad[j] of g'·V·g, g = (1, D, G·D²), in the order
+// of loops over i and j; grad[0] = 1 is left out of its products (exact).
+std::array<long double, 9> varianceTerms(const ExposureCurve &curve, double dose) {
     const long double d = dose;
-    const long double grad[3] = {1.0L, d, static_cast<long double>(g) * d * d};
-    long double v = 0;
-    for (int i = 0; i < CoefficientCount; ++i)
-        for (int j = 0; j < CoefficientCount; ++j)
-            v += grad[i] * covariance[i][j] * grad[j];
+    const long double d2 = static_cast<long double>(curve.g) * d * d;
+    const auto cov = [&curve](int i, int j) {
+        return static_cast<long double>(curve.covariance[i][j]);
+    };
+    return {cov(0, 0),      cov(0, 1) * d,      cov(0, 2) * d2,
+            d * cov(1, 0),  d * cov(1, 1) * d,  d * cov(1, 2) * d2,
+            d2 * cov(2, 0), d2 * cov(2, 1) * d, d2 * cov(2, 2) * d2};
+}
+
+// Their sum, added in that order. The root finders take it dozens of times a
+// case: written out, it costs a third of the loops it replaces, with their
+// rounding.
+long double varianceSum(const ExposureCurve &curve, double dose) {
+    const std::array<long double, 9> t = varianceTerms(curve, dose);
+    return t[0] + t[1] + t[2] + t[3] + t[4] + t[5] + t[6] + t[7] + t[8];
+}
+
+} // namespace
+
+double ExposureCurve::yieldVarianceAt(double dose) const {
+    const long double v = varianceSum(*this, dose);
     return v > 0 ? static_cast<double>(v) : 0.0;
 }
 
 bool ExposureCurve::negativeYieldVarianceAt(double dose) const {
-    const long double d = dose;
-    const long double grad[3] = {1.0L, d, static_cast<long double>(g) * d * d};
-    long double v = 0;
+    const long double v = varianceSum(*this, dose);
+    // Not below 0 is not below -1e-12 times any size: the size is summed only
+    // for a sum that might be.
+    if (!(v < 0))
+        return false;
     long double size = 0;
-    for (int i = 0; i < CoefficientCount; ++i) {
-        for (int j = 0; j < CoefficientCount; ++j) {
-            const long double term = grad[i] * covariance[i][j] * grad[j];
-            v += term;
-            size += std::fabs(term);
-        }
-    }
+    for (const long double term : varianceTerms(*this, dose))
+        size += std::fabs(term);
     // A fitted covariance is nearly singular (alpha and beta correlate
     // closely), so its sum may round a little below 0.
     return v < -1e-12L * size;
@@ -68,7 +86,11 @@ std::array<long double, 4> ExposureCurve::doseGradient(double yield) const {
 }
 
 long double ExposureCurve::doseVarianceAt(double yield, long double yieldVariance) const {
-    const std::array<long double, 4> h = doseGradient(yield);
+    return doseVarianceAt(doseGradient(yield), yieldVariance);
+}
+
+long double ExposureCurve::doseVarianceAt(const std::array<long double, 4> &h,
+                                          long double yieldVariance) const {
     long double variance = h[3] * h[3] * yieldVariance;
     for (int i = 0; i < CoefficientCount; ++i) {
         for (int j = 0; j < CoefficientCount; ++j) {

@@ -47,6 +47,9 @@ struct ExposureCurve {
     // bordered by the yield's variance. Not finite when the numbers are too
     // extreme; the caller decides what that means.
     long double doseVarianceAt(double yield, long double yieldVariance) const;
+    // The same from doseGradient(yield), for a caller that needs the gradient too.
+    long double doseVarianceAt(const std::array<long double, 4> &gradient,
+                               long double yieldVariance) const;
 };
 
 // The curve for the exposure, or why a dose cannot be read off it: a

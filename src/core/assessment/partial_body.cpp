@@ -89,8 +89,9 @@ dolphin(const ExposureCurve &curve, const DosePoint &counts, const GenomeScale &
 
     const double yield = static_cast<double>(genomeLambda);
     const double dose = curve.doseAt(yield);
-    const long double dDdLambda = curve.doseGradient(yield)[3];
-    long double varDose = curve.doseVarianceAt(yield, varLambda);
+    const std::array<long double, 4> gradient = curve.doseGradient(yield);
+    const long double dDdLambda = gradient[3];
+    long double varDose = curve.doseVarianceAt(gradient, varLambda);
     // At or below the background the dose has no upper delta limit; above it
     // Var(lambda) > 0, so a variance that is not positive was lost to the range.
     if (!(yield > curve.c)) {

@@ -6,8 +6,10 @@
 #include "core/statistics/boost_roots.h"
 
 #include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/special_functions/gamma.hpp>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -26,6 +28,57 @@ double clampedAtZero(long double v) {
     return v > 0 ? static_cast<double>(v) : 0.0;
 }
 
+// Garwood's limits of the counts cases commonly hold, kept once computed: the
+// inverse gamma, in extended precision, costs more than all else a case
+// computes, and the cases of a batch share their counts. An entry holds what garwoodLimits gave for
+// its count and a, so a kept limit is the very number computed afresh. Cases may be assessed on
+// several threads at once: one that finds an entry not yet filled computes it
+// itself, and two that fill it store the same numbers.
+class GarwoodTable {
+public:
+    CountLimits limits(std::int64_t count, double a) {
+        const std::size_t level = levelOf(a);
+        if (count < 0 || count >= Counts || level == Levels.size())
+            return garwoodLimits(static_cast<double>(count), a);
+        Entry &entry = m_entries[level][static_cast<std::size_t>(count)];
+        if (entry.filled.load(std::memory_order_acquire))
+            return {entry.lower.load(std::memory_order_relaxed),
+                    entry.upper.load(std::memory_order_relaxed)};
+        const CountLimits computed = garwoodLimits(static_cast<double>(count), a);
+        entry.lower.store(computed.lower, std::memory_order_relaxed);
+        entry.upper.store(computed.upper, std::memory_order_relaxed);
+        entry.filled.store(true, std::memory_order_release);
+        return computed;
+    }
+
+private:
+    // What the methods ask for: exact-poisson's 0.05, and 1 - level for
+    // Merkle's. For 95% that is 0.050000000000000044, not 0.05, and its limits
+    // differ in the last bits: each method keeps the ones it always gave.
+    static constexpr std::array<double, 3> Levels{0.05, 1 - 0.83, 1 - 0.95};
+    static constexpr std::int64_t Counts = 2048;
+
+    struct Entry {
+        std::atomic<bool> filled{false};
+        std::atomic<double> lower{0};
+        std::atomic<double> upper{0};
+    };
+
+    static std::size_t levelOf(double a) {
+        std::size_t i = 0;
+        while (i < Levels.size() && Levels[i] != a)
+            ++i;
+        return i;
+    }
+
+    std::array<std::array<Entry, Counts>, Levels.size()> m_entries{};
+};
+
+CountLimits keptGarwoodLimits(std::int64_t count, double a) {
+    static constinit GarwoodTable table;
+    return table.limits(count, a);
+}
+
 // A count's limit as a genome-equivalent yield.
 double countYield(double count, const DosePoint &counts, const GenomeScale &scale) {
     return clampedAtZero((static_cast<long double>(count) - scale.backgroundCount) * scale.k /
@@ -33,21 +86,27 @@ double countYield(double count, const DosePoint &counts, const GenomeScale &scal
 }
 
 // The smallest root of a function that is below 0 at lo and not below 0 at hi.
-double rootBetween(auto f, double lo, double hi) {
-    std::uintmax_t iterations = 200;
+// f(lo) and f(hi) are those the caller has already computed: the solver
+// would compute the same two numbers again, and takes 2 of its 200 iterations
+// for them when it does.
+double rootBetween(auto f, double lo, double hi, double fLo, double fHi) {
+    std::uintmax_t iterations = 198;
     const auto [a, b] = boost::math::tools::toms748_solve(
-        f, lo, hi, boost::math::tools::eps_tolerance<double>(52), iterations);
+        f, lo, hi, fLo, fHi, boost::math::tools::eps_tolerance<double>(52), iterations);
     return a + (b - a) / 2;
 }
 
 void markUndefined(Bounds &bounds, std::optional<std::string> &note) {
-    for (std::optional<double> *part : {&bounds.lower, &bounds.value, &bounds.upper}) {
-        if (*part && !std::isfinite(**part)) {
-            part->reset();
+    const auto mark = [&note](std::optional<double> &part) {
+        if (part && !std::isfinite(*part)) {
+            part.reset();
             if (!note)
                 note = "the counts or the curve are beyond what this method can compute";
         }
-    }
+    };
+    mark(bounds.lower);
+    mark(bounds.value);
+    mark(bounds.upper);
 }
 
 DoseEstimate normalEstimate(const ExposureCurve &curve, const DosePoint &counts,
@@ -82,12 +141,36 @@ DoseEstimate normalEstimate(const ExposureCurve &curve, const DosePoint &counts,
 DoseEstimate exactPoissonEstimate(const ExposureCurve &curve, const DosePoint &counts,
                                   const CaseSummary &summary, const GenomeScale &scale) {
     DoseEstimate e;
-    const CountLimits limits = garwoodLimits(static_cast<double>(counts.aberrations), 0.05);
+    const CountLimits limits = keptGarwoodLimits(counts.aberrations, 0.05);
     e.yield = {countYield(limits.lower, counts, scale), summary.yield,
                countYield(limits.upper, counts, scale)};
     e.dose = {curve.doseAt(*e.yield.lower), curve.doseAt(summary.yield),
               curve.doseAt(*e.yield.upper)};
     return e;
+}
+
+// sqrt(chi2_inv(level; m)): how many standard errors of the yield the band
+// lies off the curve. It depends on the level and the number m of fitted
+// coefficients alone, so the six of Merkle's two levels are computed once, by
+// the same quantile, rather than for every case.
+double bandRadius(int fittedCount, double level) {
+    const auto radius = [](int m, double p) {
+        return std::sqrt(
+            boost::math::quantile(boost::math::chi_squared_distribution<double>(m), p));
+    };
+    static const std::array<std::array<double, 2>, CoefficientCount> merkle = [&] {
+        std::array<std::array<double, 2>, CoefficientCount> r{};
+        for (int m = 1; m <= CoefficientCount; ++m)
+            r[m - 1] = {radius(m, 0.83), radius(m, 0.95)};
+        return r;
+    }();
+    if (fittedCount >= 1 && fittedCount <= CoefficientCount) {
+        if (level == 0.83)
+            return merkle[fittedCount - 1][0];
+        if (level == 0.95)
+            return merkle[fittedCount - 1][1];
+    }
+    return radius(fittedCount, level);
 }
 
 DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
@@ -99,14 +182,13 @@ DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
         e.note = std::string(NoCovarianceNote);
         return e;
     }
-    const CountLimits limits = garwoodLimits(static_cast<double>(counts.aberrations), 1 - level);
+    const CountLimits limits = keptGarwoodLimits(counts.aberrations, 1 - level);
     const double yLower = countYield(limits.lower, counts, scale);
     const double yUpper = countYield(limits.upper, counts, scale);
     e.yield = {yLower, summary.yield, yUpper};
     const double estimate = curve.doseAt(summary.yield);
 
-    const boost::math::chi_squared_distribution<double> chi2(curve.fittedCount);
-    const double r = std::sqrt(boost::math::quantile(chi2, level));
+    const double r = bandRadius(curve.fittedCount, level);
     const auto band = [&](double dose, double sign) {
         return curve.yieldAt(dose) + sign * r * std::sqrt(curve.yieldVarianceAt(dose));
     };
@@ -115,8 +197,11 @@ DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
     // the estimate the band is at or above the yield, hence above the limit.
     double lower = 0;
     const auto upperBandGap = [&](double dose) { return band(dose, 1) - yLower; };
-    if (upperBandGap(0) < 0)
-        lower = upperBandGap(estimate) >= 0 ? rootBetween(upperBandGap, 0, estimate) : estimate;
+    if (const double atZero = upperBandGap(0); atZero < 0) {
+        const double atEstimate = upperBandGap(estimate);
+        lower =
+            atEstimate >= 0 ? rootBetween(upperBandGap, 0, estimate, atZero, atEstimate) : estimate;
+    }
 
     // The upper dose: where the lower band reaches the upper yield limit, above
     // the estimate. A band that widens faster than the curve rises never does.
@@ -125,16 +210,19 @@ DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
     if (lowerBandGap(0) < 0) {
         upper.reset();
         double lo = estimate;
+        std::optional<double> gapAtLo; // at the estimate it is needed only for the first bracket
         double hi = std::max(2 * estimate, 1.0);
         for (int i = 0; i < 2100 && std::isfinite(hi); ++i) {
             const double gap = lowerBandGap(hi);
             if (!std::isfinite(gap))
                 break;
             if (gap >= 0) {
-                upper = rootBetween(lowerBandGap, lo, hi);
+                upper =
+                    rootBetween(lowerBandGap, lo, hi, gapAtLo ? *gapAtLo : lowerBandGap(lo), gap);
                 break;
             }
             lo = hi;
+            gapAtLo = gap;
             hi *= 2;
         }
         if (!upper)
@@ -229,13 +317,13 @@ std::optional<Method> methodNamed(std::string_view name) {
 }
 
 CountLimits garwoodLimits(double count, double a) {
+    // The chi-squared quantile of 2X degrees of freedom is 2·gamma_p_inv(X, p);
+    // the inverse gamma is taken directly, as halving the quantile is exact.
     namespace bm = boost::math;
     CountLimits limits{0, 0};
     if (count > 0)
-        limits.lower = bm::quantile(bm::chi_squared_distribution<double>(2 * count), a / 2) / 2;
-    limits.upper =
-        bm::quantile(bm::complement(bm::chi_squared_distribution<double>(2 * count + 2), a / 2)) /
-        2;
+        limits.lower = bm::gamma_p_inv(count, a / 2);
+    limits.upper = bm::gamma_q_inv(count + 1, a / 2);
     return limits;
 }
 

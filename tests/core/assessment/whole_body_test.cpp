@@ -3,10 +3,17 @@
 #include "core/assessment/whole_body.h"
 #include "core/dose/dose_curve.h"
 
+#include "core/statistics/boost_roots.h"
+
+#include <boost/math/distributions/chi_squared.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace karvela {
 namespace {
@@ -211,6 +218,106 @@ TEST(WholeBody, LinearCurve) {
     const double lowerYield = garwoodLimits(101, 0.17).lower / 1000;
     const double d = *merkle.dose.lower;
     EXPECT_NEAR(0.001 + 0.1 * d + r * std::sqrt(1e-8 + d * d * 4e-6), lowerYield, 1e-5);
+}
+
+// Garwood's limits are the chi-squared quantiles halved, whether taken through
+// the distribution or the inverse gamma directly; a count Boost refuses is
+// refused either way.
+TEST(GarwoodLimits, AreTheHalvedChiSquaredQuantiles) {
+    namespace bm = boost::math;
+    const auto quantiles = [](double count, double a) -> std::optional<CountLimits> {
+        try {
+            const double lower =
+                count > 0 ? bm::quantile(bm::chi_squared_distribution<double>(2 * count), a / 2) / 2
+                          : 0.0;
+            return CountLimits{lower,
+                               bm::quantile(bm::complement(
+                                   bm::chi_squared_distribution<double>(2 * count + 2), a / 2)) /
+                                   2};
+        } catch (const std::exception &) {
+            return std::nullopt;
+        }
+    };
+    const auto direct = [](double count, double a) -> std::optional<CountLimits> {
+        try {
+            return garwoodLimits(count, a);
+        } catch (const std::exception &) {
+            return std::nullopt;
+        }
+    };
+    for (const double count : {0.0, 1.0, 2.0, 7.0, 100.0, 2047.0, 1e5, 1e6, 3e12}) {
+        for (const double a : {0.05, 1 - 0.83, 1 - 0.95}) {
+            SCOPED_TRACE(std::to_string(count) + " at " + std::to_string(a));
+            const std::optional<CountLimits> expected = quantiles(count, a);
+            const std::optional<CountLimits> g = direct(count, a);
+            ASSERT_EQ(g.has_value(), expected.has_value());
+            if (g) {
+                EXPECT_EQ(g->lower, expected->lower);
+                EXPECT_EQ(g->upper, expected->upper);
+            }
+        }
+    }
+}
+
+// The limits a method reads off a kept count are the ones computed afresh, at
+// the level each method asks for (merkle-95's 1 - 0.95 is not exact-poisson's
+// 0.05), on both sides of the counts kept, the second time as the first.
+TEST(GarwoodLimits, KeptOnesAreThoseComputedAfresh) {
+    const ExposureCurve curve = curveFor(typedCurve(
+        0.001, 0.02, 0.06,
+        Covariance{{{2.2e-7, -1e-6, 5e-7}, {-1e-6, 2.6e-5, -1.8e-5}, {5e-7, -1.8e-5, 1.6e-5}}}));
+    const struct {
+        Method method;
+        double a;
+    } levels[] = {
+        {Method::ExactPoisson, 0.05}, {Method::Merkle83, 1 - 0.83}, {Method::Merkle95, 1 - 0.95}};
+    constexpr std::int64_t Cells = 5000;
+    for (const std::int64_t count : {0, 1, 3, 250, 2047, 2048, 4000}) {
+        const CountLimits fresh95 = garwoodLimits(static_cast<double>(count), 0.05);
+        const CountLimits fresh83 = garwoodLimits(static_cast<double>(count), 1 - 0.83);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const auto &level : levels) {
+                SCOPED_TRACE(std::to_string(count) + " by " + std::string(nameOf(level.method)) +
+                             ", pass " + std::to_string(pass));
+                const CountLimits g = garwoodLimits(static_cast<double>(count), level.a);
+                const DoseEstimate e =
+                    estimate(curve, pointFromTotals(0, Cells, count), level.method);
+                const auto yield = [](double limit) {
+                    return static_cast<double>(static_cast<long double>(limit) / Cells);
+                };
+                EXPECT_EQ(e.yield.lower, yield(g.lower));
+                EXPECT_EQ(e.yield.upper, yield(g.upper));
+            }
+        }
+        // The levels differ, so a slip from one to another shows.
+        EXPECT_NE(fresh95.upper, fresh83.upper);
+    }
+}
+
+// Cases assessed on several threads at once fill the kept limits together and
+// each reads what a single thread would (run under the thread sanitizer, this
+// also shows a race on them).
+TEST(GarwoodLimits, ThreadsFillingTheKeptOnesAgree) {
+    const ExposureCurve curve = curveFor(typedCurve(0.001, 0.02, 0.06));
+    constexpr std::int64_t First = 1500;
+    constexpr std::int64_t Counts = 200;
+    std::vector<std::vector<std::optional<double>>> uppers(4);
+    std::vector<std::thread> threads;
+    for (auto &mine : uppers)
+        threads.emplace_back([&curve, &mine] {
+            for (std::int64_t count = First; count < First + Counts; ++count)
+                mine.push_back(
+                    estimate(curve, pointFromTotals(0, 5000, count), Method::ExactPoisson)
+                        .yield.upper);
+        });
+    for (std::thread &t : threads)
+        t.join();
+    for (std::int64_t i = 0; i < Counts; ++i) {
+        const CountLimits g = garwoodLimits(static_cast<double>(First + i), 0.05);
+        for (const auto &mine : uppers)
+            ASSERT_EQ(mine[static_cast<std::size_t>(i)],
+                      static_cast<double>(static_cast<long double>(g.upper) / 5000));
+    }
 }
 
 // A variance that is not a positive number leaves the delta limits out with
