@@ -47,6 +47,7 @@ bench: deps
 	QT_QPA_PLATFORM=offscreen $(OPT_BUILD_DIR)/bench/karvela_ui_bench
 	bash bench/startup_bench.sh $(OPT_BUILD_DIR)
 	bash bench/estimate_stream_bench.sh $(OPT_BUILD_DIR)
+	bash bench/fit_process_bench.sh $(OPT_BUILD_DIR)
 
 # libFuzzer runs of the core's conversions, validation, key filter, .kvc parser, and the
 # calibration counts and curve readers (with the fit); not part of `test`. FUZZ_SECONDS per
