@@ -3,22 +3,41 @@
 
 #include "core/text/number_text.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace karvela {
 
 namespace {
 
-std::string number(double value) {
-    return finiteNumberText(value).value_or(std::string());
+// As finiteNumberText writes it (shortest round trip), without a string of
+// its own; nothing for a value that is not finite.
+void appendNumber(std::string &out, double value) {
+    if (!std::isfinite(value))
+        return;
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
 }
 
-std::string optionalNumber(const std::optional<double> &value) {
-    return value ? number(*value) : std::string();
+void appendNumber(std::string &out, const std::optional<double> &value) {
+    if (value)
+        appendNumber(out, *value);
 }
 
-std::string bounds(const Bounds &b) {
-    return optionalNumber(b.lower) + "," + optionalNumber(b.value) + "," + optionalNumber(b.upper);
+void appendInteger(std::string &out, std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void appendBounds(std::string &out, const Bounds &b) {
+    appendNumber(out, b.lower);
+    out += ',';
+    appendNumber(out, b.value);
+    out += ',';
+    appendNumber(out, b.upper);
 }
 
 bool finite(const std::optional<double> &value) {
@@ -29,25 +48,74 @@ bool finite(const Bounds &b) {
     return finite(b.lower) && finite(b.value) && finite(b.upper);
 }
 
-} // namespace
-
-std::string csvField(std::string_view text) {
-    const bool formula =
-        !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
-    bool quoted = formula;
+bool needsQuotes(std::string_view text, bool formula) {
+    if (formula)
+        return true;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        quoted = quoted || c == ',' || c == '"' || byte < 0x20 || byte == 0x7f;
+        if (c == ',' || c == '"' || byte < 0x20 || byte == 0x7f)
+            return true;
     }
-    if (!quoted)
-        return std::string(text);
-    std::string out = formula ? "\"'" : "\"";
+    return false;
+}
+
+// The notes field of a row, with its separator: the case's notes, then the
+// row's own, joined by "; ". Only a text that needs quotes is put together
+// apart, to be quoted.
+void appendNotes(std::string &out, const std::vector<std::string> &notes, const std::string *own) {
+    out += ',';
+    bool quoted = false;
+    bool any = false;
+    const auto each = [&](const auto &visit) {
+        for (const std::string &note : notes)
+            visit(note);
+        if (own)
+            visit(*own);
+    };
+    each([&](const std::string &note) {
+        quoted = quoted || needsQuotes(note, !any && !note.empty() &&
+                                                 std::string_view("=+-@\t\r").find(note.front()) !=
+                                                     std::string_view::npos);
+        any = any || !note.empty();
+    });
+    if (quoted) {
+        std::string text;
+        each([&](const std::string &note) { text += (text.empty() ? "" : "; ") + note; });
+        appendCsvField(out, text);
+    } else {
+        bool written = false;
+        each([&](const std::string &note) {
+            if (written)
+                out += "; ";
+            out += note;
+            written = written || !note.empty();
+        });
+    }
+    out += '\n';
+}
+
+} // namespace
+
+void appendCsvField(std::string &out, std::string_view text) {
+    const bool formula =
+        !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    if (!needsQuotes(text, formula)) {
+        out.append(text);
+        return;
+    }
+    out += formula ? "\"'" : "\"";
     for (const char c : text) {
         out += c;
         if (c == '"')
             out += '"';
     }
-    return out + '"';
+    out += '"';
+}
+
+std::string csvField(std::string_view text) {
+    std::string out;
+    appendCsvField(out, text);
+    return out;
 }
 
 std::string resultsCsvHeader(bool partial) {
@@ -59,36 +127,67 @@ std::string resultsCsvHeader(bool partial) {
     return out + ",notes\n";
 }
 
-std::string resultsCsvRows(const std::optional<std::string> &id, const CaseAssessment &r,
-                           bool partial) {
+void appendResultsCsvRows(std::string &out, const std::optional<std::string> &id,
+                          const CaseAssessment &r, bool partial) {
     const CaseSummary &s = r.summary;
-    const std::string lead = csvField(id.value_or("")) + "," + integerText(s.cells) + "," +
-                             integerText(s.aberrations) + "," + number(s.yield) + "," +
-                             optionalNumber(s.dispersionIndex) + "," + optionalNumber(s.u) + ",";
-    // The case's notes on every row, then the row's own.
-    const auto notes = [&](const std::optional<std::string> &own) {
-        std::string text;
-        for (const std::string &note : r.notes)
-            text += (text.empty() ? "" : "; ") + note;
-        if (own)
-            text += (text.empty() ? "" : "; ") + *own;
-        return "," + csvField(text) + "\n";
+    // The lead is written once, then copied to the start of every other row.
+    const std::size_t leadStart = out.size();
+    appendCsvField(out, id ? std::string_view(*id) : std::string_view());
+    out += ',';
+    appendInteger(out, s.cells);
+    out += ',';
+    appendInteger(out, s.aberrations);
+    out += ',';
+    appendNumber(out, s.yield);
+    out += ',';
+    appendNumber(out, s.dispersionIndex);
+    out += ',';
+    appendNumber(out, s.u);
+    out += ',';
+    const std::size_t leadLength = out.size() - leadStart;
+    bool firstRow = true;
+    const auto lead = [&] {
+        if (!firstRow)
+            out.append(out, leadStart, leadLength);
+        firstRow = false;
     };
-    std::string out;
     for (const DoseEstimate &e : r.estimates) {
-        out += lead + std::string(nameOf(e.method)) + "," + bounds(e.yield) + "," + bounds(e.dose) +
-               (partial ? ",,,," : "") + notes(e.note);
+        lead();
+        out.append(nameOf(e.method));
+        out += ',';
+        appendBounds(out, e.yield);
+        out += ',';
+        appendBounds(out, e.dose);
+        if (partial)
+            out += ",,,,";
+        appendNotes(out, r.notes, e.note ? &*e.note : nullptr);
     }
     if (r.partial) {
-        out += lead + "dolphin,";
+        lead();
+        out += "dolphin,";
         if (*r.partial) {
             const PartialBodyEstimate &p = **r.partial;
-            out += bounds(p.yield) + "," + bounds(p.dose) + "," + number(p.fractionOfCells) + "," +
-                   bounds(p.fractionIrradiated) + notes(p.note);
+            appendBounds(out, p.yield);
+            out += ',';
+            appendBounds(out, p.dose);
+            out += ',';
+            appendNumber(out, p.fractionOfCells);
+            out += ',';
+            appendBounds(out, p.fractionIrradiated);
+            appendNotes(out, r.notes, p.note ? &*p.note : nullptr);
         } else {
-            out += ",,,,,,,,," + notes(r.partial->error());
+            out += ",,,,,,,,,";
+            appendNotes(out, r.notes, &r.partial->error());
         }
     }
+    if (firstRow)
+        out.resize(leadStart); // a case with no row at all writes nothing
+}
+
+std::string resultsCsvRows(const std::optional<std::string> &id, const CaseAssessment &r,
+                           bool partial) {
+    std::string out;
+    appendResultsCsvRows(out, id, r, partial);
     return out;
 }
 
