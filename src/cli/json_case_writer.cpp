@@ -22,6 +22,21 @@ void JsonCaseWriter::text(std::string_view text) {
     m_serializer.dump(m_string, false, false, 0);
 }
 
+void JsonCaseWriter::knownText(std::string_view text) {
+    for (const Escaped &e : m_escaped) {
+        if (e.text.size() == text.size() && !e.written.empty() && e.text == text) {
+            m_out.append(e.written);
+            return;
+        }
+    }
+    const std::size_t start = m_out.size();
+    this->text(text);
+    Escaped &slot = m_escaped[m_nextEscaped];
+    m_nextEscaped = (m_nextEscaped + 1) % m_escaped.size();
+    slot.text.assign(text);
+    slot.written.assign(m_out, start, m_out.size() - start);
+}
+
 void JsonCaseWriter::integer(std::int64_t value) {
     m_integer.get_ref<std::int64_t &>() = value;
     m_serializer.dump(m_integer, false, false, 0);
@@ -73,7 +88,7 @@ void JsonCaseWriter::strings(const std::vector<std::string> &texts) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0)
             literal(",");
-        text(texts[i]);
+        knownText(texts[i]);
     }
     literal("]");
 }
@@ -107,14 +122,14 @@ void JsonCaseWriter::append(const std::optional<std::string> &id, const CaseAsse
     for (const DoseEstimate &e : r.estimates) {
         literal(firstEstimate ? "{\"method\":" : ",{\"method\":");
         firstEstimate = false;
-        text(nameOf(e.method));
+        knownText(nameOf(e.method));
         literal(",\"yield\":");
         triple(e.yield);
         literal(",\"dose\":");
         triple(e.dose);
         if (e.note) {
             literal(",\"note\":");
-            text(*e.note);
+            knownText(*e.note);
         }
         literal("}");
     }
@@ -123,7 +138,7 @@ void JsonCaseWriter::append(const std::optional<std::string> &id, const CaseAsse
         literal("null");
     } else if (!*r.partial) {
         literal("{\"error\":");
-        text(r.partial->error());
+        knownText(r.partial->error());
         literal("}");
     } else {
         const PartialBodyEstimate &p = **r.partial;
@@ -137,7 +152,7 @@ void JsonCaseWriter::append(const std::optional<std::string> &id, const CaseAsse
         triple(p.fractionIrradiated);
         if (p.note) {
             literal(",\"note\":");
-            text(*p.note);
+            knownText(*p.note);
         }
         literal("}");
     }
@@ -145,7 +160,7 @@ void JsonCaseWriter::append(const std::optional<std::string> &id, const CaseAsse
     strings(r.notes);
     if (m_leftOut) {
         literal(",\"note\":");
-        text(NotFiniteNote);
+        knownText(NotFiniteNote);
     }
     literal("}");
 }

@@ -37,6 +37,9 @@ private:
 
     void literal(std::string_view text) { m_out.append(text); }
     void text(std::string_view text);
+    // A note or a name: the same few texts come case after case, and their
+    // escaped form is kept.
+    void knownText(std::string_view text);
     void integer(std::int64_t value);
     // Null for a value that is not finite, and the case gets NotFiniteNote.
     void number(double value);
@@ -64,6 +67,13 @@ private:
     };
     std::array<Written, 64> m_written{};
     std::uint32_t m_generation = 0;
+
+    struct Escaped {
+        std::string text;    // as given
+        std::string written; // as the serializer wrote it, quotes included
+    };
+    std::array<Escaped, 16> m_escaped;
+    std::size_t m_nextEscaped = 0;
     bool m_leftOut = false;
 };
 
