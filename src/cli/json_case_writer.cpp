@@ -54,15 +54,17 @@ void JsonCaseWriter::number(double value) {
         m_out.append(slot.text, slot.length);
         return;
     }
-    const std::size_t start = m_out.size();
-    m_double.get_ref<double &>() = value;
-    m_serializer.dump(m_double, false, false, 0);
-    const std::size_t length = m_out.size() - start;
+    // What the serializer does with a finite double, without its dispatch:
+    // the library's own shortest form ("0.0", "1e-05", "-0.0").
+    char buffer[64];
+    char *const end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto length = static_cast<std::size_t>(end - buffer);
+    m_out.append(buffer, length);
     if (length <= sizeof slot.text) {
         slot.bits = bits;
         slot.generation = m_generation;
         slot.length = static_cast<std::uint8_t>(length);
-        std::memcpy(slot.text, m_out.data() + start, length);
+        std::memcpy(slot.text, buffer, length);
     }
 }
 
@@ -88,7 +90,7 @@ void JsonCaseWriter::strings(const std::vector<std::string> &texts) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0)
             literal(",");
-        knownText(texts[i]);
+        text(texts[i]);
     }
     literal("]");
 }
@@ -152,7 +154,7 @@ void JsonCaseWriter::append(const std::optional<std::string> &id, const CaseAsse
         triple(p.fractionIrradiated);
         if (p.note) {
             literal(",\"note\":");
-            knownText(*p.note);
+            text(*p.note);
         }
         literal("}");
     }

@@ -4,9 +4,10 @@
 // The JSON of `karvela-cli estimate`, one case to a line, appended to one
 // buffer that the caller writes out in large blocks. The text is what dumping
 // an nlohmann::ordered_json tree of the case would give, byte for byte: the
-// braces, commas and keys are written here, every number and every string by
-// the library's own serializer, so its number forms ("0.0") and its escaping
-// (U+FFFD for text that is not UTF-8) stay the rule. No tree is built: a case
+// braces, commas and keys are written here, every string and integer by the
+// library's own serializer and every double by the library's to_chars, which
+// the serializer calls, so its number forms ("0.0") and its escaping (U+FFFD
+// for text that is not UTF-8) stay the rule. No tree is built: a case
 // costs no allocation once the buffer has grown.
 
 #include "core/assessment/case_assessment.h"
@@ -37,8 +38,9 @@ private:
 
     void literal(std::string_view text) { m_out.append(text); }
     void text(std::string_view text);
-    // A note or a name: the same few texts come case after case, and their
-    // escaped form is kept.
+    // A method's name or note, or why there is no partial-body estimate: the
+    // same few texts come case after case, and their escaped form is kept.
+    // (The case's notes and the partial-body note mostly name its numbers.)
     void knownText(std::string_view text);
     void integer(std::int64_t value);
     // Null for a value that is not finite, and the case gets NotFiniteNote.
@@ -50,8 +52,8 @@ private:
     std::string &m_out;
     nlohmann::detail::serializer<Json> m_serializer;
     // The values the serializer is given, reused: a number holds no memory,
-    // and the string keeps its capacity from one text to the next.
-    Json m_double = 0.0;
+    // and the string keeps its capacity from one text to the next. A double
+    // goes straight to the library's to_chars, as the serializer sends it.
     Json m_integer = std::int64_t{0};
     Json m_string = std::string();
 
