@@ -3,6 +3,8 @@
 
 #include "core/text/number_text.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -11,33 +13,55 @@ namespace karvela {
 
 namespace {
 
-// As finiteNumberText writes it (shortest round trip), without a string of
-// its own; nothing for a value that is not finite.
-void appendNumber(std::string &out, double value) {
-    if (!std::isfinite(value))
-        return;
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
+// The texts of one case's numbers by the bits of the double: the central
+// yield and dose come once per method, and one method's limits often repeat
+// another's. Only bit-equal doubles share a text.
+class NumberTexts {
+public:
+    // As finiteNumberText writes it (shortest round trip), without a string
+    // of its own; nothing for a value that is not finite.
+    void append(std::string &out, double value) {
+        if (!std::isfinite(value))
+            return;
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        const std::size_t at = (bits * 0x9E3779B97F4A7C15u) >> 59;
+        Slot &slot = m_slots[at];
+        if ((m_used >> at & 1u) != 0 && slot.bits == bits) {
+            out.append(slot.text, slot.length);
+            return;
+        }
+        const auto result = std::to_chars(slot.text, slot.text + sizeof slot.text, value);
+        slot.bits = bits;
+        slot.length = static_cast<std::uint8_t>(result.ptr - slot.text);
+        m_used |= std::uint32_t{1} << at;
+        out.append(slot.text, slot.length);
+    }
+    void append(std::string &out, const std::optional<double> &value) {
+        if (value)
+            append(out, *value);
+    }
+    void appendBounds(std::string &out, const Bounds &b) {
+        append(out, b.lower);
+        out += ',';
+        append(out, b.value);
+        out += ',';
+        append(out, b.upper);
+    }
 
-void appendNumber(std::string &out, const std::optional<double> &value) {
-    if (value)
-        appendNumber(out, *value);
-}
+private:
+    struct Slot {
+        std::uint64_t bits;
+        std::uint8_t length;
+        char text[32]; // the longest shortest double is 24 characters
+    };
+    std::array<Slot, 32> m_slots; // only those of m_used are written
+    std::uint32_t m_used = 0;
+};
 
 void appendInteger(std::string &out, std::int64_t value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
-}
-
-void appendBounds(std::string &out, const Bounds &b) {
-    appendNumber(out, b.lower);
-    out += ',';
-    appendNumber(out, b.value);
-    out += ',';
-    appendNumber(out, b.upper);
 }
 
 bool finite(const std::optional<double> &value) {
@@ -48,9 +72,11 @@ bool finite(const Bounds &b) {
     return finite(b.lower) && finite(b.value) && finite(b.upper);
 }
 
-bool needsQuotes(std::string_view text, bool formula) {
-    if (formula)
-        return true;
+bool startsFormula(char c) {
+    return std::string_view("=+-@\t\r").find(c) != std::string_view::npos;
+}
+
+bool needsQuotes(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == ',' || c == '"' || byte < 0x20 || byte == 0x7f)
@@ -59,56 +85,97 @@ bool needsQuotes(std::string_view text, bool formula) {
     return false;
 }
 
-// The notes field of a row, with its separator: the case's notes, then the
-// row's own, joined by "; ". Only a text that needs quotes is put together
-// apart, to be quoted.
-void appendNotes(std::string &out, const std::vector<std::string> &notes, const std::string *own) {
-    out += ',';
-    bool quoted = false;
-    bool any = false;
-    const auto each = [&](const auto &visit) {
-        for (const std::string &note : notes)
-            visit(note);
-        if (own)
-            visit(*own);
-    };
-    each([&](const std::string &note) {
-        quoted = quoted || needsQuotes(note, !any && !note.empty() &&
-                                                 std::string_view("=+-@\t\r").find(note.front()) !=
-                                                     std::string_view::npos);
-        any = any || !note.empty();
-    });
-    if (quoted) {
-        std::string text;
-        each([&](const std::string &note) { text += (text.empty() ? "" : "; ") + note; });
-        appendCsvField(out, text);
-    } else {
-        bool written = false;
-        each([&](const std::string &note) {
-            if (written)
-                out += "; ";
-            out += note;
-            written = written || !note.empty();
-        });
+// Copied in runs up to each quote, which is doubled.
+void appendDoublingQuotes(std::string &out, std::string_view text) {
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t quote = text.find('"', start);
+        if (quote == std::string_view::npos) {
+            out.append(text.substr(start));
+            return;
+        }
+        out.append(text.substr(start, quote + 1 - start));
+        out += '"';
+        start = quote + 1;
     }
-    out += '\n';
 }
+
+// The notes field of each row, with its separator: the case's notes, then the
+// row's own, joined by "; ", as csvField() writes that text. The case's part
+// is the same on every row, quoted or not: it is looked over once and written
+// once in each form, then copied.
+class RowNotes {
+public:
+    explicit RowNotes(const std::vector<std::string> &notes) : m_notes(notes) {
+        for (const std::string &note : notes) {
+            m_special = m_special || needsQuotes(note);
+            if (!m_any && !note.empty()) {
+                m_any = true;
+                m_formula = startsFormula(note.front());
+            }
+        }
+    }
+
+    void append(std::string &out, const std::string *own) {
+        out += ',';
+        const bool formula =
+            m_any ? m_formula : own && !own->empty() && startsFormula(own->front());
+        const bool quoted = formula || m_special || (own && needsQuotes(*own));
+        if (quoted)
+            out += formula ? "\"'" : "\"";
+        Written &written = m_written[quoted ? 1 : 0];
+        if (written.done) {
+            out.append(out, written.offset, written.length);
+        } else {
+            written.offset = out.size();
+            bool any = false;
+            for (const std::string &note : m_notes) {
+                if (any)
+                    out += "; ";
+                if (quoted)
+                    appendDoublingQuotes(out, note);
+                else
+                    out += note;
+                any = any || !note.empty();
+            }
+            written.length = out.size() - written.offset;
+            written.done = true;
+        }
+        if (own) {
+            if (m_any)
+                out += "; ";
+            if (quoted)
+                appendDoublingQuotes(out, *own);
+            else
+                out += *own;
+        }
+        if (quoted)
+            out += '"';
+        out += '\n';
+    }
+
+private:
+    struct Written {
+        bool done = false;
+        std::size_t offset = 0;
+        std::size_t length = 0;
+    };
+    const std::vector<std::string> &m_notes;
+    bool m_special = false; // a case's note needs quotes
+    bool m_any = false;     // a case's note is not empty
+    bool m_formula = false; // the first that is not starts like a formula
+    Written m_written[2];   // unquoted, quoted
+};
 
 } // namespace
 
 void appendCsvField(std::string &out, std::string_view text) {
-    const bool formula =
-        !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
-    if (!needsQuotes(text, formula)) {
+    const bool formula = !text.empty() && startsFormula(text.front());
+    if (!formula && !needsQuotes(text)) {
         out.append(text);
         return;
     }
     out += formula ? "\"'" : "\"";
-    for (const char c : text) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
+    appendDoublingQuotes(out, text);
     out += '"';
 }
 
@@ -130,6 +197,8 @@ std::string resultsCsvHeader(bool partial) {
 void appendResultsCsvRows(std::string &out, const std::optional<std::string> &id,
                           const CaseAssessment &r, bool partial) {
     const CaseSummary &s = r.summary;
+    NumberTexts numbers;
+    RowNotes notes(r.notes);
     // The lead is written once, then copied to the start of every other row.
     const std::size_t leadStart = out.size();
     appendCsvField(out, id ? std::string_view(*id) : std::string_view());
@@ -138,11 +207,11 @@ void appendResultsCsvRows(std::string &out, const std::optional<std::string> &id
     out += ',';
     appendInteger(out, s.aberrations);
     out += ',';
-    appendNumber(out, s.yield);
+    numbers.append(out, s.yield);
     out += ',';
-    appendNumber(out, s.dispersionIndex);
+    numbers.append(out, s.dispersionIndex);
     out += ',';
-    appendNumber(out, s.u);
+    numbers.append(out, s.u);
     out += ',';
     const std::size_t leadLength = out.size() - leadStart;
     bool firstRow = true;
@@ -155,29 +224,29 @@ void appendResultsCsvRows(std::string &out, const std::optional<std::string> &id
         lead();
         out.append(nameOf(e.method));
         out += ',';
-        appendBounds(out, e.yield);
+        numbers.appendBounds(out, e.yield);
         out += ',';
-        appendBounds(out, e.dose);
+        numbers.appendBounds(out, e.dose);
         if (partial)
             out += ",,,,";
-        appendNotes(out, r.notes, e.note ? &*e.note : nullptr);
+        notes.append(out, e.note ? &*e.note : nullptr);
     }
     if (r.partial) {
         lead();
         out += "dolphin,";
         if (*r.partial) {
             const PartialBodyEstimate &p = **r.partial;
-            appendBounds(out, p.yield);
+            numbers.appendBounds(out, p.yield);
             out += ',';
-            appendBounds(out, p.dose);
+            numbers.appendBounds(out, p.dose);
             out += ',';
-            appendNumber(out, p.fractionOfCells);
+            numbers.append(out, p.fractionOfCells);
             out += ',';
-            appendBounds(out, p.fractionIrradiated);
-            appendNotes(out, r.notes, p.note ? &*p.note : nullptr);
+            numbers.appendBounds(out, p.fractionIrradiated);
+            notes.append(out, p.note ? &*p.note : nullptr);
         } else {
             out += ",,,,,,,,,";
-            appendNotes(out, r.notes, &r.partial->error());
+            notes.append(out, &r.partial->error());
         }
     }
     if (firstRow)
