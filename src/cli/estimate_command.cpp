@@ -4,6 +4,7 @@
 #include "cli/atomic_file.h"
 #include "cli/choice.h"
 #include "cli/estimate_report.h"
+#include "cli/json_case_writer.h"
 #include "cli/read_file.h"
 #include "core/assessment/case_assessment.h"
 #include "core/assessment/cases_csv.h"
@@ -13,14 +14,12 @@
 #include "core/assessment/translocation_scale.h"
 #include "core/assessment/whole_body.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cerrno>
-#include <cmath>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace karvela::cli {
@@ -37,8 +36,6 @@ const char *const EstimateUsage =
     "                            CASES.csv\n";
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr const char *EstimateFooter =
     "Estimates the whole-body dose of every case with 95% limits by each method of\n"
@@ -177,79 +174,13 @@ Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
     return plan;
 }
 
-// Every number of the JSON output goes through here: one that is not finite
-// is null, and the case gets a note that a value was left out.
-struct JsonNumbers {
-    bool leftOut = false;
-
-    Json operator()(double value) {
-        if (std::isfinite(value))
-            return value;
-        leftOut = true;
-        return nullptr;
-    }
-    Json operator()(const std::optional<double> &value) { return value ? (*this)(*value) : Json(); }
-    Json triple(const Bounds &b) {
-        return Json::array({(*this)(b.lower), (*this)(b.value), (*this)(b.upper)});
-    }
-};
-
-constexpr const char *NotFiniteNote =
-    "a value that is not a finite number (too large to compute) is left out as null";
-
 struct CaseResult {
     const CaseRow *row;
     CaseAssessment assessment;
 };
 
-Json jsonCase(const CaseResult &r) {
-    const CaseSummary &s = r.assessment.summary;
-    JsonNumbers number;
-    Json out;
-    out["id"] = r.row->id ? Json(*r.row->id) : Json();
-    out["cells"] = s.cells;
-    out["aberrations"] = s.aberrations;
-    out["yield"] = number(s.yield);
-    out["dispersion_index"] = number(s.dispersionIndex);
-    out["u"] = number(s.u);
-    Json estimates = Json::array();
-    for (const DoseEstimate &e : r.assessment.estimates) {
-        Json estimate;
-        estimate["method"] = std::string(nameOf(e.method));
-        estimate["yield"] = number.triple(e.yield);
-        estimate["dose"] = number.triple(e.dose);
-        if (e.note)
-            estimate["note"] = *e.note;
-        estimates.push_back(std::move(estimate));
-    }
-    out["estimates"] = std::move(estimates);
-    Json partial;
-    if (r.assessment.partial && !*r.assessment.partial) {
-        partial["error"] = r.assessment.partial->error();
-    } else if (r.assessment.partial) {
-        const PartialBodyEstimate &p = **r.assessment.partial;
-        partial["method"] = "dolphin";
-        partial["fraction_of_cells"] = number(p.fractionOfCells);
-        partial["yield"] = number.triple(p.yield);
-        partial["dose"] = number.triple(p.dose);
-        partial["fraction_irradiated"] = number.triple(p.fractionIrradiated);
-        if (p.note)
-            partial["note"] = *p.note;
-    }
-    out["partial_body"] = std::move(partial);
-    out["notes"] = r.assessment.notes;
-    if (number.leftOut)
-        out["note"] = NotFiniteNote;
-    return out;
-}
-
-// One case to a line, written as the case is estimated: the output of a
-// million cases needs no more memory than that of one. Text that is not UTF-8
-// (an ID from a file in another encoding) gets U+FFFD, never an exception.
-void appendJsonCase(std::string &out, const CaseResult &r, bool first) {
-    out = first ? "\n" : ",\n";
-    out += jsonCase(r).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+// The output goes out in blocks of this size or more, never a case at a time.
+constexpr std::size_t OutputBlock = 64 * 1024;
 
 } // namespace
 
@@ -310,20 +241,30 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
             return failed(arguments.output + ": cannot write: " + *problem);
     }
     bool writeFailed = false;
-    const auto write = [&](const std::string &text) {
+    const auto write = [&](std::string_view text) {
         if (toStandardOutput)
             writeFailed =
                 writeFailed || std::fwrite(text.data(), 1, text.size(), out) != text.size();
         else
             writeFailed = !file.write(text);
     };
+    // One buffer for the whole run: the cases are appended to it and it goes
+    // out in large blocks, between cases.
+    std::string buffer;
+    buffer.reserve(2 * OutputBlock);
+    const auto flush = [&] {
+        if (!buffer.empty())
+            write(buffer);
+        buffer.clear();
+    };
+    JsonCaseWriter json(buffer);
 
     // The opening goes out with the first case or at the end, so that a file
     // refused at its header leaves nothing on the standard output either.
     bool opened = false;
     const auto open = [&] {
         if (!opened)
-            write(plan->csv ? resultsCsvHeader(plan->partial) : "{\"cases\":[");
+            buffer += plan->csv ? resultsCsvHeader(plan->partial) : "{\"cases\":[";
         opened = true;
     };
     CasesReader reader(arguments.cases);
@@ -332,7 +273,6 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
     bool rowFailed = false;
     bool first = true;
     std::string line;
-    std::string written;
     LineReader::Got got = LineReader::Got::End;
     while (!reader.failed() && (got = lines.next(line)) == LineReader::Got::Line) {
         ++lineNumber;
@@ -346,12 +286,10 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
         }
         const CaseResult estimated{&**result, assessCase(*plan, (*result)->counts)};
         open();
-        if (plan->csv) {
-            write(resultsCsvRows(estimated.row->id, estimated.assessment, plan->partial));
-        } else {
-            appendJsonCase(written, estimated, first);
-            write(written);
-        }
+        if (plan->csv)
+            appendResultsCsvRows(buffer, estimated.row->id, estimated.assessment, plan->partial);
+        else
+            json.append(estimated.row->id, estimated.assessment, first);
         const auto note = [&](const std::string &text) {
             writeMessage(err,
                          FileError{arguments.cases, (*result)->line, 0, "note: " + text}.text());
@@ -363,6 +301,8 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
         first = false;
         if (reporting)
             reported.push_back({estimated.row->id, estimated.row->counts, estimated.assessment});
+        if (buffer.size() >= OutputBlock)
+            flush();
         if (writeFailed)
             break;
     }
@@ -378,7 +318,10 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
     if (reader.failed())
         return 1; // the header's error is out; an output of no case would replace nothing
     open();
-    write(plan->csv ? "" : (first ? "]}\n" : "\n]}\n"));
+    if (!plan->csv)
+        buffer += first ? "]}\n" : "\n]}\n";
+    if (!writeFailed)
+        flush();
 
     if (toStandardOutput) {
         if (writeFailed || std::fflush(out) != 0)

@@ -1462,5 +1462,52 @@ TEST_F(CommandLine, FitReportThatWouldReplaceAnInputOrTheCurveIsRefused) {
     EXPECT_EQ(filesBut({"counts.csv"}), std::vector<std::string>{});
 }
 
+// The estimate goes out in large blocks: a run of many of them comes out
+// whole, to the standard output and to a file alike, and a block that cannot
+// be written stops the run there, before the rows far beyond it are read.
+TEST_F(CommandLine, EstimateWritesEveryBlockAndStopsAtOneThatFails) {
+    constexpr int Cases = 3000;
+    std::string cases = "ID,N,X\n";
+    for (int i = 1; i <= Cases; ++i)
+        cases += "case-" + std::to_string(i) + ",1000," + std::to_string(i % 50) + "\n";
+    cases += "bad,1000,x\n";
+    write("cases.csv", cases);
+    const std::vector<std::string> estimate = {"estimate", "--coefficients", "0.001,0.02,0.06",
+                                               "--method", "normal,exact-poisson,delta"};
+    const std::string badRow =
+        "cases.csv:" + std::to_string(Cases + 2) + ":10: the count X is not a number: \"x\"\n";
+    const auto lines = [](const std::string &text) {
+        return std::count(text.begin(), text.end(), '\n');
+    };
+
+    std::vector<std::string> arguments = estimate;
+    arguments.push_back("cases.csv");
+    const Outcome json = run(arguments);
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.err, badRow);
+    ASSERT_GT(json.out.size(), 4u * 64 * 1024);
+    EXPECT_EQ(json.out.substr(0, 11), "{\"cases\":[\n");
+    EXPECT_EQ(json.out.substr(json.out.size() - 4), "\n]}\n");
+    EXPECT_EQ(lines(json.out), Cases + 2);
+    EXPECT_NE(json.out.find("{\"id\":\"case-" + std::to_string(Cases) + "\""), std::string::npos);
+
+    arguments = estimate;
+    for (const char *more : {"--format", "csv", "-o", "results.csv", "cases.csv"})
+        arguments.push_back(more);
+    const Outcome csv = run(arguments);
+    EXPECT_EQ(csv.status, 1);
+    EXPECT_EQ(csv.err, badRow);
+    EXPECT_EQ(csv.out, "");
+    const std::string written = contentOf(path("results.csv"));
+    EXPECT_EQ(lines(written), 3 * Cases + 1);
+    EXPECT_EQ(written.substr(written.rfind('\n', written.size() - 2) + 1, 11), "case-3000,1");
+
+    arguments = estimate;
+    arguments.push_back("cases.csv");
+    const Outcome full = run(arguments, "exec >/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "karvela-cli: cannot write to standard output: No space left on device\n");
+}
+
 } // namespace
 } // namespace karvela

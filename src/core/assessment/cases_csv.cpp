@@ -18,11 +18,8 @@ constexpr std::string_view ColumnRule =
 
 CasesReader::CasesReader(std::string fileName) : m_fileName(std::move(fileName)) {}
 
-Expected<CasesReader::Columns, FileError> CasesReader::header(const csv::Line &line) const {
-    auto names = line.fields(csv::separatorOf(m_dialect));
-    if (!names)
-        return names.error();
-    const std::vector<csv::Field> &fields = *names;
+Expected<CasesReader::Columns, FileError> CasesReader::header(const csv::Line &line,
+                                                              const csv::FieldViews &fields) const {
     Columns columns;
     columns.count = csv::withoutTrailingEmpty(fields);
     std::vector<std::optional<std::size_t>> distribution;
@@ -68,12 +65,9 @@ Expected<CasesReader::Columns, FileError> CasesReader::header(const csv::Line &l
     return columns;
 }
 
-Expected<CaseRow, FileError> CasesReader::row(const csv::Line &line) const {
+Expected<CaseRow, FileError> CasesReader::row(const csv::Line &line,
+                                              const csv::FieldViews &fields) const {
     const Columns &columns = *m_columns;
-    auto read = line.fields(csv::separatorOf(m_dialect));
-    if (!read)
-        return read.error();
-    const std::vector<csv::Field> &fields = *read;
     const std::size_t used = csv::withoutTrailingEmpty(fields);
     if (used > columns.count || fields.size() < columns.count) {
         const int column = used > columns.count ? fields[columns.count].column : line.endColumn();
@@ -90,7 +84,7 @@ Expected<CaseRow, FileError> CasesReader::row(const csv::Line &line) const {
     CaseRow row;
     row.line = line.number();
     if (columns.id)
-        row.id = fields[*columns.id].text;
+        row.id.emplace(fields[*columns.id].text);
     if (columns.cells) {
         std::int64_t values[2] = {0, 0};
         const std::pair<std::size_t, const char *> counts[] = {{*columns.cells, "N"},
@@ -138,9 +132,15 @@ std::optional<Expected<CaseRow, FileError>> CasesReader::read(std::string_view t
     if (csv::trimmed(text).empty())
         return std::nullopt;
     const csv::Line line(text, number);
-    if (!m_columns) {
+    if (!m_columns)
         m_dialect = csv::dialectOfHeader(text);
-        auto columns = header(line);
+    if (auto problem = line.split(csv::separatorOf(m_dialect), m_fields)) {
+        if (!m_columns)
+            m_headerError = *problem;
+        return named(std::move(*problem));
+    }
+    if (!m_columns) {
+        auto columns = header(line, m_fields);
         if (!columns) {
             m_headerError = columns.error();
             return named(columns.error());
@@ -148,7 +148,7 @@ std::optional<Expected<CaseRow, FileError>> CasesReader::read(std::string_view t
         m_columns = std::move(*columns);
         return std::nullopt;
     }
-    auto result = row(line);
+    auto result = row(line, m_fields);
     if (!result)
         return named(result.error());
     return std::optional<Expected<CaseRow, FileError>>(std::move(*result));

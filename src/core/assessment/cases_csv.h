@@ -56,14 +56,16 @@ private:
         std::vector<std::size_t> distribution;
     };
 
-    Expected<Columns, FileError> header(const csv::Line &line) const;
-    Expected<CaseRow, FileError> row(const csv::Line &line) const;
+    Expected<Columns, FileError> header(const csv::Line &line, const csv::FieldViews &fields) const;
+    Expected<CaseRow, FileError> row(const csv::Line &line, const csv::FieldViews &fields) const;
 
     std::string m_fileName;
     int m_number = 0;
     CsvDialect m_dialect = CsvDialect::Comma;
     std::optional<Columns> m_columns;
     std::optional<FileError> m_headerError;
+    // Reused from line to line, as the views into each line.
+    csv::FieldViews m_fields;
 };
 
 struct CasesTable {

@@ -3,22 +3,65 @@
 
 #include "core/text/number_text.h"
 
+#include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace karvela {
 
 namespace {
 
-std::string number(double value) {
-    return finiteNumberText(value).value_or(std::string());
-}
+// The texts of one case's numbers by the bits of the double: the central
+// yield and dose come once per method, and one method's limits often repeat
+// another's. Only bit-equal doubles share a text.
+class NumberTexts {
+public:
+    // As finiteNumberText writes it (shortest round trip), without a string
+    // of its own; nothing for a value that is not finite.
+    void append(std::string &out, double value) {
+        if (!std::isfinite(value))
+            return;
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        const std::size_t at = (bits * 0x9E3779B97F4A7C15u) >> 59;
+        Slot &slot = m_slots[at];
+        if ((m_used >> at & 1u) != 0 && slot.bits == bits) {
+            out.append(slot.text, slot.length);
+            return;
+        }
+        const auto result = std::to_chars(slot.text, slot.text + sizeof slot.text, value);
+        slot.bits = bits;
+        slot.length = static_cast<std::uint8_t>(result.ptr - slot.text);
+        m_used |= std::uint32_t{1} << at;
+        out.append(slot.text, slot.length);
+    }
+    void append(std::string &out, const std::optional<double> &value) {
+        if (value)
+            append(out, *value);
+    }
+    void appendBounds(std::string &out, const Bounds &b) {
+        append(out, b.lower);
+        out += ',';
+        append(out, b.value);
+        out += ',';
+        append(out, b.upper);
+    }
 
-std::string optionalNumber(const std::optional<double> &value) {
-    return value ? number(*value) : std::string();
-}
+private:
+    struct Slot {
+        std::uint64_t bits;
+        std::uint8_t length;
+        char text[32]; // the longest shortest double is 24 characters
+    };
+    std::array<Slot, 32> m_slots; // only those of m_used are written
+    std::uint32_t m_used = 0;
+};
 
-std::string bounds(const Bounds &b) {
-    return optionalNumber(b.lower) + "," + optionalNumber(b.value) + "," + optionalNumber(b.upper);
+void appendInteger(std::string &out, std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
 }
 
 bool finite(const std::optional<double> &value) {
@@ -29,25 +72,117 @@ bool finite(const Bounds &b) {
     return finite(b.lower) && finite(b.value) && finite(b.upper);
 }
 
-} // namespace
+bool startsFormula(char c) {
+    return std::string_view("=+-@\t\r").find(c) != std::string_view::npos;
+}
 
-std::string csvField(std::string_view text) {
-    const bool formula =
-        !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
-    bool quoted = formula;
+bool needsQuotes(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        quoted = quoted || c == ',' || c == '"' || byte < 0x20 || byte == 0x7f;
+        if (c == ',' || c == '"' || byte < 0x20 || byte == 0x7f)
+            return true;
     }
-    if (!quoted)
-        return std::string(text);
-    std::string out = formula ? "\"'" : "\"";
-    for (const char c : text) {
-        out += c;
-        if (c == '"')
+    return false;
+}
+
+// Copied in runs up to each quote, which is doubled.
+void appendDoublingQuotes(std::string &out, std::string_view text) {
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t quote = text.find('"', start);
+        if (quote == std::string_view::npos) {
+            out.append(text.substr(start));
+            return;
+        }
+        out.append(text.substr(start, quote + 1 - start));
+        out += '"';
+        start = quote + 1;
+    }
+}
+
+// The notes field of each row, with its separator: the case's notes, then the
+// row's own, joined by "; ", as csvField() writes that text. The case's part
+// is the same on every row, quoted or not: it is looked over once and written
+// once in each form, then copied.
+class RowNotes {
+public:
+    explicit RowNotes(const std::vector<std::string> &notes) : m_notes(notes) {
+        for (const std::string &note : notes) {
+            m_special = m_special || needsQuotes(note);
+            if (!m_any && !note.empty()) {
+                m_any = true;
+                m_formula = startsFormula(note.front());
+            }
+        }
+    }
+
+    void append(std::string &out, const std::string *own) {
+        out += ',';
+        const bool formula =
+            m_any ? m_formula : own && !own->empty() && startsFormula(own->front());
+        const bool quoted = formula || m_special || (own && needsQuotes(*own));
+        if (quoted)
+            out += formula ? "\"'" : "\"";
+        Written &written = m_written[quoted ? 1 : 0];
+        if (written.done) {
+            out.append(out, written.offset, written.length);
+        } else {
+            written.offset = out.size();
+            bool any = false;
+            for (const std::string &note : m_notes) {
+                if (any)
+                    out += "; ";
+                if (quoted)
+                    appendDoublingQuotes(out, note);
+                else
+                    out += note;
+                any = any || !note.empty();
+            }
+            written.length = out.size() - written.offset;
+            written.done = true;
+        }
+        if (own) {
+            if (m_any)
+                out += "; ";
+            if (quoted)
+                appendDoublingQuotes(out, *own);
+            else
+                out += *own;
+        }
+        if (quoted)
             out += '"';
+        out += '\n';
     }
-    return out + '"';
+
+private:
+    struct Written {
+        bool done = false;
+        std::size_t offset = 0;
+        std::size_t length = 0;
+    };
+    const std::vector<std::string> &m_notes;
+    bool m_special = false; // a case's note needs quotes
+    bool m_any = false;     // a case's note is not empty
+    bool m_formula = false; // the first that is not starts like a formula
+    Written m_written[2];   // unquoted, quoted
+};
+
+} // namespace
+
+void appendCsvField(std::string &out, std::string_view text) {
+    const bool formula = !text.empty() && startsFormula(text.front());
+    if (!formula && !needsQuotes(text)) {
+        out.append(text);
+        return;
+    }
+    out += formula ? "\"'" : "\"";
+    appendDoublingQuotes(out, text);
+    out += '"';
+}
+
+std::string csvField(std::string_view text) {
+    std::string out;
+    appendCsvField(out, text);
+    return out;
 }
 
 std::string resultsCsvHeader(bool partial) {
@@ -59,36 +194,69 @@ std::string resultsCsvHeader(bool partial) {
     return out + ",notes\n";
 }
 
-std::string resultsCsvRows(const std::optional<std::string> &id, const CaseAssessment &r,
-                           bool partial) {
+void appendResultsCsvRows(std::string &out, const std::optional<std::string> &id,
+                          const CaseAssessment &r, bool partial) {
     const CaseSummary &s = r.summary;
-    const std::string lead = csvField(id.value_or("")) + "," + integerText(s.cells) + "," +
-                             integerText(s.aberrations) + "," + number(s.yield) + "," +
-                             optionalNumber(s.dispersionIndex) + "," + optionalNumber(s.u) + ",";
-    // The case's notes on every row, then the row's own.
-    const auto notes = [&](const std::optional<std::string> &own) {
-        std::string text;
-        for (const std::string &note : r.notes)
-            text += (text.empty() ? "" : "; ") + note;
-        if (own)
-            text += (text.empty() ? "" : "; ") + *own;
-        return "," + csvField(text) + "\n";
+    NumberTexts numbers;
+    RowNotes notes(r.notes);
+    // The lead is written once, then copied to the start of every other row.
+    const std::size_t leadStart = out.size();
+    appendCsvField(out, id ? std::string_view(*id) : std::string_view());
+    out += ',';
+    appendInteger(out, s.cells);
+    out += ',';
+    appendInteger(out, s.aberrations);
+    out += ',';
+    numbers.append(out, s.yield);
+    out += ',';
+    numbers.append(out, s.dispersionIndex);
+    out += ',';
+    numbers.append(out, s.u);
+    out += ',';
+    const std::size_t leadLength = out.size() - leadStart;
+    bool firstRow = true;
+    const auto lead = [&] {
+        if (!firstRow)
+            out.append(out, leadStart, leadLength);
+        firstRow = false;
     };
-    std::string out;
     for (const DoseEstimate &e : r.estimates) {
-        out += lead + std::string(nameOf(e.method)) + "," + bounds(e.yield) + "," + bounds(e.dose) +
-               (partial ? ",,,," : "") + notes(e.note);
+        lead();
+        out.append(nameOf(e.method));
+        out += ',';
+        numbers.appendBounds(out, e.yield);
+        out += ',';
+        numbers.appendBounds(out, e.dose);
+        if (partial)
+            out += ",,,,";
+        notes.append(out, e.note ? &*e.note : nullptr);
     }
     if (r.partial) {
-        out += lead + "dolphin,";
+        lead();
+        out += "dolphin,";
         if (*r.partial) {
             const PartialBodyEstimate &p = **r.partial;
-            out += bounds(p.yield) + "," + bounds(p.dose) + "," + number(p.fractionOfCells) + "," +
-                   bounds(p.fractionIrradiated) + notes(p.note);
+            numbers.appendBounds(out, p.yield);
+            out += ',';
+            numbers.appendBounds(out, p.dose);
+            out += ',';
+            numbers.append(out, p.fractionOfCells);
+            out += ',';
+            numbers.appendBounds(out, p.fractionIrradiated);
+            notes.append(out, p.note ? &*p.note : nullptr);
         } else {
-            out += ",,,,,,,,," + notes(r.partial->error());
+            out += ",,,,,,,,,";
+            notes.append(out, &r.partial->error());
         }
     }
+    if (firstRow)
+        out.resize(leadStart); // a case with no row at all writes nothing
+}
+
+std::string resultsCsvRows(const std::optional<std::string> &id, const CaseAssessment &r,
+                           bool partial) {
+    std::string out;
+    appendResultsCsvRows(out, id, r, partial);
     return out;
 }
 

@@ -22,6 +22,9 @@ std::string resultsCsvHeader(bool partial);
 // columns.
 std::string resultsCsvRows(const std::optional<std::string> &id, const CaseAssessment &result,
                            bool partial);
+// The same rows appended to out: a writer of many cases reuses one buffer.
+void appendResultsCsvRows(std::string &out, const std::optional<std::string> &id,
+                          const CaseAssessment &result, bool partial);
 // Some number of the case is not finite and its field is left empty.
 bool leavesOutNumbers(const CaseAssessment &result);
 
@@ -30,5 +33,6 @@ bool leavesOutNumbers(const CaseAssessment &result);
 // starts with =, +, -, @, a tab or a carriage return) is also quoted, with a
 // ' put in front, so that it opens as the text it is.
 std::string csvField(std::string_view text);
+void appendCsvField(std::string &out, std::string_view text);
 
 } // namespace karvela

@@ -79,6 +79,17 @@ int Line::columnAt(std::size_t byte) const {
 }
 
 Expected<std::vector<Field>, FileError> Line::fields(char separator) const {
+    FieldViews views;
+    if (auto problem = split(separator, views))
+        return std::move(*problem);
+    std::vector<Field> fields;
+    fields.reserve(views.size());
+    for (std::size_t i = 0; i < views.size(); ++i)
+        fields.push_back({std::string(views[i].text), views[i].column});
+    return fields;
+}
+
+std::optional<FileError> Line::split(char separator, FieldViews &out) const {
     // The columns are counted on from the last field's, as the split walks
     // the line, never again from its start: a line of a hundred thousand
     // fields would otherwise cost ten billion steps.
@@ -95,49 +106,68 @@ Expected<std::vector<Field>, FileError> Line::fields(char separator) const {
     const auto failed = [&](std::size_t byte, std::string message) {
         return FileError{{}, m_number, columnOf(byte), std::move(message)};
     };
-    // At most one field more than separators (fewer with quoted ones): a
-    // vector grown field by field would move a wide line's fields a dozen
-    // times over.
-    std::vector<Field> fields;
-    fields.reserve(static_cast<std::size_t>(std::count(m_text.begin(), m_text.end(), separator)) +
-                   1);
+    out.m_fields.clear();
+    out.m_used = 0;
+    // The fields whose text is kept in out.m_unquoted get their views once
+    // the split is done, when that vector no longer grows.
+    out.m_keptFields.clear();
     std::size_t pos = 0;
     for (;;) {
         while (pos < m_text.size() && isBlank(m_text[pos]))
             ++pos;
-        Field field;
+        FieldView field;
         field.column = columnOf(pos);
         if (pos < m_text.size() && m_text[pos] == '"') {
             const std::size_t open = pos++;
+            const std::size_t start = pos;
+            bool doubled = false;
+            std::string *kept = nullptr;
             for (;;) {
                 if (pos >= m_text.size())
                     return failed(open, "the quote opened here is not closed on this line");
                 if (m_text[pos] == '"') {
                     if (pos + 1 < m_text.size() && m_text[pos + 1] == '"') {
-                        field.text += '"';
+                        if (!doubled) {
+                            doubled = true;
+                            if (out.m_used == out.m_unquoted.size())
+                                out.m_unquoted.emplace_back();
+                            kept = &out.m_unquoted[out.m_used++];
+                            kept->assign(m_text.substr(start, pos - start));
+                        }
+                        *kept += '"';
                         pos += 2;
                         continue;
                     }
                     ++pos;
                     break;
                 }
-                field.text += m_text[pos++];
+                if (doubled)
+                    *kept += m_text[pos];
+                ++pos;
             }
+            if (doubled)
+                *kept = std::string(trimmed(*kept));
+            else
+                field.text = trimmed(m_text.substr(start, pos - 1 - start));
             while (pos < m_text.size() && isBlank(m_text[pos]))
                 ++pos;
             if (pos < m_text.size() && m_text[pos] != separator)
                 return failed(pos, "text after the closing quote of a field");
-            field.text = std::string(trimmed(field.text));
+            if (doubled)
+                out.m_keptFields.push_back(out.m_fields.size());
         } else {
             const std::size_t end = std::min(m_text.find(separator, pos), m_text.size());
-            field.text = std::string(trimmed(m_text.substr(pos, end - pos)));
+            field.text = trimmed(m_text.substr(pos, end - pos));
             pos = end;
         }
-        fields.push_back(std::move(field));
+        out.m_fields.push_back(field);
         if (pos >= m_text.size())
-            return fields;
+            break;
         ++pos; // the separator
     }
+    for (std::size_t k = 0; k < out.m_keptFields.size(); ++k)
+        out.m_fields[out.m_keptFields[k]].text = out.m_unquoted[k];
+    return std::nullopt;
 }
 
 FileError Line::error(std::size_t byte, std::string message) const {
@@ -151,7 +181,14 @@ std::size_t withoutTrailingEmpty(const std::vector<Field> &fields) {
     return n;
 }
 
-Expected<std::int64_t, std::string> countValue(const std::string &text, CsvDialect dialect) {
+std::size_t withoutTrailingEmpty(const FieldViews &fields) {
+    std::size_t n = fields.size();
+    while (n > 0 && fields[n - 1].text.empty())
+        --n;
+    return n;
+}
+
+Expected<std::int64_t, std::string> countValue(std::string_view text, CsvDialect dialect) {
     if (text.empty())
         return std::string("is missing");
     std::int64_t value = 0;
@@ -168,7 +205,7 @@ Expected<std::int64_t, std::string> countValue(const std::string &text, CsvDiale
     }
     // Something numeric that is not a whole number: say so rather than "not a
     // number", which would puzzle whoever wrote 2.5 or 1e3.
-    std::string number = text;
+    std::string number(text);
     if (dialect == CsvDialect::Semicolon)
         std::replace(number.begin(), number.end(), ',', '.');
     double real = 0;

@@ -62,6 +62,27 @@ struct Field {
     int column = 0;   // of its first character that is not a blank
 };
 
+struct FieldView {
+    std::string_view text; // as Field's
+    int column = 0;
+};
+
+// The fields of one line as views into it, but for a quoted field with ""
+// inside, whose text is kept here. One of these read line after line keeps
+// its memory: a line costs no allocation once the widest has been split.
+class FieldViews {
+public:
+    std::size_t size() const { return m_fields.size(); }
+    const FieldView &operator[](std::size_t i) const { return m_fields[i]; }
+
+private:
+    friend class Line;
+    std::vector<FieldView> m_fields;
+    std::vector<std::string> m_unquoted; // the first m_used hold this line's
+    std::size_t m_used = 0;
+    std::vector<std::size_t> m_keptFields; // the fields whose text is there
+};
+
 // One line of the file, as it is split into fields.
 class Line {
 public:
@@ -77,6 +98,9 @@ public:
     // quotes, inside which the separator is an ordinary character and ""
     // stands for one quote.
     Expected<std::vector<Field>, FileError> fields(char separator) const;
+    // The same split into views, which last until out is split again and the
+    // line's text stays; the error, if the line cannot be split.
+    std::optional<FileError> split(char separator, FieldViews &out) const;
 
     FileError error(std::size_t byte, std::string message) const;
 
@@ -94,10 +118,11 @@ private:
 // The number of fields without the empty ones at the end of a line:
 // spreadsheets write them for cells that were once used.
 std::size_t withoutTrailingEmpty(const std::vector<Field> &fields);
+std::size_t withoutTrailingEmpty(const FieldViews &fields);
 
 // A count written with digits only, at most 2^53; for any other text, what
 // is wrong with it, as countMessage() completes it with the count's name.
-Expected<std::int64_t, std::string> countValue(const std::string &text, CsvDialect dialect);
+Expected<std::int64_t, std::string> countValue(std::string_view text, CsvDialect dialect);
 
 // "the count N is missing" from "N" and what countValue() found wrong. The
 // name is only put together for a count that is refused: a row of a hundred
