@@ -9,6 +9,11 @@
 // every case and gives its copy back as soon as it sees it, and a run that
 // has not begun yet gives its copy back at once. Without that, quick edits
 // during a long run would stack up copies of every case.
+//
+// With a batch size, the results come as they are made, a batch at a time and
+// in the order of the cases, so that the table fills while the run goes on and
+// no run holds all its full assessments at once; finished() then carries only
+// the last, shorter batch.
 
 #include "core/assessment/assess_cases.h"
 #include "core/assessment/case_assessment.h"
@@ -39,6 +44,8 @@ public:
     // Stops any run on its way; nothing of it arrives.
     void cancel();
     bool running() const { return m_running; }
+    // 0, the default, for every result at once in finished().
+    void setBatchSize(std::size_t cases) { m_batchSize = cases; }
 
     // The run on its way: cases behind it, and all its cases.
     std::size_t done() const;
@@ -53,6 +60,10 @@ public:
     struct Counters;
 
 Q_SIGNALS:
+    // A full batch of the run on its way, following the one before.
+    void batchReady(std::vector<std::optional<karvela::CaseAssessment>> results,
+                    std::vector<std::uint64_t> revisions);
+    // The run is over: its last results, after those of every batch.
     void finished(std::vector<std::optional<karvela::CaseAssessment>> results,
                   std::vector<std::uint64_t> revisions);
     // Now and then while a run is on its way.
@@ -63,6 +74,7 @@ private:
 
     std::uint64_t m_generation = 0;
     bool m_running = false;
+    std::size_t m_batchSize = 0;
     std::shared_ptr<Job> m_job;
     std::shared_ptr<Counters> m_counters;
     QTimer *m_progressTimer = nullptr;

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 
 using namespace karvela;
 
@@ -37,6 +38,10 @@ TCaseAssessmentWindow::TCaseAssessmentWindow(CurveSource calibrationFit, QWidget
     m_cases = new CasesModel(this);
     m_cases->setSeparator(decimalSeparator());
     m_runner = new AssessmentRunner(this);
+    // Small enough that the table fills as the run goes on and a batch costs
+    // the GUI thread a few milliseconds, large enough that a hundred thousand
+    // cases make few of them.
+    m_runner->setBatchSize(2000);
     m_recentCases = new RecentFiles(QStringLiteral("assessment/cases"), this);
     m_recentCurves = new RecentFiles(QStringLiteral("curves"), this);
     buildControls();
@@ -115,6 +120,7 @@ void TCaseAssessmentWindow::connectInputs() {
     connect(m_recentCases, &RecentFiles::chosen, this, &TCaseAssessmentWindow::importCasesFrom);
     connect(m_recentCurves, &RecentFiles::chosen, this, &TCaseAssessmentWindow::openCurveFrom);
     connect(m_cases, &CasesModel::caseEdited, this, &TCaseAssessmentWindow::caseEdited);
+    connect(m_runner, &AssessmentRunner::batchReady, this, &TCaseAssessmentWindow::batchArrived);
     connect(m_runner, &AssessmentRunner::finished, this, &TCaseAssessmentWindow::resultsArrived);
     connect(m_runner, &AssessmentRunner::progress, this,
             &TCaseAssessmentWindow::showRecomputeProgress);
@@ -205,6 +211,7 @@ void TCaseAssessmentWindow::planChanged() {
         return;
     }
     m_plan = std::move(*plan);
+    m_cases->setPlan(std::make_shared<const AssessmentPlan>(*m_plan));
     StatusLabel->clear();
     showCurveInUse();
     std::vector<std::optional<DosePoint>> counts;
@@ -216,6 +223,7 @@ void TCaseAssessmentWindow::planChanged() {
         revisions.push_back(m_cases->revision(row));
     }
     m_cases->setPending();
+    m_resultsArrived = 0;
     m_runner->start(*m_plan, std::move(counts), std::move(revisions));
     showSelectedCase();
     showTriage();
@@ -274,10 +282,22 @@ void TCaseAssessmentWindow::CancelRecomputeClick() {
     Q_EMIT resultsUpdated();
 }
 
+void TCaseAssessmentWindow::batchArrived(std::vector<std::optional<CaseAssessment>> results,
+                                         std::vector<std::uint64_t> revisions) {
+    const int selected = selectedCase();
+    const bool waiting = selected >= 0 && m_cases->pending(selected);
+    m_cases->setResults(m_resultsArrived, results, revisions);
+    m_resultsArrived += results.size();
+    // The triage chart waits for the whole run; the selected case need not.
+    if (waiting && !m_cases->pending(selected))
+        showSelectedCase();
+}
+
 void TCaseAssessmentWindow::resultsArrived(std::vector<std::optional<CaseAssessment>> results,
                                            std::vector<std::uint64_t> revisions) {
     showRecomputeProgress(0, 0);
-    m_cases->setResults(std::move(results), revisions);
+    m_cases->setResults(m_resultsArrived, results, revisions);
+    m_resultsArrived += results.size();
     showSelectedCase();
     showTriage();
     Q_EMIT resultsUpdated();

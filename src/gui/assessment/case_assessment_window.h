@@ -30,8 +30,11 @@
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QCloseEvent;
@@ -231,6 +234,9 @@ private:
     void planChanged();
     void caseEdited(int row);
     void highestCountChanged(int k);
+    // A batch of the recomputation on its way, then its last results.
+    void batchArrived(std::vector<std::optional<karvela::CaseAssessment>> results,
+                      std::vector<std::uint64_t> revisions);
     void resultsArrived(std::vector<std::optional<karvela::CaseAssessment>> results,
                         std::vector<std::uint64_t> revisions);
     void showRecomputeProgress(std::size_t done, std::size_t total);
@@ -253,8 +259,8 @@ private:
     // for in the warnings.
     struct CasesToWrite {
         std::vector<karvela::ReportCase> cases;
-        // The cases whose result is still on its way (or was cancelled):
-        // assessed by the work that writes them, off the GUI thread.
+        // The cases to assess by the work that writes them, off the GUI
+        // thread: the model keeps no whole assessment, so all of them.
         std::vector<std::size_t> unassessed;
     };
     std::optional<CasesToWrite> casesWithResults(std::optional<int> onlyRow, const QString &action);
@@ -280,4 +286,6 @@ private:
     // The user picked the primary method: it no longer follows the curve.
     bool m_primaryPicked = false;
     bool m_unsaved = false;
+    // Results of the recomputation on its way so far, in the order of its rows.
+    std::size_t m_resultsArrived = 0;
 };

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace karvela {
 
@@ -185,8 +184,15 @@ QVariant CasesModel::data(const QModelIndex &index, int role) const {
         return hasU ? resultText(u, IndexDecimals, m_separator) : QString();
     if (row.pending)
         return QStringLiteral("\u2026");
-    if (row.result) {
-        if (const DoseEstimate *e = row.result->estimateBy(m_primary))
+    if (!row.assessed)
+        return QString();
+    if (m_plan && m_plan->primary == m_primary)
+        return row.primaryDose ? resultText(row.primaryDose->value, DoseDecimals, m_separator)
+                               : QString();
+    // A primary method chosen since the results came: until they come again,
+    // the row's own assessment says whether that method was among them.
+    if (const auto assessed = result(index.row())) {
+        if (const DoseEstimate *e = assessed->estimateBy(m_primary))
             return resultText(e->dose.value, DoseDecimals, m_separator);
     }
     return QString();
@@ -223,7 +229,8 @@ bool CasesModel::setData(const QModelIndex &index, const QVariant &value, int ro
     read(row);
     row.revision = m_nextRevision++;
     row.pending = false;
-    row.result.reset();
+    row.assessed = false;
+    row.primaryDose.reset();
     Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     Q_EMIT caseEdited(index.row());
     Q_EMIT cellEdited();
@@ -361,6 +368,7 @@ void CasesModel::removeCase(int row) {
         return;
     beginRemoveRows({}, row, row);
     m_rows.erase(m_rows.begin() + row);
+    ++m_removedSincePending;
     endRemoveRows();
 }
 
@@ -376,9 +384,32 @@ QString CasesModel::label(int row) const {
     return text.isEmpty() ? QStringLiteral("Row %1").arg(row + 1) : text;
 }
 
+void CasesModel::setPlan(std::shared_ptr<const AssessmentPlan> plan) {
+    m_plan = std::move(plan);
+}
+
+std::optional<CaseAssessment> CasesModel::result(int row) const {
+    const Row &r = m_rows[static_cast<std::size_t>(row)];
+    if (!r.assessed || !m_plan || !r.reading.counts)
+        return std::nullopt;
+    return assessCase(*m_plan, *r.reading.counts);
+}
+
+void CasesModel::hold(Row &row, const std::optional<CaseAssessment> &result) const {
+    row.pending = false;
+    row.assessed = result && m_plan;
+    row.primaryDose.reset();
+    if (!row.assessed)
+        return;
+    if (const DoseEstimate *e = result->estimateBy(m_plan->primary))
+        row.primaryDose = e->dose;
+}
+
 void CasesModel::setPending() {
+    m_removedSincePending = 0;
     for (Row &row : m_rows) {
-        row.result.reset();
+        row.assessed = false;
+        row.primaryDose.reset();
         row.pending = row.reading.counts.has_value();
     }
     if (!m_rows.empty())
@@ -387,7 +418,8 @@ void CasesModel::setPending() {
 
 void CasesModel::clearResults() {
     for (Row &row : m_rows) {
-        row.result.reset();
+        row.assessed = false;
+        row.primaryDose.reset();
         row.pending = false;
     }
     if (!m_rows.empty())
@@ -395,30 +427,34 @@ void CasesModel::clearResults() {
 }
 
 void CasesModel::setResult(int row, std::optional<CaseAssessment> result) {
-    Row &r = m_rows[static_cast<std::size_t>(row)];
-    r.result = std::move(result);
-    r.pending = false;
+    hold(m_rows[static_cast<std::size_t>(row)], result);
     Q_EMIT dataChanged(index(row, doseColumn()), index(row, doseColumn()));
 }
 
-void CasesModel::setResults(std::vector<std::optional<CaseAssessment>> results,
+void CasesModel::setResults(std::size_t first,
+                            const std::vector<std::optional<CaseAssessment>> &results,
                             const std::vector<std::uint64_t> &revisions) {
-    // Rows may have been removed or added since the run began: each finds
-    // its result by its revision, and a row edited since finds none.
+    // Rows are added at the end only, and every revision is a row's own: the
+    // row of a result is where it was less at most the rows removed since,
+    // unless it was edited or removed itself, and then it finds none.
     const std::size_t n = std::min(results.size(), revisions.size());
-    std::unordered_map<std::uint64_t, std::size_t> byRevision;
-    byRevision.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        byRevision.emplace(revisions[i], i);
-    for (Row &row : m_rows) {
-        const auto found = byRevision.find(row.revision);
-        if (found == byRevision.end())
-            continue;
-        row.result = std::move(results[found->second]);
-        row.pending = false;
+    std::optional<std::size_t> lowest;
+    std::size_t highest = 0;
+    for (std::size_t i = 0; i < n && !m_rows.empty(); ++i) {
+        const std::size_t was = first + i;
+        const std::size_t top = was > m_removedSincePending ? was - m_removedSincePending : 0;
+        for (std::size_t at = std::min(was, m_rows.size() - 1) + 1; at-- > top;) {
+            if (m_rows[at].revision != revisions[i])
+                continue;
+            hold(m_rows[at], results[i]);
+            lowest = std::min(lowest.value_or(at), at);
+            highest = std::max(highest, at);
+            break;
+        }
     }
-    if (!m_rows.empty())
-        Q_EMIT dataChanged(index(0, doseColumn()), index(rowCount() - 1, doseColumn()));
+    if (lowest)
+        Q_EMIT dataChanged(index(static_cast<int>(*lowest), doseColumn()),
+                           index(static_cast<int>(highest), doseColumn()));
 }
 
 } // namespace karvela
