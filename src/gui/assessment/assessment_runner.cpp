@@ -39,8 +39,7 @@ struct AssessmentRunner::Counters {
 struct AssessmentRunner::Job {
     struct Input {
         AssessmentPlan plan;
-        std::vector<std::optional<DosePoint>> cases;
-        std::vector<std::uint64_t> revisions;
+        std::shared_ptr<const CasesSnapshot> cases;
     };
 
     explicit Job(std::shared_ptr<Counters> c) : counters(std::move(c)) {}
@@ -57,7 +56,7 @@ struct AssessmentRunner::Job {
     void release() {
         const std::lock_guard lock(mutex);
         if (input) {
-            counters->held -= input->cases.size();
+            counters->held -= input->cases->counts.size();
             input.reset();
         }
     }
@@ -98,13 +97,18 @@ void AssessmentRunner::stopCurrent() {
 
 void AssessmentRunner::start(AssessmentPlan plan, std::vector<std::optional<DosePoint>> cases,
                              std::vector<std::uint64_t> revisions) {
+    start(std::move(plan), std::make_shared<const CasesSnapshot>(
+                               CasesSnapshot{std::move(cases), std::move(revisions)}));
+}
+
+void AssessmentRunner::start(AssessmentPlan plan, std::shared_ptr<const CasesSnapshot> cases) {
     stopCurrent();
     const std::uint64_t generation = ++m_generation;
     m_running = true;
     auto job = std::make_shared<Job>(m_counters);
-    job->total = cases.size();
-    m_counters->held += cases.size();
-    job->input = Job::Input{std::move(plan), std::move(cases), std::move(revisions)};
+    job->total = cases->counts.size();
+    m_counters->held += cases->counts.size();
+    job->input = Job::Input{std::move(plan), std::move(cases)};
     m_job = job;
 
     auto *watcher = new QFutureWatcher<SharedResult>(this);
@@ -130,7 +134,8 @@ void AssessmentRunner::start(AssessmentPlan plan, std::vector<std::optional<Dose
         std::optional<Job::Input> input = job->take();
         if (!input)
             return;
-        const std::size_t n = std::min(input->cases.size(), input->revisions.size());
+        const CasesSnapshot &cases = *input->cases;
+        const std::size_t n = std::min(cases.counts.size(), cases.revisions.size());
         const std::size_t batch = batchSize > 0 ? batchSize : std::max<std::size_t>(n, 1);
         SharedResult run;
         for (std::size_t begin = 0; begin < n && !job->stop; begin += batch) {
@@ -139,14 +144,14 @@ void AssessmentRunner::start(AssessmentPlan plan, std::vector<std::optional<Dose
             const std::size_t end = std::min(n, begin + batch);
             run = std::make_shared<RunResult>();
             run->results =
-                assessCases(input->plan, input->cases, begin, end, &job->stop, &job->done);
-            run->revisions.assign(input->revisions.begin() + static_cast<std::ptrdiff_t>(begin),
-                                  input->revisions.begin() + static_cast<std::ptrdiff_t>(end));
+                assessCases(input->plan, cases.counts, begin, end, &job->stop, &job->done);
+            run->revisions.assign(cases.revisions.begin() + static_cast<std::ptrdiff_t>(begin),
+                                  cases.revisions.begin() + static_cast<std::ptrdiff_t>(end));
         }
         if (!run)
             run = std::make_shared<RunResult>();
         job->counters->assessed += job->done.load();
-        const std::size_t copied = input->cases.size();
+        const std::size_t copied = cases.counts.size();
         input.reset();
         job->counters->held -= copied;
         if (job->stop)

@@ -3,7 +3,7 @@
 
 // The recomputation of every case off the GUI thread. A hundred thousand
 // cases take seconds, and the user goes on typing meanwhile: each run works
-// on a copy of the plan and the counts, and carries a generation number, so
+// on a copy of the plan and a snapshot of the counts, and carries a generation number, so
 // that a run overtaken by a newer one is dropped on arrival rather than shown.
 // An overtaken run is also told to stop: its worker looks at a flag before
 // every case and gives its copy back as soon as it sees it, and a run that
@@ -17,6 +17,7 @@
 
 #include "core/assessment/assess_cases.h"
 #include "core/assessment/case_assessment.h"
+#include "gui/assessment/cases_snapshot.h"
 
 #include <QObject>
 
@@ -41,6 +42,8 @@ public:
     // revisions of the rows come back with the results.
     void start(AssessmentPlan plan, std::vector<std::optional<DosePoint>> cases,
                std::vector<std::uint64_t> revisions);
+    // The same on cases others may share; the run only reads them.
+    void start(AssessmentPlan plan, std::shared_ptr<const CasesSnapshot> cases);
     // Stops any run on its way; nothing of it arrives.
     void cancel();
     bool running() const { return m_running; }
@@ -52,7 +55,8 @@ public:
     std::size_t total() const;
 
     // What the runs of this runner cost, finished or stopped: cases assessed
-    // so far, and copies of cases held right now.
+    // so far, and cases held right now, each run's counted (a snapshot two
+    // runs share counts twice).
     std::uint64_t casesAssessed() const;
     std::size_t casesHeld() const;
 

@@ -214,17 +214,9 @@ void TCaseAssessmentWindow::planChanged() {
     m_cases->setPlan(std::make_shared<const AssessmentPlan>(*m_plan));
     StatusLabel->clear();
     showCurveInUse();
-    std::vector<std::optional<DosePoint>> counts;
-    std::vector<std::uint64_t> revisions;
-    counts.reserve(static_cast<std::size_t>(m_cases->rowCount()));
-    revisions.reserve(counts.capacity());
-    for (int row = 0; row < m_cases->rowCount(); ++row) {
-        counts.push_back(m_cases->reading(row).counts);
-        revisions.push_back(m_cases->revision(row));
-    }
     m_cases->setPending();
     m_resultsArrived = 0;
-    m_runner->start(*m_plan, std::move(counts), std::move(revisions));
+    m_runner->start(*m_plan, m_cases->snapshot());
     showSelectedCase();
     showTriage();
 }

@@ -226,6 +226,7 @@ bool CasesModel::setData(const QModelIndex &index, const QVariant &value, int ro
     if (cell == text)
         return true;
     cell = text;
+    m_snapshot.reset();
     read(row);
     row.revision = m_nextRevision++;
     row.pending = false;
@@ -283,6 +284,7 @@ std::optional<QString> CasesModel::setHighestCount(int k) {
         beginInsertColumns({}, FirstCountColumn + m_highestCount + 1, FirstCountColumn + k);
     }
     m_highestCount = k;
+    m_snapshot.reset();
     for (Row &row : m_rows) {
         row.counts.resize(static_cast<std::size_t>(k + 1));
         read(row);
@@ -322,6 +324,7 @@ bool CasesModel::hasContent() const {
 
 void CasesModel::setCases(const std::vector<CaseRow> &cases) {
     beginResetModel();
+    m_snapshot.reset();
     std::size_t longest = 0;
     for (const CaseRow &c : cases)
         longest = std::max(longest, c.counts.distribution.size());
@@ -335,6 +338,7 @@ void CasesModel::setCases(const std::vector<CaseRow> &cases) {
 
 void CasesModel::appendCases(const std::vector<CaseRow> &cases) {
     beginResetModel();
+    m_snapshot.reset();
     std::size_t longest = 0;
     for (const CaseRow &c : cases)
         longest = std::max(longest, c.counts.distribution.size());
@@ -356,6 +360,7 @@ void CasesModel::appendCases(const std::vector<CaseRow> &cases) {
 void CasesModel::addCase() {
     const int at = static_cast<int>(m_rows.size());
     beginInsertRows({}, at, at);
+    m_snapshot.reset();
     Row row;
     row.counts.resize(static_cast<std::size_t>(m_highestCount + 1));
     row.revision = m_nextRevision++;
@@ -367,6 +372,7 @@ void CasesModel::removeCase(int row) {
     if (row < 0 || row >= rowCount())
         return;
     beginRemoveRows({}, row, row);
+    m_snapshot.reset();
     m_rows.erase(m_rows.begin() + row);
     ++m_removedSincePending;
     endRemoveRows();
@@ -382,6 +388,21 @@ std::optional<std::string> CasesModel::id(int row) const {
 QString CasesModel::label(int row) const {
     const QString &text = m_rows[static_cast<std::size_t>(row)].id;
     return text.isEmpty() ? QStringLiteral("Row %1").arg(row + 1) : text;
+}
+
+std::shared_ptr<const CasesSnapshot> CasesModel::snapshot() const {
+    if (auto shared = m_snapshot.lock())
+        return shared;
+    auto made = std::make_shared<CasesSnapshot>();
+    made->counts.reserve(m_rows.size());
+    made->revisions.reserve(m_rows.size());
+    for (const Row &row : m_rows) {
+        made->counts.push_back(row.reading.counts);
+        made->revisions.push_back(row.revision);
+    }
+    std::shared_ptr<const CasesSnapshot> shared = std::move(made);
+    m_snapshot = shared;
+    return shared;
 }
 
 void CasesModel::setPlan(std::shared_ptr<const AssessmentPlan> plan) {

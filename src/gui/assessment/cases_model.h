@@ -10,6 +10,7 @@
 #include "core/assessment/case_assessment.h"
 #include "core/assessment/cases_csv.h"
 #include "core/calibration/dose_point.h"
+#include "gui/assessment/cases_snapshot.h"
 
 #include <QAbstractTableModel>
 
@@ -76,6 +77,9 @@ public:
     // Grows on every edit of the row: a result computed from older counts is
     // no longer the row's.
     std::uint64_t revision(int row) const { return m_rows[static_cast<std::size_t>(row)].revision; }
+    // The counts and revisions of every row as they now are: the one a run
+    // still reads while no row has changed since, else a new one.
+    std::shared_ptr<const CasesSnapshot> snapshot() const;
 
     // The results: pending (a recomputation is on its way), or the result of
     // the counts, or none. The dose column shows the primary method's dose,
@@ -147,6 +151,9 @@ private:
     // Rows removed since setPending(): a row of the recomputation lies at
     // most this far above where it was.
     std::size_t m_removedSincePending = 0;
+    // Held by the runs reading it alone, so that it costs nothing once they
+    // are done; forgotten when a row's counts change or rows come or go.
+    mutable std::weak_ptr<const CasesSnapshot> m_snapshot;
 };
 
 // "Dose (Gy), merkle-83": the heading of a dose by that method, in the
