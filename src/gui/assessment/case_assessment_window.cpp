@@ -211,9 +211,11 @@ void TCaseAssessmentWindow::planChanged() {
         return;
     }
     m_plan = std::move(*plan);
-    m_cases->setPlan(std::make_shared<const AssessmentPlan>(*m_plan));
     StatusLabel->clear();
     showCurveInUse();
+    // The rows' results are made again from the plan when asked for: the new
+    // plan and the rows' new state go together.
+    m_cases->setPlan(std::make_shared<const AssessmentPlan>(*m_plan));
     m_cases->setPending();
     m_resultsArrived = 0;
     m_runner->start(*m_plan, m_cases->snapshot());
