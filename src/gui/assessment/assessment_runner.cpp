@@ -17,7 +17,8 @@ namespace {
 // A batch, or the run's last results. Shared, so that taking it from the
 // future copies no assessment.
 struct RunResult {
-    std::vector<std::optional<CaseAssessment>> results;
+    std::vector<std::optional<CaseAssessment>> results; // without a batch size
+    std::vector<HeldResult> held;                       // with one
     std::vector<std::uint64_t> revisions;
     bool last = false;
 };
@@ -119,10 +120,10 @@ void AssessmentRunner::start(AssessmentPlan plan, std::shared_ptr<const CasesSna
                     if (generation != m_generation)
                         return; // overtaken: its numbers belong to inputs no longer shown
                     const SharedResult run = watcher->future().resultAt(i);
-                    if (!run->last) {
-                        Q_EMIT batchReady(std::move(run->results), std::move(run->revisions));
+                    if (!run->held.empty())
+                        Q_EMIT batchReady(std::move(run->held), std::move(run->revisions));
+                    if (!run->last)
                         continue;
-                    }
                     m_running = false;
                     m_job.reset();
                     m_progressTimer->stop();
@@ -146,7 +147,15 @@ void AssessmentRunner::start(AssessmentPlan plan, std::shared_ptr<const CasesSna
             run->results =
                 assessCases(input->plan, cases.counts, begin, end, &job->stop, &job->done);
             run->revisions.assign(cases.revisions.begin() + static_cast<std::ptrdiff_t>(begin),
-                                  cases.revisions.begin() + static_cast<std::ptrdiff_t>(end));
+                                  cases.revisions.begin() +
+                                      static_cast<std::ptrdiff_t>(begin + run->results.size()));
+            if (batchSize > 0) {
+                run->held.reserve(run->results.size());
+                for (const std::optional<CaseAssessment> &result : run->results)
+                    run->held.push_back(heldResultOf(result, input->plan.primary));
+                run->results.clear();
+                run->results.shrink_to_fit();
+            }
         }
         if (!run)
             run = std::make_shared<RunResult>();

@@ -11,13 +11,15 @@
 // during a long run would stack up copies of every case.
 //
 // With a batch size, the results come as they are made, a batch at a time and
-// in the order of the cases, so that the table fills while the run goes on and
-// no run holds all its full assessments at once; finished() then carries only
-// the last, shorter batch.
+// in the order of the cases, so that the table fills while the run goes on,
+// and each as what the table keeps of it (HeldResult): the full assessments
+// are made and let go on the worker, whose memory they came from, and the GUI
+// thread neither receives nor frees a hundred thousand of them.
 
 #include "core/assessment/assess_cases.h"
 #include "core/assessment/case_assessment.h"
 #include "gui/assessment/cases_snapshot.h"
+#include "gui/assessment/held_result.h"
 
 #include <QObject>
 
@@ -47,7 +49,8 @@ public:
     // Stops any run on its way; nothing of it arrives.
     void cancel();
     bool running() const { return m_running; }
-    // 0, the default, for every result at once in finished().
+    // Batches of so many cases, through batchReady(); 0, the default, for
+    // every full result at once in finished().
     void setBatchSize(std::size_t cases) { m_batchSize = cases; }
 
     // The run on its way: cases behind it, and all its cases.
@@ -64,10 +67,11 @@ public:
     struct Counters;
 
 Q_SIGNALS:
-    // A full batch of the run on its way, following the one before.
-    void batchReady(std::vector<std::optional<karvela::CaseAssessment>> results,
-                    std::vector<std::uint64_t> revisions);
-    // The run is over: its last results, after those of every batch.
+    // With a batch size: a batch of the run on its way, following the one
+    // before, the last one shorter; by the plan's primary method.
+    void batchReady(std::vector<karvela::HeldResult> results, std::vector<std::uint64_t> revisions);
+    // The run is over: without a batch size, all its results; with one,
+    // none, its batches came before.
     void finished(std::vector<std::optional<karvela::CaseAssessment>> results,
                   std::vector<std::uint64_t> revisions);
     // Now and then while a run is on its way.

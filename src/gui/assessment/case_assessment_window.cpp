@@ -121,7 +121,9 @@ void TCaseAssessmentWindow::connectInputs() {
     connect(m_recentCurves, &RecentFiles::chosen, this, &TCaseAssessmentWindow::openCurveFrom);
     connect(m_cases, &CasesModel::caseEdited, this, &TCaseAssessmentWindow::caseEdited);
     connect(m_runner, &AssessmentRunner::batchReady, this, &TCaseAssessmentWindow::batchArrived);
-    connect(m_runner, &AssessmentRunner::finished, this, &TCaseAssessmentWindow::resultsArrived);
+    // Its results came in batches before.
+    connect(m_runner, &AssessmentRunner::finished, this,
+            &TCaseAssessmentWindow::recomputationEnded);
     connect(m_runner, &AssessmentRunner::progress, this,
             &TCaseAssessmentWindow::showRecomputeProgress);
     connect(CancelRecomputeButton, &QPushButton::clicked, this,
@@ -276,7 +278,7 @@ void TCaseAssessmentWindow::CancelRecomputeClick() {
     Q_EMIT resultsUpdated();
 }
 
-void TCaseAssessmentWindow::batchArrived(std::vector<std::optional<CaseAssessment>> results,
+void TCaseAssessmentWindow::batchArrived(std::vector<HeldResult> results,
                                          std::vector<std::uint64_t> revisions) {
     const int selected = selectedCase();
     const bool waiting = selected >= 0 && m_cases->pending(selected);
@@ -287,11 +289,8 @@ void TCaseAssessmentWindow::batchArrived(std::vector<std::optional<CaseAssessmen
         showSelectedCase();
 }
 
-void TCaseAssessmentWindow::resultsArrived(std::vector<std::optional<CaseAssessment>> results,
-                                           std::vector<std::uint64_t> revisions) {
+void TCaseAssessmentWindow::recomputationEnded() {
     showRecomputeProgress(0, 0);
-    m_cases->setResults(m_resultsArrived, results, revisions);
-    m_resultsArrived += results.size();
     showSelectedCase();
     showTriage();
     Q_EMIT resultsUpdated();

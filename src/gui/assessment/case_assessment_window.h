@@ -25,6 +25,7 @@
 #include "core/chart/case_charts.h"
 #include "core/common/expected.h"
 #include "core/report/case_report.h"
+#include "gui/assessment/held_result.h"
 #include "gui/platform/platform.h"
 
 #include <QWidget>
@@ -234,11 +235,10 @@ private:
     void planChanged();
     void caseEdited(int row);
     void highestCountChanged(int k);
-    // A batch of the recomputation on its way, then its last results.
-    void batchArrived(std::vector<std::optional<karvela::CaseAssessment>> results,
+    // A batch of the recomputation on its way, then its end.
+    void batchArrived(std::vector<karvela::HeldResult> results,
                       std::vector<std::uint64_t> revisions);
-    void resultsArrived(std::vector<std::optional<karvela::CaseAssessment>> results,
-                        std::vector<std::uint64_t> revisions);
+    void recomputationEnded();
     void showRecomputeProgress(std::size_t done, std::size_t total);
     void warn(const QString &text);
 

@@ -184,11 +184,12 @@ QVariant CasesModel::data(const QModelIndex &index, int role) const {
         return hasU ? resultText(u, IndexDecimals, m_separator) : QString();
     if (row.pending)
         return QStringLiteral("\u2026");
-    if (!row.assessed)
+    if (!row.held.assessed)
         return QString();
     if (m_plan && m_plan->primary == m_primary)
-        return row.primaryDose ? resultText(row.primaryDose->value, DoseDecimals, m_separator)
-                               : QString();
+        return row.held.primaryDose
+                   ? resultText(row.held.primaryDose->value, DoseDecimals, m_separator)
+                   : QString();
     // A primary method chosen since the results came: until they come again,
     // the row's own assessment says whether that method was among them.
     if (const auto assessed = result(index.row())) {
@@ -230,8 +231,7 @@ bool CasesModel::setData(const QModelIndex &index, const QVariant &value, int ro
     read(row);
     row.revision = m_nextRevision++;
     row.pending = false;
-    row.assessed = false;
-    row.primaryDose.reset();
+    row.held = {};
     Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     Q_EMIT caseEdited(index.row());
     Q_EMIT cellEdited();
@@ -411,26 +411,21 @@ void CasesModel::setPlan(std::shared_ptr<const AssessmentPlan> plan) {
 
 std::optional<CaseAssessment> CasesModel::result(int row) const {
     const Row &r = m_rows[static_cast<std::size_t>(row)];
-    if (!r.assessed || !m_plan || !r.reading.counts)
+    if (!r.held.assessed || !m_plan || !r.reading.counts)
         return std::nullopt;
     return assessCase(*m_plan, *r.reading.counts);
 }
 
-void CasesModel::hold(Row &row, const std::optional<CaseAssessment> &result) const {
+void CasesModel::hold(Row &row, const HeldResult &result) const {
     row.pending = false;
-    row.assessed = result && m_plan;
-    row.primaryDose.reset();
-    if (!row.assessed)
-        return;
-    if (const DoseEstimate *e = result->estimateBy(m_plan->primary))
-        row.primaryDose = e->dose;
+    // Without the plan it came from, a result could not be made again.
+    row.held = m_plan ? result : HeldResult{};
 }
 
 void CasesModel::setPending() {
     m_removedSincePending = 0;
     for (Row &row : m_rows) {
-        row.assessed = false;
-        row.primaryDose.reset();
+        row.held = {};
         row.pending = row.reading.counts.has_value();
     }
     if (!m_rows.empty())
@@ -439,8 +434,7 @@ void CasesModel::setPending() {
 
 void CasesModel::clearResults() {
     for (Row &row : m_rows) {
-        row.assessed = false;
-        row.primaryDose.reset();
+        row.held = {};
         row.pending = false;
     }
     if (!m_rows.empty())
@@ -448,12 +442,12 @@ void CasesModel::clearResults() {
 }
 
 void CasesModel::setResult(int row, std::optional<CaseAssessment> result) {
-    hold(m_rows[static_cast<std::size_t>(row)], result);
+    hold(m_rows[static_cast<std::size_t>(row)],
+         m_plan ? heldResultOf(result, m_plan->primary) : HeldResult{});
     Q_EMIT dataChanged(index(row, doseColumn()), index(row, doseColumn()));
 }
 
-void CasesModel::setResults(std::size_t first,
-                            const std::vector<std::optional<CaseAssessment>> &results,
+void CasesModel::setResults(std::size_t first, const std::vector<HeldResult> &results,
                             const std::vector<std::uint64_t> &revisions) {
     // Rows are added at the end only, and every revision is a row's own: the
     // row of a result is where it was less at most the rows removed since,

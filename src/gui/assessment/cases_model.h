@@ -11,6 +11,7 @@
 #include "core/assessment/cases_csv.h"
 #include "core/calibration/dose_point.h"
 #include "gui/assessment/cases_snapshot.h"
+#include "gui/assessment/held_result.h"
 
 #include <QAbstractTableModel>
 
@@ -93,7 +94,7 @@ public:
     void clearResults();
     void setResult(int row, std::optional<CaseAssessment> result);
     bool pending(int row) const { return m_rows[static_cast<std::size_t>(row)].pending; }
-    bool hasResult(int row) const { return m_rows[static_cast<std::size_t>(row)].assessed; }
+    bool hasResult(int row) const { return m_rows[static_cast<std::size_t>(row)].held.assessed; }
     // A row holds only its primary dose: the rest of its assessment is made
     // again from its counts and the plan when asked for, the very numbers,
     // since assessCase() depends on nothing else. A hundred thousand full
@@ -103,12 +104,12 @@ public:
     // The dose by the plan's primary method, as the triage chart shows it;
     // none without a result or an estimate by that method.
     const std::optional<Bounds> &primaryDose(int row) const {
-        return m_rows[static_cast<std::size_t>(row)].primaryDose;
+        return m_rows[static_cast<std::size_t>(row)].held.primaryDose;
     }
     // Results of a recomputation of the rows as they were at setPending(),
     // in their order from row first on, with their revisions then; rows
     // edited or added since keep theirs. One dataChanged for them all.
-    void setResults(std::size_t first, const std::vector<std::optional<CaseAssessment>> &results,
+    void setResults(std::size_t first, const std::vector<HeldResult> &results,
                     const std::vector<std::uint64_t> &revisions);
 
     void setSeparator(char separator) { m_separator = separator; }
@@ -130,11 +131,10 @@ private:
         Reading reading;
         std::uint64_t revision = 0;
         bool pending = false;
-        bool assessed = false;
-        std::optional<Bounds> primaryDose;
+        HeldResult held;
     };
 
-    void hold(Row &row, const std::optional<CaseAssessment> &result) const;
+    void hold(Row &row, const HeldResult &result) const;
 
     void read(Row &row) const;
     Row rowOf(const CaseRow &c);

@@ -49,35 +49,40 @@ bool waitUntil(const std::function<bool()> &condition) {
 }
 
 struct Arrival {
-    std::vector<std::optional<CaseAssessment>> results;
+    std::vector<HeldResult> results;
     std::vector<std::uint64_t> revisions;
-    bool last = false;
 };
 
-void record(AssessmentRunner &runner, std::vector<Arrival> &arrived) {
+struct Arrivals {
+    std::vector<Arrival> batches;
+    int finished = 0;
+    // A batch came after finished().
+    bool late = false;
+};
+
+void record(AssessmentRunner &runner, Arrivals &arrived) {
     QObject::connect(&runner, &AssessmentRunner::batchReady, &runner,
-                     [&](std::vector<std::optional<CaseAssessment>> results,
-                         std::vector<std::uint64_t> revisions) {
-                         arrived.push_back({std::move(results), std::move(revisions), false});
+                     [&](std::vector<HeldResult> results, std::vector<std::uint64_t> revisions) {
+                         arrived.late = arrived.late || arrived.finished > 0;
+                         arrived.batches.push_back({std::move(results), std::move(revisions)});
                      });
     QObject::connect(&runner, &AssessmentRunner::finished, &runner,
                      [&](std::vector<std::optional<CaseAssessment>> results,
                          std::vector<std::uint64_t> revisions) {
-                         arrived.push_back({std::move(results), std::move(revisions), true});
+                         // Its results all came in the batches.
+                         EXPECT_TRUE(results.empty());
+                         EXPECT_TRUE(revisions.empty());
+                         ++arrived.finished;
                      });
 }
 
 TEST(ResultBatches, TogetherTheyAreEveryResultOnceInOrder) {
-    // 23 cases, one row without counts, in batches of 5: four full ones, and
-    // finished() with the last 3. A run that fits one batch sends it all in
-    // finished().
+    // One row without counts; batches of 5, the last one shorter.
     struct Row {
         std::size_t cases;
-        std::size_t batch;
         std::vector<std::size_t> sizes;
     };
-    for (const Row &row : {Row{23, 5, {5, 5, 5, 5, 3}}, Row{10, 5, {5, 5}}, Row{4, 5, {4}},
-                           Row{0, 5, {0}}, Row{7, 0, {7}}}) {
+    for (const Row &row : {Row{23, {5, 5, 5, 5, 3}}, Row{10, {5, 5}}, Row{4, {4}}, Row{0, {}}}) {
         std::vector<std::optional<DosePoint>> cases;
         std::vector<std::uint64_t> revisions;
         for (std::size_t i = 0; i < row.cases; ++i) {
@@ -85,29 +90,26 @@ TEST(ResultBatches, TogetherTheyAreEveryResultOnceInOrder) {
             revisions.push_back(100 + i);
         }
         AssessmentRunner runner;
-        runner.setBatchSize(row.batch);
-        std::vector<Arrival> arrived;
+        runner.setBatchSize(5);
+        Arrivals arrived;
         record(runner, arrived);
         runner.start(plan(), cases, revisions);
         ASSERT_TRUE(waitUntil([&] { return !runner.running(); }));
+        EXPECT_EQ(arrived.finished, 1);
+        EXPECT_FALSE(arrived.late);
 
         std::vector<std::size_t> sizes;
         std::size_t at = 0;
-        for (std::size_t b = 0; b < arrived.size(); ++b) {
-            const Arrival &a = arrived[b];
-            EXPECT_EQ(a.last, b + 1 == arrived.size()) << row.cases << " cases, batch " << b;
+        for (const Arrival &a : arrived.batches) {
             ASSERT_EQ(a.results.size(), a.revisions.size());
             sizes.push_back(a.results.size());
             for (std::size_t i = 0; i < a.results.size(); ++i, ++at) {
                 ASSERT_LT(at, cases.size());
                 EXPECT_EQ(a.revisions[i], revisions[at]);
-                ASSERT_EQ(a.results[i].has_value(), cases[at].has_value()) << at;
-                if (!cases[at])
-                    continue;
-                const CaseAssessment expected = assessCase(plan(), *cases[at]);
-                ASSERT_EQ(a.results[i]->estimates.size(), expected.estimates.size());
-                for (std::size_t e = 0; e < expected.estimates.size(); ++e)
-                    EXPECT_EQ(a.results[i]->estimates[e].dose, expected.estimates[e].dose) << at;
+                const std::optional<CaseAssessment> expected =
+                    cases[at] ? std::optional(assessCase(plan(), *cases[at])) : std::nullopt;
+                EXPECT_EQ(a.results[i], heldResultOf(expected, Method::Merkle83)) << at;
+                EXPECT_EQ(a.results[i].assessed, cases[at].has_value()) << at;
             }
         }
         EXPECT_EQ(sizes, row.sizes) << row.cases << " cases";
@@ -118,7 +120,7 @@ TEST(ResultBatches, AnOvertakenRunSendsNone) {
     constexpr std::size_t Cases = 20000;
     AssessmentRunner runner;
     runner.setBatchSize(50);
-    std::vector<Arrival> arrived;
+    Arrivals arrived;
     record(runner, arrived);
     runner.start(plan(), std::vector<std::optional<DosePoint>>(Cases, countsOf(1)),
                  std::vector<std::uint64_t>(Cases, 1));
@@ -127,20 +129,19 @@ TEST(ResultBatches, AnOvertakenRunSendsNone) {
     // more may be on their way to the GUI thread now.
     runner.start(plan(), std::vector<std::optional<DosePoint>>(120, countsOf(2)),
                  std::vector<std::uint64_t>(120, 2));
-    arrived.clear();
+    arrived.batches.clear();
     ASSERT_TRUE(waitUntil([&] { return !runner.running(); }));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
 
     std::size_t results = 0;
-    for (const Arrival &a : arrived) {
+    for (const Arrival &a : arrived.batches) {
         for (const std::uint64_t revision : a.revisions)
             EXPECT_EQ(revision, 2u);
         results += a.results.size();
     }
     EXPECT_EQ(results, 120u);
-    ASSERT_FALSE(arrived.empty());
-    EXPECT_TRUE(arrived.back().last);
+    EXPECT_EQ(arrived.finished, 1);
 }
 
 std::vector<CaseRow> sixCases() {
@@ -157,9 +158,9 @@ TEST(ResultBatches, ABatchFindsItsRowsAfterRemovalsAndEdits) {
     model.setPending();
     const auto snapshot = model.snapshot();
     ASSERT_EQ(snapshot->counts.size(), 6u);
-    std::vector<std::optional<CaseAssessment>> results;
+    std::vector<HeldResult> results;
     for (const auto &counts : snapshot->counts)
-        results.emplace_back(assessCase(plan(), *counts));
+        results.push_back(heldResultOf(assessCase(plan(), *counts), Method::Merkle83));
 
     // While the run goes: case 2 is removed, case 4 (now row 2) edited and a
     // case added at the end.
@@ -207,9 +208,9 @@ TEST(ResultBatches, TheResultsOfReplacedCasesFindNoRow) {
     const auto old = model.snapshot();
     // Cases imported again before the run's results came.
     model.setCases(sixCases());
-    std::vector<std::optional<CaseAssessment>> results;
+    std::vector<HeldResult> results;
     for (const auto &counts : old->counts)
-        results.emplace_back(assessCase(plan(), *counts));
+        results.push_back(heldResultOf(assessCase(plan(), *counts), Method::Merkle83));
     model.setResults(0, results, old->revisions);
     for (int row = 0; row < model.rowCount(); ++row)
         EXPECT_FALSE(model.hasResult(row)) << row;
