@@ -152,8 +152,9 @@ double statusMegabytes(const char *key) {
 // the time until every result is in and shown, the longest the GUI thread
 // went without running its events meanwhile (a timer that should tick every
 // 10 ms), and the resident size before and after. Run it alone
-// (--benchmark_filter=CurveEdit) for a peak that is this window's.
-void BM_CurveEditOnImportedCases(benchmark::State &state) {
+// (--benchmark_filter=CurveEdit) for a peak that is this window's. The
+// window's default methods, then every method with Dolphin.
+void BM_CurveEditOnImportedCases(benchmark::State &state, bool everything) {
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<TCaseAssessmentWindow>(TCaseAssessmentWindow::CurveSource{});
@@ -164,6 +165,11 @@ void BM_CurveEditOnImportedCases(benchmark::State &state) {
                                     "0.000026601",   "-0.000016",  "0.000016059"};
         for (std::size_t i = 0; i < 6; ++i)
             window->CovarianceEdits[i]->setText(QString::fromLatin1(covariance[i]));
+        if (everything) {
+            for (QCheckBox *box : {window->NormalBox, window->ExactPoissonBox, window->Merkle95Box,
+                                   window->DeltaBox, window->PartialBox})
+                box->setChecked(true);
+        }
         window->show();
         // As an import does: the cases in the model, then every case again.
         window->cases().setCases(generatedCases(static_cast<int>(state.range(0))));
@@ -206,7 +212,12 @@ void BM_CurveEditOnImportedCases(benchmark::State &state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CurveEditOnImportedCases)
+BENCHMARK_CAPTURE(BM_CurveEditOnImportedCases, merkle_83, false)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_CurveEditOnImportedCases, all_methods_and_dolphin, true)
     ->Arg(100000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
