@@ -3,12 +3,13 @@
 
 // The recomputation of every case off the GUI thread. A hundred thousand
 // cases take seconds, and the user goes on typing meanwhile: each run works
-// on a copy of the plan and a snapshot of the counts, and carries a generation number, so
-// that a run overtaken by a newer one is dropped on arrival rather than shown.
-// An overtaken run is also told to stop: its worker looks at a flag before
-// every case and gives its copy back as soon as it sees it, and a run that
-// has not begun yet gives its copy back at once. Without that, quick edits
-// during a long run would stack up copies of every case.
+// on a copy of the plan and a snapshot of the counts, and carries a
+// generation number, so that a run overtaken by a newer one is dropped on
+// arrival rather than shown. An overtaken run is also told to stop: its
+// worker looks at a flag before every case and lets go of the snapshot as
+// soon as it sees it, and a run that has not begun yet lets go at once.
+// Without that, quick edits during a long run would stack up copies of every
+// case.
 //
 // With a batch size, the results come as they are made, a batch at a time and
 // in the order of the cases, so that the table fills while the run goes on,
