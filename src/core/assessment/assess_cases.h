@@ -21,5 +21,11 @@ namespace karvela {
 std::vector<std::optional<CaseAssessment>>
 assessCases(const AssessmentPlan &plan, const std::vector<std::optional<DosePoint>> &cases,
             const std::atomic<bool> *stop = nullptr, std::atomic<std::size_t> *done = nullptr);
+// The cases from begin up to end alone, the same way: a batch of a run that
+// hands its results on as it goes.
+std::vector<std::optional<CaseAssessment>>
+assessCases(const AssessmentPlan &plan, const std::vector<std::optional<DosePoint>> &cases,
+            std::size_t begin, std::size_t end, const std::atomic<bool> *stop = nullptr,
+            std::atomic<std::size_t> *done = nullptr);
 
 } // namespace karvela

@@ -191,11 +191,11 @@ TCaseAssessmentWindow::casesWithResults(std::optional<int> onlyRow, const QStrin
         }
         if (!reading.counts)
             continue;
-        const auto &shown = m_cases->result(row);
-        const bool ready = shown && !m_cases->pending(row);
-        if (!ready)
-            out.unassessed.push_back(out.cases.size());
-        out.cases.push_back({m_cases->id(row), *reading.counts, ready ? *shown : CaseAssessment{}});
+        // The model holds a row's dose, not its whole assessment: every case
+        // is assessed again by the work that writes it, off the GUI thread,
+        // to the same numbers as the rows shown.
+        out.unassessed.push_back(out.cases.size());
+        out.cases.push_back({m_cases->id(row), *reading.counts, CaseAssessment{}});
     }
     if (out.cases.empty()) {
         warn(QStringLiteral("There is no case to ") + action + QStringLiteral("."));

@@ -22,6 +22,9 @@
 #include <QTableWidget>
 
 #include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
 
 using namespace karvela;
 
@@ -213,20 +216,31 @@ void TCaseAssessmentWindow::showSelectedCase() {
 }
 
 void TCaseAssessmentWindow::showTriage() {
+    // A row of the chart per case: past a couple of thousand the rows are
+    // finer than the chart's pixels and its labels overlap, while building
+    // and painting a hundred thousand of them would stall the window. The
+    // chart then shows the first ones and its title says so; the report and
+    // the export still hold every case.
+    constexpr std::size_t RowsShown = 2000;
     std::vector<TriageRow> rows;
+    std::size_t assessed = 0;
     if (m_plan && !recomputing()) {
         for (int row = 0; row < m_cases->rowCount(); ++row) {
-            const auto &result = m_cases->result(row);
-            if (!result)
+            if (!m_cases->hasResult(row))
                 continue;
-            const DoseEstimate *primary = result->estimateBy(m_plan->primary);
-            rows.push_back({m_cases->label(row).toStdString(), primary ? primary->dose : Bounds{}});
+            if (++assessed > RowsShown)
+                continue;
+            rows.push_back(
+                {m_cases->label(row).toStdString(), m_cases->primaryDose(row).value_or(Bounds{})});
         }
     }
     Chart chart;
     if (rows.size() >= 2) {
         chart = triageChart(rows, m_bands, decimalSeparator());
         chart.title += ", doses by " + std::string(nameOf(m_plan->primary));
+        if (assessed > rows.size())
+            chart.title += " (the first " + std::to_string(rows.size()) + " of " +
+                           std::to_string(assessed) + " cases)";
     }
     TriageChart->setChart(chart);
 }

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 
 using namespace karvela;
 
@@ -37,6 +38,10 @@ TCaseAssessmentWindow::TCaseAssessmentWindow(CurveSource calibrationFit, QWidget
     m_cases = new CasesModel(this);
     m_cases->setSeparator(decimalSeparator());
     m_runner = new AssessmentRunner(this);
+    // Small enough that the table fills as the run goes on and a batch costs
+    // the GUI thread a few milliseconds, large enough that a hundred thousand
+    // cases make few of them.
+    m_runner->setBatchSize(2000);
     m_recentCases = new RecentFiles(QStringLiteral("assessment/cases"), this);
     m_recentCurves = new RecentFiles(QStringLiteral("curves"), this);
     buildControls();
@@ -115,7 +120,10 @@ void TCaseAssessmentWindow::connectInputs() {
     connect(m_recentCases, &RecentFiles::chosen, this, &TCaseAssessmentWindow::importCasesFrom);
     connect(m_recentCurves, &RecentFiles::chosen, this, &TCaseAssessmentWindow::openCurveFrom);
     connect(m_cases, &CasesModel::caseEdited, this, &TCaseAssessmentWindow::caseEdited);
-    connect(m_runner, &AssessmentRunner::finished, this, &TCaseAssessmentWindow::resultsArrived);
+    connect(m_runner, &AssessmentRunner::batchReady, this, &TCaseAssessmentWindow::batchArrived);
+    // Its results came in batches before.
+    connect(m_runner, &AssessmentRunner::finished, this,
+            &TCaseAssessmentWindow::recomputationEnded);
     connect(m_runner, &AssessmentRunner::progress, this,
             &TCaseAssessmentWindow::showRecomputeProgress);
     connect(CancelRecomputeButton, &QPushButton::clicked, this,
@@ -207,16 +215,12 @@ void TCaseAssessmentWindow::planChanged() {
     m_plan = std::move(*plan);
     StatusLabel->clear();
     showCurveInUse();
-    std::vector<std::optional<DosePoint>> counts;
-    std::vector<std::uint64_t> revisions;
-    counts.reserve(static_cast<std::size_t>(m_cases->rowCount()));
-    revisions.reserve(counts.capacity());
-    for (int row = 0; row < m_cases->rowCount(); ++row) {
-        counts.push_back(m_cases->reading(row).counts);
-        revisions.push_back(m_cases->revision(row));
-    }
+    // The rows' results are made again from the plan when asked for: the new
+    // plan and the rows' new state go together.
+    m_cases->setPlan(std::make_shared<const AssessmentPlan>(*m_plan));
     m_cases->setPending();
-    m_runner->start(*m_plan, std::move(counts), std::move(revisions));
+    m_resultsArrived = 0;
+    m_runner->start(*m_plan, m_cases->snapshot());
     showSelectedCase();
     showTriage();
 }
@@ -274,10 +278,19 @@ void TCaseAssessmentWindow::CancelRecomputeClick() {
     Q_EMIT resultsUpdated();
 }
 
-void TCaseAssessmentWindow::resultsArrived(std::vector<std::optional<CaseAssessment>> results,
-                                           std::vector<std::uint64_t> revisions) {
+void TCaseAssessmentWindow::batchArrived(std::vector<HeldResult> results,
+                                         std::vector<std::uint64_t> revisions) {
+    const int selected = selectedCase();
+    const bool waiting = selected >= 0 && m_cases->pending(selected);
+    m_cases->setResults(m_resultsArrived, results, revisions);
+    m_resultsArrived += results.size();
+    // The triage chart waits for the whole run; the selected case need not.
+    if (waiting && !m_cases->pending(selected))
+        showSelectedCase();
+}
+
+void TCaseAssessmentWindow::recomputationEnded() {
     showRecomputeProgress(0, 0);
-    m_cases->setResults(std::move(results), revisions);
     showSelectedCase();
     showTriage();
     Q_EMIT resultsUpdated();

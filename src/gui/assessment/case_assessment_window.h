@@ -25,13 +25,17 @@
 #include "core/chart/case_charts.h"
 #include "core/common/expected.h"
 #include "core/report/case_report.h"
+#include "gui/assessment/held_result.h"
 #include "gui/platform/platform.h"
 
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QCloseEvent;
@@ -231,8 +235,10 @@ private:
     void planChanged();
     void caseEdited(int row);
     void highestCountChanged(int k);
-    void resultsArrived(std::vector<std::optional<karvela::CaseAssessment>> results,
-                        std::vector<std::uint64_t> revisions);
+    // A batch of the recomputation on its way, then its end.
+    void batchArrived(std::vector<karvela::HeldResult> results,
+                      std::vector<std::uint64_t> revisions);
+    void recomputationEnded();
     void showRecomputeProgress(std::size_t done, std::size_t total);
     void warn(const QString &text);
 
@@ -253,8 +259,8 @@ private:
     // for in the warnings.
     struct CasesToWrite {
         std::vector<karvela::ReportCase> cases;
-        // The cases whose result is still on its way (or was cancelled):
-        // assessed by the work that writes them, off the GUI thread.
+        // The cases to assess by the work that writes them, off the GUI
+        // thread: the model keeps no whole assessment, so all of them.
         std::vector<std::size_t> unassessed;
     };
     std::optional<CasesToWrite> casesWithResults(std::optional<int> onlyRow, const QString &action);
@@ -280,4 +286,6 @@ private:
     // The user picked the primary method: it no longer follows the curve.
     bool m_primaryPicked = false;
     bool m_unsaved = false;
+    // Results of the recomputation on its way so far, in the order of its rows.
+    std::size_t m_resultsArrived = 0;
 };

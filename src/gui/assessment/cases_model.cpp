@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace karvela {
 
@@ -185,8 +184,16 @@ QVariant CasesModel::data(const QModelIndex &index, int role) const {
         return hasU ? resultText(u, IndexDecimals, m_separator) : QString();
     if (row.pending)
         return QStringLiteral("\u2026");
-    if (row.result) {
-        if (const DoseEstimate *e = row.result->estimateBy(m_primary))
+    if (!row.held.assessed)
+        return QString();
+    if (m_plan && m_plan->primary == m_primary)
+        return row.held.primaryDose
+                   ? resultText(row.held.primaryDose->value, DoseDecimals, m_separator)
+                   : QString();
+    // A primary method chosen since the results came: until they come again,
+    // the row's own assessment says whether that method was among them.
+    if (const auto assessed = result(index.row())) {
+        if (const DoseEstimate *e = assessed->estimateBy(m_primary))
             return resultText(e->dose.value, DoseDecimals, m_separator);
     }
     return QString();
@@ -220,10 +227,11 @@ bool CasesModel::setData(const QModelIndex &index, const QVariant &value, int ro
     if (cell == text)
         return true;
     cell = text;
+    m_snapshot.reset();
     read(row);
     row.revision = m_nextRevision++;
     row.pending = false;
-    row.result.reset();
+    row.held = {};
     Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     Q_EMIT caseEdited(index.row());
     Q_EMIT cellEdited();
@@ -276,6 +284,7 @@ std::optional<QString> CasesModel::setHighestCount(int k) {
         beginInsertColumns({}, FirstCountColumn + m_highestCount + 1, FirstCountColumn + k);
     }
     m_highestCount = k;
+    m_snapshot.reset();
     for (Row &row : m_rows) {
         row.counts.resize(static_cast<std::size_t>(k + 1));
         read(row);
@@ -315,6 +324,7 @@ bool CasesModel::hasContent() const {
 
 void CasesModel::setCases(const std::vector<CaseRow> &cases) {
     beginResetModel();
+    m_snapshot.reset();
     std::size_t longest = 0;
     for (const CaseRow &c : cases)
         longest = std::max(longest, c.counts.distribution.size());
@@ -328,6 +338,7 @@ void CasesModel::setCases(const std::vector<CaseRow> &cases) {
 
 void CasesModel::appendCases(const std::vector<CaseRow> &cases) {
     beginResetModel();
+    m_snapshot.reset();
     std::size_t longest = 0;
     for (const CaseRow &c : cases)
         longest = std::max(longest, c.counts.distribution.size());
@@ -349,6 +360,7 @@ void CasesModel::appendCases(const std::vector<CaseRow> &cases) {
 void CasesModel::addCase() {
     const int at = static_cast<int>(m_rows.size());
     beginInsertRows({}, at, at);
+    m_snapshot.reset();
     Row row;
     row.counts.resize(static_cast<std::size_t>(m_highestCount + 1));
     row.revision = m_nextRevision++;
@@ -360,7 +372,9 @@ void CasesModel::removeCase(int row) {
     if (row < 0 || row >= rowCount())
         return;
     beginRemoveRows({}, row, row);
+    m_snapshot.reset();
     m_rows.erase(m_rows.begin() + row);
+    ++m_removedSincePending;
     endRemoveRows();
 }
 
@@ -376,9 +390,42 @@ QString CasesModel::label(int row) const {
     return text.isEmpty() ? QStringLiteral("Row %1").arg(row + 1) : text;
 }
 
+std::shared_ptr<const CasesSnapshot> CasesModel::snapshot() const {
+    if (auto shared = m_snapshot.lock())
+        return shared;
+    auto made = std::make_shared<CasesSnapshot>();
+    made->counts.reserve(m_rows.size());
+    made->revisions.reserve(m_rows.size());
+    for (const Row &row : m_rows) {
+        made->counts.push_back(row.reading.counts);
+        made->revisions.push_back(row.revision);
+    }
+    std::shared_ptr<const CasesSnapshot> shared = std::move(made);
+    m_snapshot = shared;
+    return shared;
+}
+
+void CasesModel::setPlan(std::shared_ptr<const AssessmentPlan> plan) {
+    m_plan = std::move(plan);
+}
+
+std::optional<CaseAssessment> CasesModel::result(int row) const {
+    const Row &r = m_rows[static_cast<std::size_t>(row)];
+    if (!r.held.assessed || !m_plan || !r.reading.counts)
+        return std::nullopt;
+    return assessCase(*m_plan, *r.reading.counts);
+}
+
+void CasesModel::hold(Row &row, const HeldResult &result) const {
+    row.pending = false;
+    // Without the plan it came from, a result could not be made again.
+    row.held = m_plan ? result : HeldResult{};
+}
+
 void CasesModel::setPending() {
+    m_removedSincePending = 0;
     for (Row &row : m_rows) {
-        row.result.reset();
+        row.held = {};
         row.pending = row.reading.counts.has_value();
     }
     if (!m_rows.empty())
@@ -387,7 +434,7 @@ void CasesModel::setPending() {
 
 void CasesModel::clearResults() {
     for (Row &row : m_rows) {
-        row.result.reset();
+        row.held = {};
         row.pending = false;
     }
     if (!m_rows.empty())
@@ -395,30 +442,34 @@ void CasesModel::clearResults() {
 }
 
 void CasesModel::setResult(int row, std::optional<CaseAssessment> result) {
-    Row &r = m_rows[static_cast<std::size_t>(row)];
-    r.result = std::move(result);
-    r.pending = false;
+    hold(m_rows[static_cast<std::size_t>(row)],
+         m_plan ? heldResultOf(result, m_plan->primary) : HeldResult{});
     Q_EMIT dataChanged(index(row, doseColumn()), index(row, doseColumn()));
 }
 
-void CasesModel::setResults(std::vector<std::optional<CaseAssessment>> results,
+void CasesModel::setResults(std::size_t first, const std::vector<HeldResult> &results,
                             const std::vector<std::uint64_t> &revisions) {
-    // Rows may have been removed or added since the run began: each finds
-    // its result by its revision, and a row edited since finds none.
+    // Rows are added at the end only, and every revision is a row's own: the
+    // row of a result is where it was less at most the rows removed since,
+    // unless it was edited or removed itself, and then it finds none.
     const std::size_t n = std::min(results.size(), revisions.size());
-    std::unordered_map<std::uint64_t, std::size_t> byRevision;
-    byRevision.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        byRevision.emplace(revisions[i], i);
-    for (Row &row : m_rows) {
-        const auto found = byRevision.find(row.revision);
-        if (found == byRevision.end())
-            continue;
-        row.result = std::move(results[found->second]);
-        row.pending = false;
+    std::optional<std::size_t> lowest;
+    std::size_t highest = 0;
+    for (std::size_t i = 0; i < n && !m_rows.empty(); ++i) {
+        const std::size_t was = first + i;
+        const std::size_t top = was > m_removedSincePending ? was - m_removedSincePending : 0;
+        for (std::size_t at = std::min(was, m_rows.size() - 1) + 1; at-- > top;) {
+            if (m_rows[at].revision != revisions[i])
+                continue;
+            hold(m_rows[at], results[i]);
+            lowest = std::min(lowest.value_or(at), at);
+            highest = std::max(highest, at);
+            break;
+        }
     }
-    if (!m_rows.empty())
-        Q_EMIT dataChanged(index(0, doseColumn()), index(rowCount() - 1, doseColumn()));
+    if (lowest)
+        Q_EMIT dataChanged(index(static_cast<int>(*lowest), doseColumn()),
+                           index(static_cast<int>(highest), doseColumn()));
 }
 
 } // namespace karvela

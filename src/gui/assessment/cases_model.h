@@ -10,10 +10,13 @@
 #include "core/assessment/case_assessment.h"
 #include "core/assessment/cases_csv.h"
 #include "core/calibration/dose_point.h"
+#include "gui/assessment/cases_snapshot.h"
+#include "gui/assessment/held_result.h"
 
 #include <QAbstractTableModel>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,22 +78,38 @@ public:
     // Grows on every edit of the row: a result computed from older counts is
     // no longer the row's.
     std::uint64_t revision(int row) const { return m_rows[static_cast<std::size_t>(row)].revision; }
+    // The counts and revisions of every row as they now are: the one a run
+    // still reads while no row has changed since, else a new one.
+    std::shared_ptr<const CasesSnapshot> snapshot() const;
 
     // The results: pending (a recomputation is on its way), or the result of
     // the counts, or none. The dose column shows the primary method's dose,
     // and names the method in its heading.
     void setPrimary(Method method);
     Method primary() const { return m_primary; }
+    // The plan every result held was computed with; set before the results
+    // of a new plan arrive.
+    void setPlan(std::shared_ptr<const AssessmentPlan> plan);
     void setPending();
     void clearResults();
     void setResult(int row, std::optional<CaseAssessment> result);
     bool pending(int row) const { return m_rows[static_cast<std::size_t>(row)].pending; }
-    const std::optional<CaseAssessment> &result(int row) const {
-        return m_rows[static_cast<std::size_t>(row)].result;
+    bool hasResult(int row) const { return m_rows[static_cast<std::size_t>(row)].held.assessed; }
+    // A row holds only its primary dose: the rest of its assessment is made
+    // again from its counts and the plan when asked for, the very numbers,
+    // since assessCase() depends on nothing else. A hundred thousand full
+    // assessments, with their notes, would cost more memory than the window
+    // may take.
+    std::optional<CaseAssessment> result(int row) const;
+    // The dose by the plan's primary method, as the triage chart shows it;
+    // none without a result or an estimate by that method.
+    const std::optional<Bounds> &primaryDose(int row) const {
+        return m_rows[static_cast<std::size_t>(row)].held.primaryDose;
     }
-    // The results of all rows at once, from a recomputation of these
-    // revisions; rows edited or added since keep theirs.
-    void setResults(std::vector<std::optional<CaseAssessment>> results,
+    // Results of a recomputation of the rows as they were at setPending(),
+    // in their order from row first on, with their revisions then; rows
+    // edited or added since keep theirs. One dataChanged for them all.
+    void setResults(std::size_t first, const std::vector<HeldResult> &results,
                     const std::vector<std::uint64_t> &revisions);
 
     void setSeparator(char separator) { m_separator = separator; }
@@ -112,8 +131,10 @@ private:
         Reading reading;
         std::uint64_t revision = 0;
         bool pending = false;
-        std::optional<CaseAssessment> result;
+        HeldResult held;
     };
+
+    void hold(Row &row, const HeldResult &result) const;
 
     void read(Row &row) const;
     Row rowOf(const CaseRow &c);
@@ -126,6 +147,13 @@ private:
     std::uint64_t m_nextRevision = 1;
     char m_separator = '.';
     Method m_primary = Method::Merkle83;
+    std::shared_ptr<const AssessmentPlan> m_plan;
+    // Rows removed since setPending(): a row of the recomputation lies at
+    // most this far above where it was.
+    std::size_t m_removedSincePending = 0;
+    // Held by the runs reading it alone, so that it costs nothing once they
+    // are done; forgotten when a row's counts change or rows come or go.
+    mutable std::weak_ptr<const CasesSnapshot> m_snapshot;
 };
 
 // "Dose (Gy), merkle-83": the heading of a dose by that method, in the
