@@ -152,56 +152,85 @@ struct Stationary {
     Matrix3 hessian;
 };
 
-// EM from the start until it barely moves, then Newton's steps, halved while
-// they leave the model or lower the likelihood: EM alone creeps towards the
-// maximum linearly, and where it ends is not a stationary point to the digits
-// the covariance is read at. None when the run leaves the interior or Newton
-// does not settle.
+Vector3 asVector(const Point &p) {
+    return {p.w, p.l1, p.l2};
+}
+
+Point asPoint(const Vector3 &v) {
+    return {v[0], v[1], v[2]};
+}
+
+// Two EM steps extrapolated along their path (Varadhan and Roland's SQUAREM),
+// kept only when the likelihood still rises: on the flat ridges of barely
+// over-dispersed counts plain EM needs tens of thousands of steps. None when
+// EM itself leaves the interior.
+std::optional<Point> acceleratedEmStep(Likelihood &likelihood, const Point &p) {
+    const Point p1 = likelihood.emStep(p);
+    if (!inside(p1))
+        return std::nullopt;
+    const Point p2 = likelihood.emStep(p1);
+    if (!inside(p2))
+        return std::nullopt;
+    const Vector3 r = asVector(p1) - asVector(p);
+    const Vector3 v = asVector(p2) - asVector(p1) - r;
+    if (!(v.norm() > 0))
+        return p2;
+    const double a = std::min(-r.norm() / v.norm(), -1.0);
+    const Point jumped = asPoint(asVector(p) - 2 * a * r + a * a * v);
+    if (!inside(jumped))
+        return p2;
+    const Point settled = likelihood.emStep(jumped);
+    if (!inside(settled) || !(likelihood.value(settled) >= likelihood.value(p2)))
+        return p2;
+    return settled;
+}
+
+// Newton's steps wherever the likelihood is concave, halved while they leave
+// the model or lower the likelihood, and EM's where it is not: EM always
+// climbs but creeps to the maximum linearly, Newton's steps land on it to the
+// last digit once near. None when the run leaves the interior or does not
+// settle.
 std::optional<Stationary> climb(Likelihood &likelihood, Point p) {
-    constexpr int EmSteps = 2000;
-    for (int i = 0; i < EmSteps; ++i) {
-        const Point next = likelihood.emStep(p);
-        if (!inside(next))
-            return std::nullopt;
-        const double moved =
-            std::max({std::fabs(next.w - p.w) / p.w, std::fabs(next.l1 - p.l1) / p.l1,
-                      std::fabs(next.l2 - p.l2) / p.l2});
-        p = next;
-        if (moved < 1e-7)
-            break;
-    }
+    constexpr int Steps = 2000;
     Vector3 gradient;
     Matrix3 hessian;
-    double current = likelihood.withDerivatives(p, gradient, hessian);
-    constexpr int NewtonSteps = 100;
-    bool settled = false;
-    for (int i = 0; i < NewtonSteps && !settled; ++i) {
-        const Vector3 step = hessian.partialPivLu().solve(-gradient);
-        if (!step.allFinite())
+    for (int i = 0; i < Steps; ++i) {
+        const double current = likelihood.withDerivatives(p, gradient, hessian);
+        if (!std::isfinite(current))
             return std::nullopt;
-        // Below 1e-13 of every value the step is rounding; one more step
-        // after that lands on the maximum to the last digit.
-        settled = std::fabs(step[0]) <= 1e-13 * p.w && std::fabs(step[1]) <= 1e-13 * p.l1 &&
-                  std::fabs(step[2]) <= 1e-13 * p.l2;
-        double scale = 1;
-        bool taken = false;
-        for (int halving = 0; halving < 60 && !taken; ++halving, scale /= 2) {
-            const Point next{p.w + scale * step[0], p.l1 + scale * step[1], p.l2 + scale * step[2]};
-            if (!inside(next))
-                continue;
-            const double value = likelihood.value(next);
-            if (value >= current - 1e-12 * std::fabs(current)) {
-                p = next;
-                taken = true;
+        const Eigen::LLT<Matrix3> concave(-hessian);
+        if (concave.info() == Eigen::Success) {
+            const Vector3 step = concave.solve(gradient);
+            // Below 1e-13 of every value the step is rounding; the one taken
+            // after it lands on the maximum.
+            const bool settled = std::fabs(step[0]) <= 1e-13 * p.w &&
+                                 std::fabs(step[1]) <= 1e-13 * p.l1 &&
+                                 std::fabs(step[2]) <= 1e-13 * p.l2;
+            double scale = 1;
+            bool taken = false;
+            for (int halving = 0; halving < 30 && !taken && step.allFinite();
+                 ++halving, scale /= 2) {
+                const Point next{p.w + scale * step[0], p.l1 + scale * step[1],
+                                 p.l2 + scale * step[2]};
+                if (inside(next) &&
+                    likelihood.value(next) >= current - 1e-13 * std::fabs(current)) {
+                    p = next;
+                    taken = true;
+                }
             }
+            if (taken && settled) {
+                const double value = likelihood.withDerivatives(p, gradient, hessian);
+                return Stationary{p, value, hessian};
+            }
+            if (taken)
+                continue;
         }
-        if (!taken)
+        const std::optional<Point> next = acceleratedEmStep(likelihood, p);
+        if (!next)
             return std::nullopt;
-        current = likelihood.withDerivatives(p, gradient, hessian);
+        p = *next;
     }
-    if (!settled || !std::isfinite(current))
-        return std::nullopt;
-    return Stationary{p, current, hessian};
+    return std::nullopt;
 }
 
 // Dolphin's zero-inflated Poisson fit: lambda / (1 - e^-lambda) = X / (N - C0),

@@ -165,6 +165,19 @@ TEST(MixedPoisson, FitIsTheMaximumWithComponentOneTheHigherYield) {
     }
 }
 
+TEST(MixedPoisson, BarelyOverDispersedCountsStillReachTheirMaximum) {
+    // The likelihood is a flat ridge here, only 0.044 above one Poisson
+    // count, and plain EM from the usual starts stops far short of its top
+    // within thousands of steps. The top, by 20000 EM steps from each start
+    // in an independent computation: a small part with a yield of 1.59.
+    const auto fit = fitMixedPoisson({121, 87, 20, 6, 2});
+    ASSERT_TRUE(fit.has_value()) << fit.error();
+    EXPECT_NEAR(fit->w, 0.0217956099, 1e-9);
+    EXPECT_NEAR(fit->l1, 1.590508854, 1e-8);
+    EXPECT_NEAR(fit->l2, 0.6273116135, 1e-9);
+    EXPECT_NEAR(fit->logLikelihood, -250.23526155403, 1e-9);
+}
+
 TEST(MixedPoisson, ProtractedExposure) {
     const auto e = estimateMixedPoisson(storedExposureCurve(Protraction{6, 2}),
                                         pointFromDistribution(0, {160, 55, 19, 17, 9, 4}));
