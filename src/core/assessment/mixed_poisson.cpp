@@ -6,10 +6,8 @@
 
 #include <Eigen/Cholesky>
 #include <Eigen/Core>
-#include <Eigen/LU>
 
 #include <algorithm>
-#include <boost/math/tools/roots.hpp>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -234,8 +232,9 @@ std::optional<Stationary> climb(Likelihood &likelihood, Point p) {
 }
 
 // Dolphin's zero-inflated Poisson fit: lambda / (1 - e^-lambda) = X / (N - C0),
-// f = X / (lambda N). None when more cells are free of aberrations than no
-// mixture with a zero part can leave (f would pass 1).
+// f = X / (lambda N). None when f would pass 1: fewer cells are then free of
+// aberrations than one Poisson count leaves, and no unexposed part explains
+// that.
 struct DolphinFit {
     double lambda;
     double f;
