@@ -445,8 +445,8 @@ estimate(const ExposureCurve &curve, const DosePoint &counts, const GenomeScale 
     const double d1 = *e.dose1.value;
     const double d2 = *e.dose2.value;
     const double w = m.w;
-    const double odds = w / (1 - w) * std::exp((d1 - d2) / d0);
-    const double fraction = odds / (1 + odds);
+    // D1 >= D2, so the survival term stays within (0, 1] however high D1.
+    const double fraction = w / (w + (1 - w) * std::exp(-(d1 - d2) / d0));
     e.fractionIrradiated.value = std::clamp(fraction, 0.0, 1.0);
     if (e.dose1.upper && e.dose2.upper) {
         const long double spread = fraction * (1 - fraction);
