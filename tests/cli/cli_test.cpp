@@ -277,11 +277,15 @@ TEST_F(CommandLine, OutputThatCannotBeCreatedIsAnError) {
     EXPECT_EQ(r.err, "missing/curve.kvcurve: cannot write: No such file or directory\n");
 }
 
-TEST_F(CommandLine, FullStandardOutputIsAnError) {
-    const Outcome r = run({"fit", Barquinero.string()}, "exec >/dev/full");
+// Standard output that refuses every write: a file of the test's own folder
+// opened for reading only, so no device is written to.
+constexpr const char *UnwritableStandardOutput = ": >stdout.read-only; exec 1<stdout.read-only";
+
+TEST_F(CommandLine, UnwritableStandardOutputIsAnError) {
+    const Outcome r = run({"fit", Barquinero.string()}, UnwritableStandardOutput);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
-              "karvela-cli: cannot write the curve to standard output: No space left on device\n");
+              "karvela-cli: cannot write the curve to standard output: Bad file descriptor\n");
 }
 
 struct DataCase {
@@ -1504,9 +1508,9 @@ TEST_F(CommandLine, EstimateWritesEveryBlockAndStopsAtOneThatFails) {
 
     arguments = estimate;
     arguments.push_back("cases.csv");
-    const Outcome full = run(arguments, "exec >/dev/full");
-    EXPECT_EQ(full.status, 1);
-    EXPECT_EQ(full.err, "karvela-cli: cannot write to standard output: No space left on device\n");
+    const Outcome refused = run(arguments, UnwritableStandardOutput);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "karvela-cli: cannot write to standard output: Bad file descriptor\n");
 }
 
 } // namespace
