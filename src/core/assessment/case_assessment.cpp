@@ -154,12 +154,13 @@ CaseAssessment assessCase(const AssessmentPlan &plan, const DosePoint &counts) {
     const GenomeScale scale = plan.scaleFor(counts.cells);
     CaseAssessment result{summarizeCase(counts, scale), {}, std::nullopt, {}};
     result.estimates.reserve(plan.methods.size() + 1);
+    const double doseAtYield = plan.curve.doseAt(result.summary.yield);
     for (const Method method : plan.methods)
         result.estimates.push_back(
-            estimateWholeBody(plan.curve, counts, result.summary, scale, method));
+            estimateWholeBody(plan.curve, counts, result.summary, scale, method, doseAtYield));
     if (!result.estimateBy(plan.primary))
-        result.estimates.push_back(
-            estimateWholeBody(plan.curve, counts, result.summary, scale, plan.primary));
+        result.estimates.push_back(estimateWholeBody(plan.curve, counts, result.summary, scale,
+                                                     plan.primary, doseAtYield));
     if (plan.partial)
         result.partial = estimateDolphin(plan.curve, counts, scale, plan.d0);
     result.notes = caseNotes(plan, result);

@@ -139,13 +139,13 @@ DoseEstimate normalEstimate(const ExposureCurve &curve, const DosePoint &counts,
 }
 
 DoseEstimate exactPoissonEstimate(const ExposureCurve &curve, const DosePoint &counts,
-                                  const CaseSummary &summary, const GenomeScale &scale) {
+                                  const CaseSummary &summary, const GenomeScale &scale,
+                                  double doseAtYield) {
     DoseEstimate e;
     const CountLimits limits = keptGarwoodLimits(counts.aberrations, 0.05);
     e.yield = {countYield(limits.lower, counts, scale), summary.yield,
                countYield(limits.upper, counts, scale)};
-    e.dose = {curve.doseAt(*e.yield.lower), curve.doseAt(summary.yield),
-              curve.doseAt(*e.yield.upper)};
+    e.dose = {curve.doseAt(*e.yield.lower), doseAtYield, curve.doseAt(*e.yield.upper)};
     return e;
 }
 
@@ -174,11 +174,12 @@ double bandRadius(int fittedCount, double level) {
 }
 
 DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
-                            const CaseSummary &summary, const GenomeScale &scale, double level) {
+                            const CaseSummary &summary, const GenomeScale &scale, double level,
+                            double doseAtYield) {
     DoseEstimate e;
     if (curve.fittedCount == 0) {
         e.yield = {std::nullopt, summary.yield, std::nullopt};
-        e.dose = {std::nullopt, curve.doseAt(summary.yield), std::nullopt};
+        e.dose = {std::nullopt, doseAtYield, std::nullopt};
         e.note = std::string(NoCovarianceNote);
         return e;
     }
@@ -186,7 +187,7 @@ DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
     const double yLower = countYield(limits.lower, counts, scale);
     const double yUpper = countYield(limits.upper, counts, scale);
     e.yield = {yLower, summary.yield, yUpper};
-    const double estimate = curve.doseAt(summary.yield);
+    const double estimate = doseAtYield;
 
     const double r = bandRadius(curve.fittedCount, level);
     const auto band = [&](double dose, double sign) {
@@ -240,7 +241,7 @@ DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
 }
 
 DoseEstimate deltaEstimate(const ExposureCurve &curve, const CaseSummary &summary,
-                           const GenomeScale &scale) {
+                           const GenomeScale &scale, double doseAtYield) {
     DoseEstimate e;
     const long double y = summary.yield;
     const long double sdY = yieldStandardError(summary, scale);
@@ -258,7 +259,7 @@ DoseEstimate deltaEstimate(const ExposureCurve &curve, const CaseSummary &summar
         e.note = std::string(AtBackgroundNote);
         return e;
     }
-    const double d = curve.doseAt(summary.yield);
+    const double d = doseAtYield;
     const long double variance = curve.doseVarianceAt(summary.yield, sdY * sdY);
     // Above the background Var(y) > 0, so anything but a positive finite
     // variance is a number lost to the range, not a dose known exactly.
@@ -273,18 +274,19 @@ DoseEstimate deltaEstimate(const ExposureCurve &curve, const CaseSummary &summar
 }
 
 DoseEstimate estimateOf(const ExposureCurve &curve, const DosePoint &counts,
-                        const CaseSummary &summary, const GenomeScale &scale, Method method) {
+                        const CaseSummary &summary, const GenomeScale &scale, Method method,
+                        double doseAtYield) {
     switch (method) {
     case Method::Normal:
         return normalEstimate(curve, counts, scale);
     case Method::ExactPoisson:
-        return exactPoissonEstimate(curve, counts, summary, scale);
+        return exactPoissonEstimate(curve, counts, summary, scale, doseAtYield);
     case Method::Merkle83:
-        return merkleEstimate(curve, counts, summary, scale, 0.83);
+        return merkleEstimate(curve, counts, summary, scale, 0.83, doseAtYield);
     case Method::Merkle95:
-        return merkleEstimate(curve, counts, summary, scale, 0.95);
+        return merkleEstimate(curve, counts, summary, scale, 0.95, doseAtYield);
     case Method::Delta:
-        return deltaEstimate(curve, summary, scale);
+        return deltaEstimate(curve, summary, scale, doseAtYield);
     }
     return {};
 }
@@ -330,9 +332,17 @@ CountLimits garwoodLimits(double count, double a) {
 DoseEstimate estimateWholeBody(const ExposureCurve &curve, const DosePoint &counts,
                                const CaseSummary &summary, const GenomeScale &scale,
                                Method method) {
+    // The normal method reads its own yields off the curve.
+    const double doseAtYield = method == Method::Normal ? 0.0 : curve.doseAt(summary.yield);
+    return estimateWholeBody(curve, counts, summary, scale, method, doseAtYield);
+}
+
+DoseEstimate estimateWholeBody(const ExposureCurve &curve, const DosePoint &counts,
+                               const CaseSummary &summary, const GenomeScale &scale, Method method,
+                               double doseAtYield) {
     DoseEstimate e;
     try {
-        e = estimateOf(curve, counts, summary, scale, method);
+        e = estimateOf(curve, counts, summary, scale, method, doseAtYield);
     } catch (const std::exception &) {
         // Boost refuses quantiles and roots it cannot represent; such a case
         // has no result by this method rather than a wrong one.

@@ -80,5 +80,11 @@ CountLimits garwoodLimits(double count, double a);
 // Requires summary and scale to belong to counts (summarizeCase(counts, scale)).
 DoseEstimate estimateWholeBody(const ExposureCurve &curve, const DosePoint &counts,
                                const CaseSummary &summary, const GenomeScale &scale, Method method);
+// The same for a caller that asks for several methods of one case: doseAtYield
+// is curve.doseAt(summary.yield), which all but the normal method read, computed
+// once for them all.
+DoseEstimate estimateWholeBody(const ExposureCurve &curve, const DosePoint &counts,
+                               const CaseSummary &summary, const GenomeScale &scale, Method method,
+                               double doseAtYield);
 
 } // namespace karvela
