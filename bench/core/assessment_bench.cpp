@@ -53,12 +53,19 @@ BENCHMARK(BM_Dolphin);
 // A whole case as the command line assesses each row: merkle-83 with
 // Dolphin, and the case's notes (example 1 is over-dispersed, and its dose is
 // checked against the highest calibration dose).
-void BM_AssessCase(benchmark::State &state) {
+// The plan of a case from a fitted curve: Dolphin's estimate and the notes,
+// the curve's assay and calibrated range known.
+karvela::AssessmentPlan fittedCurvePlan() {
     karvela::AssessmentPlan plan;
     plan.curve = curve();
     plan.partial = true;
     plan.curveAssay = karvela::Assay::Dicentric;
     plan.highestCalibrationDose = 5;
+    return plan;
+}
+
+void BM_AssessCase(benchmark::State &state) {
+    const karvela::AssessmentPlan plan = fittedCurvePlan();
     std::int64_t ones = 28;
     for (auto _ : state) {
         karvela::CaseAssessment a = karvela::assessCase(plan, nextCase(ones));
@@ -73,14 +80,10 @@ BENCHMARK(BM_AssessCase);
 // ones after the first pass: BM_GarwoodLimits is what a count costs the first
 // time.
 void BM_AssessCaseAllMethods(benchmark::State &state) {
-    karvela::AssessmentPlan plan;
-    plan.curve = curve();
+    karvela::AssessmentPlan plan = fittedCurvePlan();
     plan.methods = {karvela::Method::Normal, karvela::Method::ExactPoisson,
                     karvela::Method::Merkle83, karvela::Method::Merkle95, karvela::Method::Delta};
     plan.primary = karvela::Method::Normal;
-    plan.partial = true;
-    plan.curveAssay = karvela::Assay::Dicentric;
-    plan.highestCalibrationDose = 5;
     std::int64_t ones = 28;
     for (auto _ : state) {
         karvela::CaseAssessment a = karvela::assessCase(plan, nextCase(ones));

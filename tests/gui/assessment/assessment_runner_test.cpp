@@ -3,6 +3,7 @@
 // newer one stops at once and gives its copy of the cases back, and only the
 // newest run's results arrive.
 #include "gui/assessment/assessment_runner.h"
+#include "reference_curve.h"
 
 #include "core/assessment/case_assessment.h"
 #include "core/assessment/exposure_curve.h"
@@ -20,13 +21,8 @@ namespace karvela {
 namespace {
 
 AssessmentPlan everyMethod() {
-    CalibrationCurve typed;
-    typed.coefficients = {1.28033e-3, 2.10387e-2, 6.30326e-2};
-    typed.covariance = Covariance{{{2.2222e-7, -1.5e-6, 6.0e-7},
-                                   {-1.5e-6, 2.6601e-5, -1.6e-5},
-                                   {6.0e-7, -1.6e-5, 1.6059e-5}}};
     AssessmentPlan plan;
-    plan.curve = *exposureCurve(typed, std::nullopt);
+    plan.curve = testing_curve::referenceCurve();
     plan.methods = {Method::Normal, Method::ExactPoisson, Method::Merkle83, Method::Merkle95,
                     Method::Delta};
     plan.partial = true;

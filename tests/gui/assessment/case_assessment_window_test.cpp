@@ -3,6 +3,7 @@
 // controls, the results equal to the core's, the charts, the export, and no
 // stale number shown, driven through the fake desktop.
 #include "pdf_text.h"
+#include "reference_curve.h"
 #include "scratch_files.h"
 #include "window_fixture.h"
 #include "write_failure.h"
@@ -64,15 +65,7 @@ const char *const ReferenceCoefficients[] = {"0.00128033", "0.0210387", "0.06303
 const char *const ReferenceCovariance[] = {"0.00000022222", "-0.0000015", "0.0000006",
                                            "0.000026601",   "-0.000016",  "0.000016059"};
 
-ExposureCurve referenceCurve(bool withCovariance) {
-    CalibrationCurve typed;
-    typed.coefficients = {1.28033e-3, 2.10387e-2, 6.30326e-2};
-    if (withCovariance)
-        typed.covariance = Covariance{{{2.2222e-7, -1.5e-6, 6.0e-7},
-                                       {-1.5e-6, 2.6601e-5, -1.6e-5},
-                                       {6.0e-7, -1.6e-5, 1.6059e-5}}};
-    return *exposureCurve(typed, std::nullopt);
-}
+using testing_curve::referenceCurve;
 
 const std::vector<Method> AllMethods = {Method::Normal, Method::ExactPoisson, Method::Merkle83,
                                         Method::Merkle95, Method::Delta};

@@ -5,6 +5,7 @@
 // or edited meanwhile, from a snapshot of the counts that runs share.
 #include "gui/assessment/assessment_runner.h"
 #include "gui/assessment/cases_model.h"
+#include "reference_curve.h"
 
 #include "core/assessment/case_assessment.h"
 #include "core/assessment/cases_csv.h"
@@ -23,13 +24,8 @@ namespace karvela {
 namespace {
 
 AssessmentPlan plan() {
-    CalibrationCurve typed;
-    typed.coefficients = {1.28033e-3, 2.10387e-2, 6.30326e-2};
-    typed.covariance = Covariance{{{2.2222e-7, -1.5e-6, 6.0e-7},
-                                   {-1.5e-6, 2.6601e-5, -1.6e-5},
-                                   {6.0e-7, -1.6e-5, 1.6059e-5}}};
     AssessmentPlan p;
-    p.curve = *exposureCurve(typed, std::nullopt);
+    p.curve = testing_curve::referenceCurve();
     p.methods = {Method::ExactPoisson, Method::Merkle83, Method::Delta};
     return p;
 }
