@@ -44,8 +44,7 @@ inline constexpr std::string_view MixedFieldProtractionNote =
     "protraction factor for the sum of the gamma and neutron dicentrics";
 inline constexpr std::string_view MixedFieldBackgroundNote =
     "the yield is not above the background C of the two curves: the gamma, neutron and total "
-    "doses and their lower limits are 0, and the delta method has no upper dose limit; take the "
-    "upper limit of exact-poisson or merkle on the gamma curve";
+    "doses and their lower limits are 0, and the delta method has no upper dose limit";
 
 // Why the field cannot be assessed: R not a positive finite number, or P not
 // in [0, 1). Nothing when it can.
