@@ -50,11 +50,12 @@ ExposureCurve gammaCurve() {
 }
 
 // The linear neutron curve of the reference table. Its covariance is not
-// published with it; the table's limits fix var(alpha_n) and the combination
-// of cov(C_n, alpha_n) with var(C_n) given here: along cov = -6.24e-6 -
-// 0.28·var(C_n), var(alpha_n) = 8.0981e-3 + 0.077·var(C_n), var(C_n) from 0
-// to 4e-5 moves no limit of the table by 1e-6. Where the table fixes them,
-// every limit comes within 4.7e-5 of its four decimals; 5e-5 is the rounding.
+// published with it, and the table's limits fix only two combinations of its
+// three values: for any var(C_n) from 0 to 1e-4, with cov(C_n, alpha_n) about
+// -6.24e-6 - 0.28·var(C_n) and var(alpha_n) about 8.098e-3 + 0.077·var(C_n),
+// every limit comes within 4.8e-5 of its four decimals (their rounding is
+// 5e-5), and outside that valley some limit misses. var(C_n) = 1e-6 is taken
+// here, with which no limit is 4.7e-5 off.
 ExposureCurve neutronCurve() {
     CalibrationCurve curve;
     curve.model = Model::Linear;
