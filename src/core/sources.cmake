@@ -24,6 +24,7 @@ set(karvela_core_sources
   src/core/assessment/cases_csv.cpp
   src/core/assessment/cases_csv_writer.cpp
   src/core/assessment/exposure_curve.cpp
+  src/core/assessment/mixed_field.cpp
   src/core/assessment/mixed_poisson.cpp
   src/core/assessment/partial_body.cpp
   src/core/assessment/plan_input.cpp

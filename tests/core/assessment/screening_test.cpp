@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace karvela {
@@ -86,6 +88,92 @@ TEST(Screening, TheMostCellsAgainstASmallRate) {
     // 1e-9 aberrations per cell are below C: both doses read 0.
     EXPECT_EQ(limits->doseAtDecisionThreshold, 0.0);
     EXPECT_EQ(limits->doseAtDetectionLimit, 0.0);
+}
+
+// Exact two-sided p-values (mpmath from the Poisson and binomial probabilities
+// alone), each to the digits it is known to. 2 in 1000 against 20 in 1000 is
+// far from the control, but below it: not an exposure.
+TEST(BackgroundComparison, GivesTheExactTwoSidedPValue) {
+    const struct {
+        std::int64_t y1, n1;
+        std::optional<ControlSample> control; // else the known rate
+        double rate, p, tolerance;
+        bool above, exposed;
+    } rows[] = {
+        {13, 1000, ControlSample{1, 1000}, 0, 0.0018310546875, 1e-6 * 0.0018310546875, true, true},
+        {4, 200, ControlSample{4, 1000}, 0, 0.030656, 5e-7, true, true},
+        {2, 50, ControlSample{4, 1000}, 0, 0.029920, 5e-7, true, true},
+        {2, 1000, ControlSample{20, 1000}, 0, 0.000121, 5e-7, false, false},
+        {0, 1000, ControlSample{10, 1000}, 0, 0.001953125, 1e-6 * 0.001953125, false, false},
+        {1, 1000, ControlSample{1, 1000}, 0, 1, 1e-12, false, false},
+        {3, 1000, std::nullopt, 0.001, 0.080301, 5e-7, true, false},
+        {5, 1000, std::nullopt, 0.001, 0.0036598, 5e-8, true, true},
+        {8, 1000, std::nullopt, 0.001, 1.0249e-5, 5e-10, true, true},
+        // Below a Poisson mean of 10 the upper tail adds in; 9 is as
+        // probable as the mode 10, and 0 as the mode 1 of a mean of 1.
+        {3, 1000, std::nullopt, 0.01, 0.024613664273, 1e-6 * 0.024613664273, false, false},
+        {9, 1000, std::nullopt, 0.01, 1, 1e-12, false, false},
+        {10, 1000, std::nullopt, 0.01, 1, 1e-12, false, false},
+        {0, 1000, std::nullopt, 0.001, 1, 1e-12, false, false},
+        // Without any background only the first aberration is news.
+        {0, 1000, std::nullopt, 0, 1, 0, false, false},
+        {1, 1000, std::nullopt, 0, 0, 0, true, true},
+    };
+    for (const auto &row : rows) {
+        const auto c = row.control ? compareWithBackground(row.y1, row.n1, *row.control)
+                                   : compareWithBackground(row.y1, row.n1, row.rate);
+        ASSERT_TRUE(c.has_value()) << c.error();
+        EXPECT_NEAR(c->pValue, row.p, row.tolerance) << row.y1 << " in " << row.n1;
+        EXPECT_EQ(c->aboveBackground, row.above) << row.y1 << " in " << row.n1;
+        EXPECT_EQ(c->exposed, row.exposed) << row.y1 << " in " << row.n1;
+    }
+}
+
+// The decision threshold is the largest count the comparison does not call
+// an exposure: the count one above it is one.
+TEST(BackgroundComparison, AgreesWithTheDecisionThreshold) {
+    const ExposureCurve curve = typedCurve();
+    for (const std::int64_t cells : {20, 50, 100, 200, 500, 1000, 12345}) {
+        for (const ControlSample control :
+             {ControlSample{4, 1000}, ControlSample{0, 300}, ControlSample{37, 5000}}) {
+            const auto limits = screeningLimits(curve, cells, control);
+            ASSERT_TRUE(limits.has_value()) << limits.error();
+            const std::int64_t yd = limits->decisionThreshold;
+            EXPECT_FALSE(compareWithBackground(yd, cells, control)->exposed) << cells;
+            EXPECT_TRUE(compareWithBackground(yd + 1, cells, control)->exposed) << cells;
+        }
+        for (const double rate : {0.0, 0.001, 0.0273}) {
+            const auto limits = screeningLimits(curve, cells, rate);
+            ASSERT_TRUE(limits.has_value()) << limits.error();
+            const std::int64_t yd = limits->decisionThreshold;
+            EXPECT_FALSE(compareWithBackground(yd, cells, rate)->exposed) << cells;
+            EXPECT_TRUE(compareWithBackground(yd + 1, cells, rate)->exposed) << cells;
+        }
+    }
+}
+
+// The yield is compared with the control's exactly: 3 in 3000 is the rate of
+// 1 in 1000, however a division rounds it, and (m - 1)/(m - 2) is above
+// m/(m - 1) for m = 2^53 by 2^-106, where any quotient rounds the two alike.
+TEST(BackgroundComparison, ComparesTheYieldsExactly) {
+    EXPECT_FALSE(compareWithBackground(3, 3000, ControlSample{1, 1000})->aboveBackground);
+    EXPECT_TRUE(compareWithBackground(4, 3000, ControlSample{1, 1000})->aboveBackground);
+    const std::int64_t m = MaxCount;
+    EXPECT_TRUE(compareWithBackground(m - 1, m - 2, ControlSample{m, m - 1})->aboveBackground);
+    EXPECT_FALSE(compareWithBackground(m, m - 1, ControlSample{m - 1, m - 2})->aboveBackground);
+}
+
+TEST(BackgroundComparison, RefusesWhatCannotBeTested) {
+    EXPECT_FALSE(compareWithBackground(-1, 1000, 0.001).has_value());
+    EXPECT_FALSE(compareWithBackground(1, 0, 0.001).has_value());
+    EXPECT_FALSE(compareWithBackground(1, 1000, -0.001).has_value());
+    EXPECT_FALSE(compareWithBackground(1, 1000, std::nan("")).has_value());
+    EXPECT_FALSE(compareWithBackground(1, 1000, ControlSample{3, 0}).has_value());
+    EXPECT_FALSE(compareWithBackground(1, 1000, ControlSample{-3, 1000}).has_value());
+    const auto huge = compareWithBackground(1, MaxCount, 1e6);
+    ASSERT_FALSE(huge.has_value());
+    EXPECT_EQ(huge.error(), "the comparison with the background is not defined: the counts are "
+                            "too large to be tested");
 }
 
 } // namespace
