@@ -960,7 +960,12 @@ TEST_P(AssessmentWindow, TheDoseStandsByThePrimaryMethod) {
     EXPECT_EQ(resultCell(0, TCaseAssessmentWindow::MethodColumn), QStringLiteral("Normal"));
     EXPECT_EQ(resultCell(1, TCaseAssessmentWindow::MethodColumn),
               QStringLiteral("Delta (primary)"));
-    const DoseEstimate *delta = cases().result(0)->estimateBy(Method::Delta);
+    // The model makes a row's assessment again when asked: keep it while a
+    // pointer into it is used.
+    const std::optional<CaseAssessment> assessed = cases().result(0);
+    ASSERT_TRUE(assessed.has_value());
+    const DoseEstimate *delta = assessed->estimateBy(Method::Delta);
+    ASSERT_NE(delta, nullptr);
     EXPECT_EQ(window().CurveChart->chart().title, "Calibration curve, the case by delta");
     EXPECT_EQ(window().CurveChart->chart(), [&] {
         Chart chart = curveChart(window().plan()->curve, CaseMarks{delta->yield, delta->dose},
