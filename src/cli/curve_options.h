@@ -62,14 +62,8 @@ void addAssayOptions(CLI::App &command, AssayArguments &arguments);
 
 // The counts' assay and, for translocations, K = 1/fg and the background: a
 // count typed, Sigurdson's from the age, or neither (given no background
-// option).
-struct AssayChoice {
-    Assay assay = Assay::Dicentric;
-    double fg = 1; // as typed, or 1/K of the painting
-    double k = 1;
-    std::optional<double> backgroundCount;
-    std::optional<BackgroundFactors> sigurdson;
-};
+// option). The plan's own, as the core reads it.
+using AssayChoice = PlanAssay;
 
 // A mistake on the command line is the message: an option of translocations
 // given for dicentrics, fg both typed and painted or neither, two ways to
