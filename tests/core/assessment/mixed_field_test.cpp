@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/assessment/mixed_field.h"
 
+#include "../digits_shown.h"
+#include "stored_curve.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,37 +19,10 @@
 namespace karvela {
 namespace {
 
-// |value - reference| within half a unit of the last digit the reference
-// shows: "2.7868" allows 0.00005.
-::testing::AssertionResult agreesToDigitsShown(double value, const char *reference) {
-    double expected = 0;
-    const char *end = reference + std::strlen(reference);
-    std::from_chars(reference, end, expected);
-    const char *exponent = std::strpbrk(reference, "eE");
-    const char *point = std::strchr(reference, '.');
-    const char *mantissaEnd = exponent ? exponent : end;
-    const int decimals =
-        point && point < mantissaEnd ? static_cast<int>(mantissaEnd - point - 1) : 0;
-    const int power = exponent ? std::atoi(exponent + 1) : 0;
-    const double tolerance = 0.5 * std::pow(10.0, power - decimals) * (1 + 1e-9);
-    if (std::fabs(value - expected) <= tolerance)
-        return ::testing::AssertionSuccess();
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return ::testing::AssertionFailure() << std::string(text, result.ptr) << " differs from "
-                                         << reference << " by more than " << tolerance;
-}
+using testing::agreesToDigitsShown;
 
-// The stored 60Co dicentric curve, stopped short of its maximum, with its
-// covariance as it stands.
 ExposureCurve gammaCurve() {
-    CalibrationCurve curve;
-    curve.coefficients = {0.0012803190139270176, 0.021038724328020023, 0.063032534043601901};
-    curve.covariance =
-        Covariance{{{2.2222314035235048e-07, -9.9490438104176328e-07, 4.3799444985566825e-07},
-                    {-9.9490438104176328e-07, 2.6601012699432389e-05, -1.5104938204460767e-05},
-                    {4.3799444985566825e-07, -1.5104938204460767e-05, 1.6059139496172697e-05}}};
-    return *exposureCurve(curve, std::nullopt);
+    return *exposureCurve(testing::storedDicentricCurve(), std::nullopt);
 }
 
 // The linear neutron curve of the reference table. Its covariance is not

@@ -5,6 +5,9 @@
 
 #include "core/assessment/mixed_poisson.h"
 
+#include "../digits_shown.h"
+#include "stored_curve.h"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -17,41 +20,16 @@
 namespace karvela {
 namespace {
 
-// The dicentric curve as a published tool stores it, a little short of the
-// exact maximum: the reference values were computed on it as it stands.
+using testing::agreesToDigitsShown;
+
 CalibrationCurve storedCurve() {
-    CalibrationCurve curve;
-    curve.coefficients = {0.0012803190139270176, 0.021038724328020023, 0.063032534043601901};
-    curve.covariance =
-        Covariance{{{2.2222314035235048e-07, -9.9490438104176328e-07, 4.3799444985566825e-07},
-                    {-9.9490438104176328e-07, 2.6601012699432389e-05, -1.5104938204460767e-05},
-                    {4.3799444985566825e-07, -1.5104938204460767e-05, 1.6059139496172697e-05}}};
-    return curve;
+    return testing::storedDicentricCurve();
 }
 
 ExposureCurve storedExposureCurve(std::optional<Protraction> protraction = std::nullopt) {
     const auto curve = exposureCurve(storedCurve(), protraction);
     EXPECT_TRUE(curve.has_value());
     return *curve;
-}
-
-// |value - reference| within half a unit of the last digit the reference
-// shows: "0.27715" allows 0.5e-5, "1" allows 0.5.
-::testing::AssertionResult agreesToDigitsShown(std::optional<double> value, const char *reference) {
-    if (!value)
-        return ::testing::AssertionFailure() << "absent, not " << reference;
-    double expected = 0;
-    const char *end = reference + std::strlen(reference);
-    std::from_chars(reference, end, expected);
-    const char *point = std::strchr(reference, '.');
-    const int decimals = point ? static_cast<int>(end - point - 1) : 0;
-    const double tolerance = 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9);
-    if (std::fabs(*value - expected) <= tolerance)
-        return ::testing::AssertionSuccess();
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, *value);
-    return ::testing::AssertionFailure() << std::string(text, result.ptr) << " differs from "
-                                         << reference << " by more than " << tolerance;
 }
 
 void expectBounds(const Bounds &b, const char *lower, const char *value, const char *upper,

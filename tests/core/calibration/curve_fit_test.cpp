@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/calibration/curve_fit.h"
 
+#include "../digits_shown.h"
 #include "reference_data.h"
 
 #include "core/assessment/exposure_curve.h"
@@ -20,28 +21,8 @@
 namespace karvela {
 namespace {
 
+using testing::agreesToDigitsShown;
 using testing::barquineroPoints;
-
-// |value - reference| within half a unit of the last digit the reference
-// shows: "1.28033e-3" allows 0.5e-8, "-35.712" allows 0.0005.
-::testing::AssertionResult agreesToDigitsShown(double value, const char *reference) {
-    double expected = 0;
-    const char *end = reference + std::strlen(reference);
-    std::from_chars(reference, end, expected);
-    const char *exponent = std::strpbrk(reference, "eE");
-    const char *point = std::strchr(reference, '.');
-    const char *mantissaEnd = exponent ? exponent : end;
-    const int decimals =
-        point && point < mantissaEnd ? static_cast<int>(mantissaEnd - point - 1) : 0;
-    const int power = exponent ? std::atoi(exponent + 1) : 0;
-    const double tolerance = 0.5 * std::pow(10.0, power - decimals) * (1 + 1e-9);
-    if (std::fabs(value - expected) <= tolerance)
-        return ::testing::AssertionSuccess();
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return ::testing::AssertionFailure() << std::string(text, result.ptr) << " differs from "
-                                         << reference << " by more than " << tolerance;
-}
 
 // The largest relative score of the Poisson log-likelihood over the fitted
 // coefficients: sum w (X/mu - 1)·a_j against sum w (X/mu)·|a_j|, with a =
