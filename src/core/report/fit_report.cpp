@@ -238,7 +238,7 @@ ReportDocument fitReport(const FitReportInput &in) {
                         (band ? " with its 95% confidence band (1" + std::string(1, in.separator) +
                                     "96 standard errors of the curve at each dose)"
                               : "") +
-                        ", and the yield X/N measured at each dose point."});
+                        ", and the yield X/N measured at each dose point with its 95% interval."});
     const std::string title =
         in.curve.assay == Assay::Translocation ? "Translocations per cell" : "Dicentrics per cell";
     doc.blocks.push_back(ReportChart{fitChart(in.curve, title, in.separator)});
