@@ -78,15 +78,20 @@ std::optional<std::string> beyondRangeNote(const CaseAssessment &a, double highe
     if (upper && *upper > highest)
         parts.push_back(std::string(parts.empty() ? "the whole-body" : "its") + " upper limit " +
                         doseBeyond(*upper, highest));
-    if (a.partial && *a.partial) {
-        const Bounds &partialDose = (*a.partial)->dose;
-        const bool value = partialDose.value && *partialDose.value > highest;
+    const auto beyond = [&](const Bounds &d, const char *name) {
+        const bool value = d.value && *d.value > highest;
         if (value)
-            parts.push_back("the partial-body dose " + doseBeyond(*partialDose.value, highest));
-        if (partialDose.upper && *partialDose.upper > highest)
-            parts.push_back(std::string(value ? "its" : "the partial-body") + " upper limit " +
-                            doseBeyond(*partialDose.upper, highest));
-    }
+            parts.push_back(std::string("the ") + name + " dose " + doseBeyond(*d.value, highest));
+        if (d.upper && *d.upper > highest)
+            parts.push_back((value ? std::string("its") : std::string("the ") + name) +
+                            " upper limit " + doseBeyond(*d.upper, highest));
+    };
+    if (a.partial && *a.partial)
+        beyond((*a.partial)->dose, "partial-body");
+    // The higher of the two doses; the lower one is below it, and so are its limits
+    // whenever the higher dose's are.
+    if (a.heterogeneous && *a.heterogeneous)
+        beyond((*a.heterogeneous)->dose1, "heterogeneous D1");
     if (parts.empty())
         return std::nullopt;
     return joined(parts) + (parts.size() == 1 ? " is" : " are") +
@@ -110,7 +115,7 @@ std::string concatenated(std::initializer_list<std::string_view> pieces) {
 
 std::vector<std::string> caseNotes(const AssessmentPlan &plan, const CaseAssessment &a) {
     std::vector<std::string> notes;
-    notes.reserve(4); // the most a case has
+    notes.reserve(6); // the most a case has
     if (plan.curveAssay && *plan.curveAssay != plan.assay)
         notes.push_back(
             concatenated({"a ", nameOf(*plan.curveAssay), " curve is used for ", nameOf(plan.assay),
@@ -145,6 +150,15 @@ std::vector<std::string> caseNotes(const AssessmentPlan &plan, const CaseAssessm
             notes.push_back("nothing shows a partial-body exposure (the dispersion is not known): "
                             "the whole-body estimate applies");
     }
+    if (a.heterogeneous) {
+        if (!*a.heterogeneous)
+            notes.push_back(concatenated(
+                {"no heterogeneous (mixed Poisson) estimate: ", a.heterogeneous->error()}));
+        else if ((*a.heterogeneous)->note)
+            notes.push_back(*(*a.heterogeneous)->note);
+    }
+    if (a.mixedField && a.mixedField->note)
+        notes.push_back(*a.mixedField->note);
     return notes;
 }
 
@@ -152,7 +166,8 @@ std::vector<std::string> caseNotes(const AssessmentPlan &plan, const CaseAssessm
 
 CaseAssessment assessCase(const AssessmentPlan &plan, const DosePoint &counts) {
     const GenomeScale scale = plan.scaleFor(counts.cells);
-    CaseAssessment result{summarizeCase(counts, scale), {}, std::nullopt, {}};
+    CaseAssessment result;
+    result.summary = summarizeCase(counts, scale);
     result.estimates.reserve(plan.methods.size() + 1);
     const double doseAtYield = plan.curve.doseAt(result.summary.yield);
     for (const Method method : plan.methods)
@@ -163,6 +178,11 @@ CaseAssessment assessCase(const AssessmentPlan &plan, const DosePoint &counts) {
                                                      plan.primary, doseAtYield));
     if (plan.partial)
         result.partial = estimateDolphin(plan.curve, counts, scale, plan.d0);
+    if (plan.heterogeneous)
+        result.heterogeneous = estimateMixedPoisson(plan.curve, counts, scale, plan.d0);
+    if (plan.mixedField)
+        result.mixedField = estimateMixedField(plan.curve, plan.mixedField->neutron,
+                                               plan.mixedField->field, result.summary);
     result.notes = caseNotes(plan, result);
     return result;
 }

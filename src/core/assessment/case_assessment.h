@@ -2,12 +2,16 @@
 #pragma once
 
 // One case assessed the way the user chose: the whole-body dose by each chosen
-// method and, when asked, Dolphin's partial-body estimate. The Case Assessment
+// method and, when asked, Dolphin's partial-body estimate, the heterogeneous
+// exposure by the mixed Poisson model and the doses of a mixed gamma and
+// neutron field. The Case Assessment
 // window, the reports and the command line all call this, so that they give
 // the same numbers for the same case.
 
 #include "core/assessment/case_summary.h"
 #include "core/assessment/exposure_curve.h"
+#include "core/assessment/mixed_field.h"
+#include "core/assessment/mixed_poisson.h"
 #include "core/assessment/partial_body.h"
 #include "core/assessment/screening.h"
 #include "core/assessment/translocation_scale.h"
@@ -30,7 +34,17 @@ struct AssessmentPlan {
     // it is not among methods.
     Method primary = Method::Merkle83;
     bool partial = false;
+    // The mixed Poisson model's two doses; d0 serves it as it serves Dolphin's.
+    bool heterogeneous = false;
     double d0 = DefaultD0;
+    // A mixed gamma and neutron field, curve being the gamma curve; none for a
+    // field of one kind. Only for dicentrics and an acute exposure: the plan's
+    // readers refuse it otherwise.
+    struct NeutronField {
+        ExposureCurve neutron;
+        MixedField field;
+    };
+    std::optional<NeutronField> mixedField;
     // 1/fg; 1 for dicentrics. From paintingK or genomeFactorOf, which keep it
     // within largestGenomeFactor().
     double k = 1;
@@ -61,6 +75,11 @@ struct CaseAssessment {
     std::vector<DoseEstimate> estimates;
     // None unless plan.partial; else the estimate or why there is none.
     std::optional<Expected<PartialBodyEstimate, std::string>> partial;
+    // None unless plan.heterogeneous; else the estimate or why the fit does
+    // not exist (which the notes say too).
+    std::optional<Expected<MixedPoissonEstimate, std::string>> heterogeneous;
+    // None unless plan.mixedField.
+    std::optional<MixedFieldEstimate> mixedField;
     // Plain caveats about the case as a whole, in words a report can print.
     std::vector<std::string> notes;
 
@@ -72,8 +91,10 @@ struct CaseAssessment {
 // that the curve is another assay's; that a dose lies beyond the highest
 // calibration dose, or that the calibrated range is not known; that the cells
 // are over- or under-dispersed (u beyond 1.96), which the whole-body limits do
-// not allow for; and that a partial-body estimate was made where nothing shows
-// a partial-body exposure.
+// not allow for; that a partial-body estimate was made where nothing shows
+// a partial-body exposure; why the heterogeneous estimate does not exist, or
+// why a limit of it is absent; and why a limit of the mixed field's doses is
+// absent.
 CaseAssessment assessCase(const AssessmentPlan &plan, const DosePoint &counts);
 
 // The decision threshold and detection limit for a case of so many cells

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/assessment/plan_input.h"
 
+#include "core/assessment/mixed_field.h"
 #include "core/text/decimal_text.h"
 
 #include <algorithm>
@@ -201,6 +202,54 @@ Expected<double, PlanInputError> readD0Input(const std::string &text, NumberStyl
     return *d0;
 }
 
+namespace {
+
+// The field's errors after the rest of the plan is read, so that they come
+// last, as MixedField and what follows it do in PlanField.
+void readMixedFieldInput(const MixedFieldInput &input, NumberStyle style, char separator,
+                         const std::optional<PlanCurve> &gamma, Assay assay, AssessmentPlan &plan,
+                         std::vector<PlanInputError> &errors) {
+    if (assay != Assay::Dicentric)
+        errors.push_back({PlanField::MixedField,
+                          PlanErrorKind::Refused,
+                          {},
+                          std::string(MixedFieldTranslocationNote)});
+    else if (gamma && gamma->protraction)
+        errors.push_back({PlanField::MixedField,
+                          PlanErrorKind::Refused,
+                          {},
+                          std::string(MixedFieldProtractionNote)});
+    CurveInput neutronInput = input.neutron;
+    neutronInput.time.reset();
+    const auto neutron = readCurveInput(neutronInput, style, separator);
+    if (!neutron)
+        for (PlanInputError e : neutron.error()) {
+            e.field = PlanField::NeutronCurve;
+            errors.push_back(std::move(e));
+        }
+    MixedField field;
+    const auto ratio = numberIn(PlanField::GammaNeutronRatio, input.ratio, style, separator);
+    if (!ratio)
+        errors.push_back(ratio.error());
+    else if (!(*ratio > 0))
+        errors.push_back(
+            {PlanField::GammaNeutronRatio, PlanErrorKind::NotPositive, input.ratio, {}});
+    else
+        field.gammaToNeutron = *ratio;
+    const auto p = numberIn(PlanField::PhotonFraction, input.photonFraction, style, separator);
+    if (!p)
+        errors.push_back(p.error());
+    else if (!(*p >= 0 && *p < 1))
+        errors.push_back(
+            {PlanField::PhotonFraction, PlanErrorKind::OutOfRange, input.photonFraction, {}});
+    else
+        field.beamPhotonFraction = *p;
+    if (neutron && ratio && p)
+        plan.mixedField = AssessmentPlan::NeutronField{neutron->exposure, field};
+}
+
+} // namespace
+
 Expected<PlanRead, PlanInputErrors> readPlanInput(const PlanInput &input) {
     PlanInputErrors failed;
     AssessmentPlan plan;
@@ -216,6 +265,7 @@ Expected<PlanRead, PlanInputErrors> readPlanInput(const PlanInput &input) {
     plan.methods = input.methods;
     plan.primary = input.primary.value_or(defaultPrimaryMethod(plan.curve));
     plan.partial = input.partial;
+    plan.heterogeneous = input.heterogeneous;
     if (input.d0) {
         const auto d0 = readD0Input(*input.d0, input.style, input.separator);
         if (d0)
@@ -235,6 +285,9 @@ Expected<PlanRead, PlanInputErrors> readPlanInput(const PlanInput &input) {
         failed.errors.insert(failed.errors.end(), assay.error().errors.begin(),
                              assay.error().errors.end());
     }
+    if (input.mixedField)
+        readMixedFieldInput(*input.mixedField, input.style, input.separator, failed.curve,
+                            input.assay.assay, plan, failed.errors);
     if (!failed.errors.empty())
         return failed;
     return PlanRead{std::move(plan), failed.curve->protraction};

@@ -55,16 +55,22 @@ enum class PlanField {
     Paint,
     BackgroundCount,
     Age,
+    MixedField,   // the mixed-field method as a whole: refused for the assay or exposure
+    NeutronCurve, // any field of the neutron curve; reason or text says which
+    GammaNeutronRatio,
+    PhotonFraction,
 };
 
 enum class PlanErrorKind {
     Empty,       // nothing typed
     NotANumber,  // no finite number
-    NotPositive, // D0 of 0 or below
+    NotPositive, // D0, or the ratio of the gamma to the neutron dose, of 0 or below
     Negative,    // a background count below 0
-    OutOfRange,  // fg not above 0 and up to 1; an age not in whole years up to 150
+    OutOfRange,  // fg not above 0 and up to 1; an age not in whole years up to 150; a
+                 // photon fraction not in [0, 1)
     TooSmall,    // an fg whose genome factor 1/fg is too large; reason says so
-    Refused,     // the painted chromosomes, or a curve no dose can be read off: reason says why
+    Refused,     // the painted chromosomes, a curve no dose can be read off, or a mixed
+                 // field for translocations or a protracted exposure: reason says why
 };
 
 struct PlanInputError {
@@ -145,6 +151,15 @@ Expected<PlanAssay, AssayInputErrors> readAssayInput(const AssayInput &input, Nu
 Expected<double, PlanInputError> readD0Input(const std::string &text, NumberStyle style,
                                              char separator);
 
+// A mixed gamma and neutron field: the neutron curve, R (the gamma dose over the
+// neutron dose) and the photon fraction P of the neutron curve's beam.
+struct MixedFieldInput {
+    // Acute: its time is never read.
+    CurveInput neutron;
+    std::string ratio;
+    std::string photonFraction = "0";
+};
+
 struct PlanInput {
     NumberStyle style = NumberStyle::Field;
     char separator = '.';
@@ -155,7 +170,9 @@ struct PlanInput {
     bool partial = false;
     // Read when given; DefaultD0 otherwise.
     std::optional<std::string> d0;
+    bool heterogeneous = false;
     AssayInput assay;
+    std::optional<MixedFieldInput> mixedField;
 };
 
 // Every error of the input, in the order of PlanField, with what could be read

@@ -57,10 +57,21 @@ QString planErrorText(const PlanInputError &error) {
     case PlanField::BackgroundCount:
         caption = QStringLiteral("The background count Xc");
         break;
+    case PlanField::NeutronCurve:
+        caption = QStringLiteral("The neutron curve's ") +
+                  (text.isEmpty() ? QStringLiteral("field") : QStringLiteral("value"));
+        break;
+    case PlanField::GammaNeutronRatio:
+        caption = QStringLiteral("The gamma to neutron dose ratio R");
+        break;
+    case PlanField::PhotonFraction:
+        caption = QStringLiteral("The beam's photon fraction P");
+        break;
     case PlanField::Curve:
     case PlanField::Protraction:
     case PlanField::Paint:
     case PlanField::Age:
+    case PlanField::MixedField:
         break;
     }
     switch (error.kind) {
@@ -69,6 +80,8 @@ QString planErrorText(const PlanInputError &error) {
     case PlanErrorKind::NotANumber:
         break;
     case PlanErrorKind::NotPositive:
+        if (error.field == PlanField::GammaNeutronRatio)
+            return QStringLiteral("The gamma to neutron dose ratio R must be above 0.");
         return QStringLiteral("D0 must be a positive dose.");
     case PlanErrorKind::Negative:
         return QStringLiteral("The background count Xc cannot be negative.");
@@ -76,12 +89,16 @@ QString planErrorText(const PlanInputError &error) {
         if (error.field == PlanField::Age)
             return QStringLiteral("Age: \"") + text +
                    QStringLiteral("\" is not an age in whole years.");
+        if (error.field == PlanField::PhotonFraction)
+            return QStringLiteral("The beam's photon fraction P must be at least 0 and below 1.");
         return QStringLiteral("fg must be a fraction of the genome above 0 and up to 1.");
     case PlanErrorKind::TooSmall:
         return reason + u'.';
     case PlanErrorKind::Refused:
         if (error.field == PlanField::Paint)
             return QStringLiteral("Painted chromosomes: ") + reason;
+        if (error.field == PlanField::MixedField)
+            return QStringLiteral("The mixed field: ") + reason;
         return QStringLiteral("The curve: ") + reason;
     }
     return caption + QStringLiteral(": \"") + text + QStringLiteral("\" is no number.");

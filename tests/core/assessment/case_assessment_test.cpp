@@ -139,6 +139,43 @@ TEST(CaseNotes, TextsNameTheirNumbers) {
     EXPECT_EQ(near.notes[0].rfind("the whole-body dose 5.0000", 0), 0u) << near.notes[0];
 }
 
+// The heterogeneous and mixed-field results come with the case, as the
+// methods' own functions give them, and say in the notes why one is missing.
+TEST(CaseNotes, HeterogeneousAndMixedField) {
+    AssessmentPlan plan = barquineroPlan();
+    plan.heterogeneous = true;
+    CalibrationCurve neutron;
+    neutron.coefficients = {1.6659305e-3, 0.77187898};
+    plan.mixedField =
+        AssessmentPlan::NeutronField{*exposureCurve(neutron, std::nullopt), MixedField{1.78, 0}};
+
+    const DosePoint mixture = pointFromDistribution(0, {160, 55, 19, 17, 9, 4});
+    const CaseAssessment a = assessCase(plan, mixture);
+    ASSERT_TRUE(a.heterogeneous && *a.heterogeneous);
+    const auto direct = estimateMixedPoisson(plan.curve, mixture, {}, plan.d0);
+    EXPECT_EQ((*a.heterogeneous)->dose1.value, direct->dose1.value);
+    EXPECT_EQ((*a.heterogeneous)->fractionIrradiated.upper, direct->fractionIrradiated.upper);
+    ASSERT_TRUE(a.mixedField);
+    EXPECT_EQ(
+        a.mixedField->totalDose.value,
+        estimateMixedField(plan.curve, plan.mixedField->neutron, plan.mixedField->field, a.summary)
+            .totalDose.value);
+    // Over-dispersed, and D1 = 5.66 Gy is beyond the 5 Gy of the curve.
+    ASSERT_EQ(a.notes.size(), 2u);
+    EXPECT_EQ(a.notes[0].rfind("the heterogeneous D1 dose 5.66", 0), 0u) << a.notes[0];
+
+    // Example 1's maximum is Dolphin's fit; a single dicentric is below both
+    // curves' background.
+    const CaseAssessment none = assessCase(plan, ExampleOne);
+    ASSERT_TRUE(none.heterogeneous && !*none.heterogeneous);
+    EXPECT_EQ(none.notes.back(),
+              "no heterogeneous (mixed Poisson) estimate: " + none.heterogeneous->error());
+    const CaseAssessment low = assessCase(plan, pointFromDistribution(0, {1999, 1}));
+    ASSERT_TRUE(low.mixedField && low.mixedField->note);
+    EXPECT_FALSE(low.mixedField->totalDose.upper);
+    EXPECT_EQ(low.notes.back(), *low.mixedField->note);
+}
+
 // Typed coefficients have no covariance, and Merkle's limits need one: 120 in
 // 500 cells would read 1.7096 to 1.9680 Gy, narrower than the exact Poisson
 // 95% interval 1.6575 to 2.0229 Gy.

@@ -49,6 +49,15 @@ PlanInput typed(NumberStyle style, char separator) {
     return in;
 }
 
+// A neutron curve with R = 1.78, the gamma curve made acute.
+MixedFieldInput acuteMixedField(PlanInput &in) {
+    in.curve.time.reset();
+    MixedFieldInput field;
+    field.neutron.coefficients = {"0.0016", "0.77"};
+    field.ratio = "1.78";
+    return field;
+}
+
 struct Row {
     const char *name;
     std::function<void(PlanInput &)> change;
@@ -136,6 +145,30 @@ TEST(PlanInput, EachFieldsErrorsInTheOrderOfTheFields) {
          },
          {{Field::Paint, Kind::Refused, "1,99", paintingK("1,99", Sex::Male).error()},
           {Field::BackgroundCount, Kind::Negative, "-1", ""}}},
+        {"a mixed field: its neutron curve, ratio and photon fraction",
+         [](PlanInput &in) { in.mixedField = acuteMixedField(in); },
+         {}},
+        {"a mixed field under a protraction, its neutron alpha, R and P all wrong",
+         [](PlanInput &in) {
+             in.mixedField = acuteMixedField(in);
+             in.curve.time = "3";
+             in.mixedField->neutron.coefficients[1] = "a";
+             in.mixedField->ratio = "0";
+             in.mixedField->photonFraction = "1";
+         },
+         {{Field::MixedField, Kind::Refused, "", std::string(MixedFieldProtractionNote)},
+          {Field::NeutronCurve, Kind::NotANumber, "a", ""},
+          {Field::GammaNeutronRatio, Kind::NotPositive, "0", ""},
+          {Field::PhotonFraction, Kind::OutOfRange, "1", ""}}},
+        {"a mixed field for translocations, no ratio",
+         [](PlanInput &in) {
+             in.mixedField = acuteMixedField(in);
+             in.assay.assay = Assay::Translocation;
+             in.assay.fg = "0.3";
+             in.mixedField->ratio = "";
+         },
+         {{Field::MixedField, Kind::Refused, "", std::string(MixedFieldTranslocationNote)},
+          {Field::GammaNeutronRatio, Kind::Empty, "", ""}}},
         {"dicentrics read none of the assay's fields",
          [](PlanInput &in) {
              in.assay.fg = "x";
@@ -247,6 +280,22 @@ TEST(PlanInput, WhatThePlanHolds) {
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->plan.curveAssay, Assay::Dicentric);
     EXPECT_EQ(read->plan.highestCalibrationDose, 4.0);
+
+    // The mixed field's curve and field, and the heterogeneous estimate asked.
+    EXPECT_FALSE(read->plan.mixedField);
+    in.assay = {};
+    in.curve.time.reset();
+    in.heterogeneous = true;
+    in.mixedField = MixedFieldInput{{}, "2", "0.25"};
+    in.mixedField->neutron.coefficients = {"0.0016", "0.77", "0.01"};
+    read = readPlanInput(in);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(read->plan.heterogeneous);
+    ASSERT_TRUE(read->plan.mixedField);
+    EXPECT_EQ(read->plan.mixedField->neutron.alpha, 0.77);
+    EXPECT_EQ(read->plan.mixedField->neutron.beta, 0.01);
+    EXPECT_EQ(read->plan.mixedField->field.gammaToNeutron, 2);
+    EXPECT_EQ(read->plan.mixedField->field.beamPhotonFraction, 0.25);
 }
 
 // On an error, what the window still shows: the curve its primary method
