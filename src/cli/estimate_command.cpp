@@ -8,6 +8,7 @@
 #include "cli/read_file.h"
 #include "core/assessment/case_assessment.h"
 #include "core/assessment/cases_csv.h"
+#include "core/assessment/mixed_field.h"
 #include "core/assessment/partial_body.h"
 #include "core/assessment/plan_input.h"
 #include "core/assessment/results_csv.h"
@@ -26,8 +27,10 @@ namespace karvela::cli {
 
 const char *const EstimateUsage =
     "usage: karvela-cli estimate (--curve CURVE | --coefficients C,ALPHA,BETA [--covariance V])\n"
-    "                            [--method LIST] [--partial] [--d0 GY]\n"
+    "                            [--method LIST] [--partial] [--heterogeneous] [--d0 GY]\n"
     "                            [--time HOURS [--time0 HOURS]]\n"
+    "                            [--neutron-curve CURVE --gamma-neutron-ratio R\n"
+    "                             [--neutron-photon-fraction P]]\n"
     "                            [--assay dicentric|translocation]\n"
     "                            [--fg VALUE | --paint GROUPS --sex male|female]\n"
     "                            [--background-count XC | --age YEARS [--smoker]\n"
@@ -52,6 +55,20 @@ constexpr const char *EstimateFooter =
     "report.\n"
     "--partial adds Dolphin's partial-body estimate (it needs C0..Ck columns) with\n"
     "the fraction of the body irradiated for the lymphocytes' D0 (2.7 Gy).\n"
+    "--heterogeneous adds the mixed Poisson model of two parts of the body with\n"
+    "different doses (Pujol et al. 2016; it needs C0..Ck columns): the fraction of\n"
+    "the cells w from the part with the higher dose, both yields and doses\n"
+    "(component 1 has the larger yield) and the fraction of the body irradiated\n"
+    "at D1 for D0, all with delta-method 95% limits; null, with the reason in the\n"
+    "notes, where the fit does not exist (as when its maximum is Dolphin's fit).\n"
+    "--d0 serves both estimates.\n"
+    "--neutron-curve CURVE with --gamma-neutron-ratio R (the gamma dose over the\n"
+    "neutron dose) adds the gamma, neutron and total doses of a mixed gamma and\n"
+    "neutron field, --curve being the gamma curve, with delta-method 95% limits\n"
+    "over both curves' covariances (a neutron curve without one gives the doses\n"
+    "without limits and a note); --neutron-photon-fraction P is the photon\n"
+    "fraction of the neutron curve's beam, 0 by default. For dicentrics and an\n"
+    "acute exposure only.\n"
     "\n"
     "CASES.csv has a header row naming an optional ID, then N and X (cells,\n"
     "aberrations) or C0, C1, ... Ck; comma-separated, or semicolon-separated.\n"
@@ -63,7 +80,14 @@ constexpr const char *EstimateFooter =
     "--region north-america|western-europe|central-eastern-europe|asia.\n"
     "\n"
     "Output: JSON (one object per case) or CSV (one row per case and method);\n"
-    "a value that is not defined is null in JSON and empty in CSV. Each case's\n"
+    "a value that is not defined is null in JSON and empty in CSV. In JSON the\n"
+    "estimates asked for follow \"partial_body\": \"heterogeneous\" (its yield and\n"
+    "dose each [[lower, D1 or l1, upper], [lower, D2 or l2, upper]]) and\n"
+    "\"mixed_field\" (\"gamma_dose\", \"neutron_dose\", \"total_dose\"). In CSV they\n"
+    "are the rows mixed-poisson-1 and mixed-poisson-2 (the fraction columns: w\n"
+    "and F1 for component 1, their complements 1 - w and 1 - F1 for component 2)\n"
+    "and mixed-field-gamma, mixed-field-neutron, mixed-field-total (the yield\n"
+    "columns the case's yield with its limits). Each case's\n"
     "notes (another assay's curve, a dose beyond the highest calibration dose or\n"
     "a curve whose calibrated range is not known, over- or under-dispersed cells,\n"
     "a partial-body estimate nothing calls for) are the list \"notes\" in JSON,\n"
@@ -112,10 +136,45 @@ std::optional<std::string> outputClash(const EstimateArguments &a) {
         if (!a.curve.curveFile.empty() && replacesFile(o.path, a.curve.curveFile))
             return std::string(o.option) + ": \"" + o.path + "\" is the curve file " +
                    a.curve.curveFile + "; it would replace its own input";
+        if (!a.neutronCurve.empty() && replacesFile(o.path, a.neutronCurve))
+            return std::string(o.option) + ": \"" + o.path + "\" is the neutron curve file " +
+                   a.neutronCurve + "; it would replace its own input";
     }
     if (outputs.size() == 2 && sameOutputFile(a.output, a.report))
         return "-o and --report name the same file \"" + a.report + "\"; give each its own";
     return std::nullopt;
+}
+
+// The field's options among themselves and against the assay and the
+// exposure; nothing of the neutron curve's file is read yet.
+Expected<MixedField, std::string> mixedFieldOf(const EstimateArguments &a, Assay assay) {
+    if (a.neutronCurve.empty()) {
+        if (!a.gammaNeutronRatio.empty())
+            return std::string("--gamma-neutron-ratio goes with --neutron-curve");
+        return std::string("--neutron-photon-fraction goes with --neutron-curve");
+    }
+    if (a.gammaNeutronRatio.empty())
+        return std::string("--neutron-curve needs --gamma-neutron-ratio R, the gamma dose over "
+                           "the neutron dose");
+    if (assay != Assay::Dicentric)
+        return "--neutron-curve: " + std::string(MixedFieldTranslocationNote);
+    if (!a.curve.time.empty())
+        return "--neutron-curve: " + std::string(MixedFieldProtractionNote);
+    const auto ratio = numberOption("--gamma-neutron-ratio", a.gammaNeutronRatio);
+    if (!ratio)
+        return ratio.error();
+    const std::string photons = a.neutronPhotonFraction.empty() ? "0" : a.neutronPhotonFraction;
+    const auto fraction = numberOption("--neutron-photon-fraction", photons);
+    if (!fraction)
+        return fraction.error();
+    // The ranges are the core's, asked one value at a time to name the option.
+    if (unusableMixedFieldReason({*ratio, 0}))
+        return "--gamma-neutron-ratio: \"" + a.gammaNeutronRatio +
+               "\" is not a ratio above 0 (the gamma dose over the neutron dose)";
+    if (unusableMixedFieldReason({1, *fraction}))
+        return "--neutron-photon-fraction: \"" + photons +
+               "\" is not a fraction from 0 up to, but not including, 1";
+    return MixedField{*ratio, *fraction};
 }
 
 // Usage errors carry usage = true.
@@ -140,9 +199,10 @@ Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
         }
     }
     plan.partial = a.partial;
+    plan.heterogeneous = a.heterogeneous;
     if (!a.d0.empty()) {
-        if (!a.partial)
-            return usage("--d0 goes with --partial");
+        if (!a.partial && !a.heterogeneous)
+            return usage("--d0 goes with --partial or --heterogeneous");
         const auto d0 = readD0Input(a.d0, NumberStyle::CommandLine, '.');
         if (!d0)
             return usage(optionError("--d0", d0.error()));
@@ -159,6 +219,14 @@ Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
     plan.k = assay->k;
     plan.backgroundCount = assay->backgroundCount;
     plan.sigurdson = assay->sigurdson;
+    std::optional<MixedField> field;
+    if (!a.neutronCurve.empty() || !a.gammaNeutronRatio.empty() ||
+        !a.neutronPhotonFraction.empty()) {
+        auto read = mixedFieldOf(a, plan.assay);
+        if (!read)
+            return usage(read.error());
+        field = *read;
+    }
     if (auto clash = outputClash(a))
         return usage(*clash);
     auto curve = curveOf(a.curve);
@@ -167,6 +235,15 @@ Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
     plan.curve = curve->exposure;
     plan.curveAssay = curve->assay;
     plan.highestCalibrationDose = curve->highestCalibrationDose;
+    if (field) {
+        // Read as --curve is, with the same messages naming its file.
+        CurveArguments neutron;
+        neutron.curveFile = a.neutronCurve;
+        const auto read = curveOf(neutron);
+        if (!read)
+            return read.error();
+        plan.mixedField = AssessmentPlan::NeutronField{read->exposure, *field};
+    }
     // The first method is the one whose dose stands for the case.
     if (plan.methods.empty())
         plan.methods.push_back(defaultPrimaryMethod(plan.curve));
@@ -194,8 +271,19 @@ CLI::App *addEstimateCommand(CLI::App &app, EstimateArguments &a) {
                   "by default)")
         ->type_name("LIST");
     c->add_flag("--partial", a.partial, "add Dolphin's partial-body estimate");
+    c->add_flag("--heterogeneous", a.heterogeneous,
+                "add the mixed Poisson estimate of a heterogeneous exposure");
     c->add_option("--d0", a.d0, "the lymphocytes' D0 for the irradiated fraction, 2.7 Gy")
         ->type_name("GY");
+    c->add_option("--neutron-curve", a.neutronCurve,
+                  "the neutron curve file of a mixed gamma and neutron field")
+        ->type_name("CURVE");
+    c->add_option("--gamma-neutron-ratio", a.gammaNeutronRatio,
+                  "R, the gamma dose over the neutron dose")
+        ->type_name("R");
+    c->add_option("--neutron-photon-fraction", a.neutronPhotonFraction,
+                  "P, the photon fraction of the neutron curve's beam, 0 by default")
+        ->type_name("P");
     addAssayOptions(*c, a);
     c->add_option("--format", a.format, "json (the default) or csv")->type_name("FORMAT");
     c->add_option("-o,--output", a.output, "write to FILE instead of standard output")
@@ -259,12 +347,14 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
     };
     JsonCaseWriter json(buffer);
 
+    // The partial-body and heterogeneous estimates' fraction columns.
+    const bool fractions = plan->partial || plan->heterogeneous;
     // The opening goes out with the first case or at the end, so that a file
     // refused at its header leaves nothing on the standard output either.
     bool opened = false;
     const auto open = [&] {
         if (!opened)
-            buffer += plan->csv ? resultsCsvHeader(plan->partial) : "{\"cases\":[";
+            buffer += plan->csv ? resultsCsvHeader(fractions) : "{\"cases\":[";
         opened = true;
     };
     CasesReader reader(arguments.cases);
@@ -284,10 +374,16 @@ int runEstimate(const EstimateArguments &arguments, std::FILE *out, std::FILE *e
             writeMessage(err, result->error().text());
             continue;
         }
+        // The columns are the header's: a file of totals fails at its first
+        // case, before anything has gone out.
+        if (plan->heterogeneous && (*result)->counts.distribution.empty())
+            return failed(arguments.cases +
+                          ": --heterogeneous needs the cells' distribution, the columns C0, C1, "
+                          "... Ck; this file gives only the totals N and X");
         const CaseResult estimated{&**result, assessCase(*plan, (*result)->counts)};
         open();
         if (plan->csv)
-            appendResultsCsvRows(buffer, estimated.row->id, estimated.assessment, plan->partial);
+            appendResultsCsvRows(buffer, estimated.row->id, estimated.assessment, fractions);
         else
             json.append(estimated.row->id, estimated.assessment, first);
         const auto note = [&](const std::string &text) {

@@ -21,7 +21,13 @@ struct EstimateArguments : AssayArguments {
     // one without.
     std::optional<std::string> methods;
     bool partial = false;
+    bool heterogeneous = false;
     std::string d0;
+    // A mixed gamma and neutron field: the neutron curve's file, R and P as
+    // typed; all empty for a field of one kind.
+    std::string neutronCurve;
+    std::string gammaNeutronRatio;
+    std::string neutronPhotonFraction;
     std::string format = "json";
     std::string output; // empty: standard output
     std::string report; // empty: no PDF report

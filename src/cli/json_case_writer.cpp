@@ -158,6 +158,38 @@ void JsonCaseWriter::append(const std::optional<std::string> &id, const CaseAsse
         }
         literal("}");
     }
+    // Only when asked, so that a run without them writes what it always has.
+    if (r.heterogeneous) {
+        literal(",\"heterogeneous\":");
+        if (!*r.heterogeneous) {
+            literal("null"); // why is among the notes
+        } else {
+            const MixedPoissonEstimate &h = **r.heterogeneous;
+            literal("{\"method\":\"mixed-poisson\",\"fraction_of_cells\":");
+            number(h.fractionOfCells);
+            literal(",\"yield\":[");
+            triple(h.yield1);
+            literal(",");
+            triple(h.yield2);
+            literal("],\"dose\":[");
+            triple(h.dose1);
+            literal(",");
+            triple(h.dose2);
+            literal("],\"fraction_irradiated\":");
+            triple(h.fractionIrradiated);
+            literal("}");
+        }
+    }
+    if (r.mixedField) {
+        const MixedFieldEstimate &m = *r.mixedField;
+        literal(",\"mixed_field\":{\"gamma_dose\":");
+        triple(m.gammaDose);
+        literal(",\"neutron_dose\":");
+        triple(m.neutronDose);
+        literal(",\"total_dose\":");
+        triple(m.totalDose);
+        literal("}");
+    }
     literal(",\"notes\":");
     strings(r.notes);
     if (m_leftOut) {

@@ -9,12 +9,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace karvela::cli {
 
 const char *const LimitsUsage =
     "usage: karvela-cli limits (--curve CURVE | --coefficients C,ALPHA,BETA [--covariance V])\n"
     "                          --cells N1 [--background-rate MU0 | --control Y0/N0]\n"
+    "                          [--count Y1]\n"
     "                          [--time HOURS [--time0 HOURS]]\n"
     "                          [--assay dicentric|translocation]\n"
     "                          [--fg VALUE | --paint GROUPS --sex male|female]\n"
@@ -30,6 +34,16 @@ constexpr const char *LimitsFooter =
     "limit (an exposure giving this count on average is missed in 10% of\n"
     "samples) and the doses of the yields (threshold + 1)/N1 and limit/N1.\n"
     "Dicentrics need --background-rate or --control.\n"
+    "\n"
+    "--count Y1 tests Y1 aberrations seen in the N1 cells against the background\n"
+    "by the same test as the threshold: against --control the exact conditional\n"
+    "binomial test (p = N1/(N1 + N0) given Y1 + Y0), against --background-rate the\n"
+    "exact Poisson test of mean MU0 x N1, both two-sided by minimum likelihood (the\n"
+    "outcomes no more probable than Y1 add up to p). The JSON adds \"test\":\n"
+    "{\"count\": Y1, \"p_value\": p, \"exposed\": true or false}, exposed when p < 0.05\n"
+    "and Y1/N1 is above the background, which is when Y1 is above the decision\n"
+    "threshold. Painted translocation counts are tested against their background\n"
+    "count XC, as the threshold is.\n"
     "\n"
     "With --assay translocation the counts are painted ones, tested against the\n"
     "background count XC expected in the N1 cells: typed with --background-count,\n"
@@ -52,6 +66,9 @@ CLI::App *addLimitsCommand(CLI::App &app, LimitsArguments &a) {
     c->add_option("--background-rate", a.backgroundRate, "aberrations per cell without exposure")
         ->type_name("MU0");
     c->add_option("--control", a.control, "Y0 aberrations in N0 control cells")->type_name("Y0/N0");
+    c->add_option("--count", a.count,
+                  "test Y1 aberrations seen in the N1 cells against the background")
+        ->type_name("Y1");
     addAssayOptions(*c, a);
     return c;
 }
@@ -64,6 +81,13 @@ int runLimits(const LimitsArguments &a, std::FILE *out, std::FILE *err, std::str
     const auto cells = countOption("--cells", a.cells);
     if (!cells)
         return refuse(cells.error());
+    std::optional<std::int64_t> count;
+    if (!a.count.empty()) {
+        const auto read = countOption("--count", a.count);
+        if (!read)
+            return refuse(read.error());
+        count = *read;
+    }
     const auto assay = assayOf(a);
     if (!assay)
         return refuse(assay.error());
@@ -109,9 +133,19 @@ int runLimits(const LimitsArguments &a, std::FILE *out, std::FILE *err, std::str
     // cells, against which the painted counts are tested and taken off.
     GenomeScale scale;
     Expected<ScreeningLimits, std::string> limits = std::string();
+    // The count is tested against the very background the threshold is.
+    std::optional<Expected<BackgroundComparison, std::string>> test;
+    const auto compare = [&](const auto &background) {
+        if (count)
+            test = compareWithBackground(*count, *cells, background);
+    };
     if (!translocation) {
         limits = rate ? screeningLimits(curve->exposure, *cells, *rate)
                       : screeningLimits(curve->exposure, *cells, *control);
+        if (rate)
+            compare(*rate);
+        else
+            compare(*control);
     } else if (expected) {
         AssessmentPlan plan;
         plan.curve = curve->exposure;
@@ -121,6 +155,10 @@ int runLimits(const LimitsArguments &a, std::FILE *out, std::FILE *err, std::str
         plan.sigurdson = assay->sigurdson;
         scale = plan.scaleFor(*cells);
         limits = caseScreening(plan, *cells);
+        // As caseScreening tests the painted counts: XC spread over the cells.
+        if (*cells > 0)
+            compare(static_cast<double>(static_cast<long double>(scale.backgroundCount) /
+                                        static_cast<long double>(*cells)));
     } else {
         const long double n1 = static_cast<long double>(*cells);
         scale.k = assay->k;
@@ -131,9 +169,17 @@ int runLimits(const LimitsArguments &a, std::FILE *out, std::FILE *err, std::str
                        static_cast<long double>(std::max<std::int64_t>(control->cells, 1)));
         limits = rate ? screeningLimits(curve->exposure, *cells, *rate, scale)
                       : screeningLimits(curve->exposure, *cells, *control, scale);
+        if (rate)
+            compare(*rate);
+        else
+            compare(*control);
     }
     if (!limits) {
         writeMessage(err, "karvela-cli: " + limits.error());
+        return 1;
+    }
+    if (test && !*test) {
+        writeMessage(err, "karvela-cli: --count: " + test->error());
         return 1;
     }
     bool leftOut = false;
@@ -151,6 +197,13 @@ int runLimits(const LimitsArguments &a, std::FILE *out, std::FILE *err, std::str
     if (translocation) {
         json["fg"] = number(assay->fg);
         json["background_count"] = number(scale.backgroundCount);
+    }
+    if (test) {
+        nlohmann::ordered_json t;
+        t["count"] = *count;
+        t["p_value"] = number((*test)->pValue);
+        t["exposed"] = (*test)->exposed;
+        json["test"] = std::move(t);
     }
     if (leftOut)
         json["note"] = "a value that is not a finite number (too large to compute) is left out as "

@@ -2,7 +2,8 @@
 #pragma once
 
 // karvela-cli limits: the decision threshold and the detection limit of a
-// screening, as counts and as doses.
+// screening, as counts and as doses, and whether a count seen shows an
+// exposure.
 
 #include "cli/curve_options.h"
 
@@ -18,6 +19,7 @@ struct LimitsArguments : AssayArguments {
     std::string cells;
     std::string backgroundRate;
     std::string control; // Y0/N0
+    std::string count;   // Y1, tested against the background; empty: none
 };
 
 extern const char *const LimitsUsage;

@@ -434,8 +434,10 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
 
 const std::string EstimateUsage =
     "usage: karvela-cli estimate (--curve CURVE | --coefficients C,ALPHA,BETA [--covariance V])\n"
-    "                            [--method LIST] [--partial] [--d0 GY]\n"
+    "                            [--method LIST] [--partial] [--heterogeneous] [--d0 GY]\n"
     "                            [--time HOURS [--time0 HOURS]]\n"
+    "                            [--neutron-curve CURVE --gamma-neutron-ratio R\n"
+    "                             [--neutron-photon-fraction P]]\n"
     "                            [--assay dicentric|translocation]\n"
     "                            [--fg VALUE | --paint GROUPS --sex male|female]\n"
     "                            [--background-count XC | --age YEARS [--smoker]\n"
@@ -447,6 +449,7 @@ const std::string EstimateUsage =
 const std::string LimitsUsage =
     "usage: karvela-cli limits (--curve CURVE | --coefficients C,ALPHA,BETA [--covariance V])\n"
     "                          --cells N1 [--background-rate MU0 | --control Y0/N0]\n"
+    "                          [--count Y1]\n"
     "                          [--time HOURS [--time0 HOURS]]\n"
     "                          [--assay dicentric|translocation]\n"
     "                          [--fg VALUE | --paint GROUPS --sex male|female]\n"
@@ -928,7 +931,7 @@ const AssessmentUsageCase kAssessmentUsageCases[] = {
      "--time0 goes with --time"},
     {"d0_without_partial",
      {"estimate", "--coefficients", "0,1,1", "--d0", "3", "c.csv"},
-     "--d0 goes with --partial"},
+     "--d0 goes with --partial or --heterogeneous"},
     {"fg_for_dicentrics",
      {"estimate", "--coefficients", "0,1,1", "--fg", "0.3", "c.csv"},
      "--fg goes with --assay translocation"},

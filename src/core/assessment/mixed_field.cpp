@@ -141,6 +141,10 @@ MixedFieldEstimate estimateMixedField(const ExposureCurve &gamma, const Exposure
     e.gammaDose.value = static_cast<double>(dg);
     e.neutronDose.value = static_cast<double>(dn);
     e.totalDose.value = static_cast<double>(total);
+    if (neutron.fittedCount == 0) {
+        e.note = std::string(MixedFieldNeutronCovarianceNote);
+        return e;
+    }
     // Above the background Var(y) > 0, so anything but a positive finite
     // variance is a number lost to the range, not a dose known exactly.
     if (!std::isfinite(variance) || !(variance > 0)) {

@@ -42,6 +42,13 @@ inline constexpr std::string_view MixedFieldTranslocationNote =
 inline constexpr std::string_view MixedFieldProtractionNote =
     "the mixed gamma and neutron field method is for an acute exposure only: it has no "
     "protraction factor for the sum of the gamma and neutron dicentrics";
+// Limits from the gamma curve and the yield alone would leave out the neutron
+// curve's uncertainty, which is most of it: they would pass for 95% limits
+// and be far too narrow.
+inline constexpr std::string_view MixedFieldNeutronCovarianceNote =
+    "the neutron curve has no covariance, and the limits of the mixed field's doses need it: "
+    "the gamma, neutron and total doses are given without limits; give a neutron curve fitted "
+    "with its covariance";
 inline constexpr std::string_view MixedFieldBackgroundNote =
     "the yield is not above the background C of the two curves: the gamma, neutron and total "
     "doses and their lower limits are 0, and the delta method has no upper dose limit";
@@ -79,7 +86,8 @@ struct MixedFieldEstimate {
 
 // The doses of a case (summarizeCase(counts) of dicentric counts) in the
 // field. A field unusableMixedFieldReason refuses, or a curve with a
-// protraction factor, gives no doses and the reason as the note.
+// protraction factor, gives no doses and the reason as the note. A neutron
+// curve without a covariance gives the doses without limits, and says so.
 MixedFieldEstimate estimateMixedField(const ExposureCurve &gamma, const ExposureCurve &neutron,
                                       const MixedField &field, const CaseSummary &summary);
 

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace karvela {
 
@@ -185,17 +187,17 @@ std::string csvField(std::string_view text) {
     return out;
 }
 
-std::string resultsCsvHeader(bool partial) {
+std::string resultsCsvHeader(bool fractions) {
     std::string out = "id,cells,aberrations,case_yield,dispersion_index,u,method,yield_lower,yield,"
                       "yield_upper,dose_lower,dose,dose_upper";
-    if (partial)
+    if (fractions)
         out += ",fraction_of_cells,fraction_irradiated_lower,fraction_irradiated,"
                "fraction_irradiated_upper";
     return out + ",notes\n";
 }
 
 void appendResultsCsvRows(std::string &out, const std::optional<std::string> &id,
-                          const CaseAssessment &r, bool partial) {
+                          const CaseAssessment &r, bool fractions) {
     const CaseSummary &s = r.summary;
     NumberTexts numbers;
     RowNotes notes(r.notes);
@@ -227,7 +229,7 @@ void appendResultsCsvRows(std::string &out, const std::optional<std::string> &id
         numbers.appendBounds(out, e.yield);
         out += ',';
         numbers.appendBounds(out, e.dose);
-        if (partial)
+        if (fractions)
             out += ",,,,";
         notes.append(out, e.note ? &*e.note : nullptr);
     }
@@ -249,14 +251,65 @@ void appendResultsCsvRows(std::string &out, const std::optional<std::string> &id
             notes.append(out, &r.partial->error());
         }
     }
+    if (r.heterogeneous) {
+        // Where the fit does not exist both rows are empty: the case's notes
+        // say why.
+        const MixedPoissonEstimate *h = *r.heterogeneous ? &**r.heterogeneous : nullptr;
+        for (int component = 1; component <= 2; ++component) {
+            lead();
+            out += component == 1 ? "mixed-poisson-1," : "mixed-poisson-2,";
+            if (!h) {
+                out += fractions ? ",,,,,,,,," : ",,,,,";
+            } else {
+                numbers.appendBounds(out, component == 1 ? h->yield1 : h->yield2);
+                out += ',';
+                numbers.appendBounds(out, component == 1 ? h->dose1 : h->dose2);
+                if (fractions) {
+                    out += ',';
+                    const Bounds &f = h->fractionIrradiated;
+                    if (component == 1) {
+                        numbers.append(out, h->fractionOfCells);
+                        out += ',';
+                        numbers.appendBounds(out, f);
+                    } else {
+                        const auto complement = [](const std::optional<double> &v) {
+                            return v ? std::optional<double>(1 - *v) : std::nullopt;
+                        };
+                        numbers.append(out, 1 - h->fractionOfCells);
+                        out += ',';
+                        numbers.appendBounds(
+                            out, {complement(f.upper), complement(f.value), complement(f.lower)});
+                    }
+                }
+            }
+            notes.append(out, nullptr);
+        }
+    }
+    if (r.mixedField) {
+        const MixedFieldEstimate &m = *r.mixedField;
+        const std::pair<const char *, const Bounds *> doses[] = {
+            {"mixed-field-gamma,", &m.gammaDose},
+            {"mixed-field-neutron,", &m.neutronDose},
+            {"mixed-field-total,", &m.totalDose}};
+        for (const auto &[name, dose] : doses) {
+            lead();
+            out += name;
+            numbers.appendBounds(out, m.yield);
+            out += ',';
+            numbers.appendBounds(out, *dose);
+            if (fractions)
+                out += ",,,,";
+            notes.append(out, nullptr);
+        }
+    }
     if (firstRow)
         out.resize(leadStart); // a case with no row at all writes nothing
 }
 
 std::string resultsCsvRows(const std::optional<std::string> &id, const CaseAssessment &r,
-                           bool partial) {
+                           bool fractions) {
     std::string out;
-    appendResultsCsvRows(out, id, r, partial);
+    appendResultsCsvRows(out, id, r, fractions);
     return out;
 }
 
@@ -269,6 +322,16 @@ bool leavesOutNumbers(const CaseAssessment &r) {
         const PartialBodyEstimate &p = **r.partial;
         all = all && finite(p.yield) && finite(p.dose) && std::isfinite(p.fractionOfCells) &&
               finite(p.fractionIrradiated);
+    }
+    if (r.heterogeneous && *r.heterogeneous) {
+        const MixedPoissonEstimate &h = **r.heterogeneous;
+        all = all && std::isfinite(h.fractionOfCells) && finite(h.yield1) && finite(h.yield2) &&
+              finite(h.dose1) && finite(h.dose2) && finite(h.fractionIrradiated);
+    }
+    if (r.mixedField) {
+        const MixedFieldEstimate &m = *r.mixedField;
+        all = all && finite(m.yield) && finite(m.gammaDose) && finite(m.neutronDose) &&
+              finite(m.totalDose);
     }
     return !all;
 }

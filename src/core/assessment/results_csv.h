@@ -2,7 +2,11 @@
 #pragma once
 
 // The results as CSV: one row per case and method, and with the partial-body
-// estimate one more "dolphin" row per case. A value that is not defined, or
+// estimate one more "dolphin" row per case; with the heterogeneous estimate
+// the rows "mixed-poisson-1" and "mixed-poisson-2" of its two components, and
+// with a mixed gamma and neutron field "mixed-field-gamma",
+// "mixed-field-neutron" and "mixed-field-total", whose yields are the case's
+// with its limits. A value that is not defined, or
 // not a finite number, is an empty field. The case's own yield is case_yield,
 // the method's yield and its limits yield_lower, yield, yield_upper; the last
 // column, notes, holds the case's notes and then the row's own (the method's
@@ -17,14 +21,16 @@
 
 namespace karvela {
 
-std::string resultsCsvHeader(bool partial);
-// The rows of one case; partial says whether the header has the partial-body
-// columns.
+// fractions: the columns fraction_of_cells and fraction_irradiated (lower,
+// value, upper), for the partial-body or the heterogeneous estimate. The
+// second component's row has the complements of the first's, 1 - w and 1 - F1.
+std::string resultsCsvHeader(bool fractions);
+// The rows of one case; fractions says whether the header has those columns.
 std::string resultsCsvRows(const std::optional<std::string> &id, const CaseAssessment &result,
-                           bool partial);
+                           bool fractions);
 // The same rows appended to out: a writer of many cases reuses one buffer.
 void appendResultsCsvRows(std::string &out, const std::optional<std::string> &id,
-                          const CaseAssessment &result, bool partial);
+                          const CaseAssessment &result, bool fractions);
 // Some number of the case is not finite and its field is left empty.
 bool leavesOutNumbers(const CaseAssessment &result);
 

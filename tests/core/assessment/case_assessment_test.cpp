@@ -145,7 +145,10 @@ TEST(CaseNotes, HeterogeneousAndMixedField) {
     AssessmentPlan plan = barquineroPlan();
     plan.heterogeneous = true;
     CalibrationCurve neutron;
-    neutron.coefficients = {1.6659305e-3, 0.77187898};
+    neutron.model = Model::Linear;
+    neutron.coefficients = {1.6659305e-3, 0.77187898, 0};
+    neutron.covariance =
+        Covariance{{{1e-6, -6.5181e-6, 0}, {-6.5181e-6, 8.09816e-3, 0}, {0, 0, 0}}};
     plan.mixedField =
         AssessmentPlan::NeutronField{*exposureCurve(neutron, std::nullopt), MixedField{1.78, 0}};
 

@@ -135,6 +135,27 @@ TEST(MixedField, AtOrBelowTheBackgroundHasNoUpperLimits) {
     EXPECT_NE(none.note->find("no aberration was seen"), std::string::npos);
 }
 
+// A neutron curve without its covariance (typed, or stored without one): the
+// doses are those of the curve with it, and their limits are absent rather
+// than the far narrower ones of the gamma curve and the yield alone.
+TEST(MixedField, NeutronCurveWithoutCovarianceHasNoLimits) {
+    ExposureCurve bare = neutronCurve();
+    bare.covariance = {};
+    bare.fittedCount = 0;
+    const CaseSummary summary = summarizeCase(pointFromDistribution(0, {9, 24, 8, 15, 6}));
+    const MixedFieldEstimate with =
+        estimateMixedField(gammaCurve(), neutronCurve(), Field, summary);
+    const MixedFieldEstimate without = estimateMixedField(gammaCurve(), bare, Field, summary);
+    EXPECT_EQ(without.note, std::string(MixedFieldNeutronCovarianceNote));
+    EXPECT_EQ(without.yield, with.yield);
+    for (const auto &[a, b] : {std::pair{without.gammaDose, with.gammaDose},
+                               std::pair{without.neutronDose, with.neutronDose},
+                               std::pair{without.totalDose, with.totalDose}}) {
+        EXPECT_EQ(a, (Bounds{std::nullopt, b.value, std::nullopt}));
+        EXPECT_TRUE(b.lower && b.upper);
+    }
+}
+
 // A linear neutron curve measured with photons in its beam: the photons'
 // beta has nothing to come out of, so beta_n' would be negative and is held
 // at 0; alpha_n' keeps the gamma share out. A linear-quadratic neutron curve
