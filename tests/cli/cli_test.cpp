@@ -3,7 +3,11 @@
 // karvela-cli as a user runs it: the real executable in a scratch folder, its
 // exit status, standard output and standard error, and the files it leaves.
 
+#include "../core/assessment/stored_curve.h"
+#include "../core/digits_shown.h"
 #include "core/actions/dicentric_action.h"
+#include "core/assessment/mixed_field.h"
+#include "core/assessment/mixed_poisson.h"
 #include "core/assessment/partial_body.h"
 #include "core/assessment/screening.h"
 #include "core/assessment/translocation_scale.h"
@@ -16,12 +20,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <poll.h>
 #include <spawn.h>
@@ -40,6 +46,7 @@ namespace karvela {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::agreesToDigitsShown;
 
 const std::string Cli = KARVELA_CLI;
 const fs::path Barquinero = fs::path(KARVELA_SOURCE_DIR) / "examples/barquinero-1995-co60.csv";
@@ -1514,6 +1521,648 @@ TEST_F(CommandLine, EstimateWritesEveryBlockAndStopsAtOneThatFails) {
     const Outcome refused = run(arguments, UnwritableStandardOutput);
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "karvela-cli: cannot write to standard output: Bad file descriptor\n");
+}
+
+// --- heterogeneous exposures, mixed fields and the count against the background ------
+
+// A triple of the JSON against the digits a reference shows: "null" must be
+// null, nullptr is a part the reference does not give.
+void expectTriple(const nlohmann::json &triple, const std::array<const char *, 3> &reference,
+                  const std::string &what) {
+    ASSERT_TRUE(triple.is_array() && triple.size() == 3) << what << ": " << triple;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const char *r = reference[i];
+        if (!r)
+            continue;
+        if (std::string(r) == "null")
+            EXPECT_TRUE(triple[i].is_null()) << what << " [" << i << "]: " << triple[i];
+        else if (!triple[i].is_number())
+            ADD_FAILURE() << what << " [" << i << "] is " << triple[i] << ", not " << r;
+        else
+            EXPECT_TRUE(agreesToDigitsShown(triple[i].get<double>(), r))
+                << what << " [" << i << "]";
+    }
+}
+
+std::vector<std::optional<double>> optionalsOf(const nlohmann::json &triple) {
+    std::vector<std::optional<double>> out;
+    for (const auto &v : triple)
+        out.push_back(v.is_null() ? std::nullopt : std::optional<double>(v.get<double>()));
+    return out;
+}
+
+std::vector<std::optional<double>> optionalsOf(const Bounds &b) {
+    return {b.lower, b.value, b.upper};
+}
+
+// The linear neutron curve of the mixed-field reference table, with the
+// covariance that reproduces its limits (its derivation is with the core's
+// tests); without it, the curve as published.
+CalibrationCurve referenceNeutronCurve(bool withCovariance = true) {
+    CalibrationCurve curve;
+    curve.model = Model::Linear;
+    curve.coefficients = {1.6659305e-3, 0.77187898, 0};
+    curve.fitted = {true, true, false};
+    if (withCovariance)
+        curve.covariance =
+            Covariance{{{1e-6, -6.5181e-6, 0}, {-6.5181e-6, 8.09816e-3, 0}, {0, 0, 0}}};
+    return curve;
+}
+
+std::string casesOf(const std::vector<std::int64_t> &cells) {
+    std::string header = "ID";
+    std::string row = "case";
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        header += ",C" + std::to_string(k);
+        row += "," + std::to_string(cells[k]);
+    }
+    return header + "\n" + row + "\n";
+}
+
+// The stored dicentric curve the references were computed on, as gamma.kvcurve,
+// and the reference neutron curve as neutron.kvcurve.
+class Mixed : public CommandLine {
+protected:
+    void SetUp() override {
+        CommandLine::SetUp();
+        write("gamma.kvcurve", writeCurveJson(testing::storedDicentricCurve()));
+        write("neutron.kvcurve", writeCurveJson(referenceNeutronCurve()));
+    }
+
+    // The first case of estimate --curve gamma.kvcurve with these arguments.
+    nlohmann::json firstCase(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {"estimate", "--curve", "gamma.kvcurve"});
+        arguments.push_back("cases.csv");
+        const Outcome r = run(arguments);
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (r.status != 0)
+            return nlohmann::json::object();
+        return nlohmann::json::parse(r.out)["cases"][0];
+    }
+};
+
+ExposureCurve storedExposure(std::optional<Protraction> protraction = std::nullopt) {
+    return *exposureCurve(testing::storedDicentricCurve(), protraction);
+}
+
+// The in-vitro mixtures of Pujol et al. (2016) on the stored curve, acute and
+// one of them for a 6 h exposure: the published digits, and the very doubles
+// of the core.
+TEST_F(Mixed, HeterogeneousMixturesReproduceTheReferences) {
+    const struct Row {
+        std::vector<std::int64_t> cells;
+        std::vector<std::string> arguments;
+        const char *w, *l1, *sd1, *l2, *sd2;
+        std::array<const char *, 3> d1, d2, f1;
+    } rows[] = {
+        {{160, 55, 19, 17, 9, 4},
+         {},
+         "0.27715",
+         "2.1416",
+         "0.3245",
+         "0.2269",
+         "0.0672",
+         {"4.7495", "5.6626", "6.5758"},
+         {"1.1783", "1.7325", "2.2866"},
+         {"0.4805", "0.6217", "0.7630"}},
+        {{166, 76, 23, 13, 10},
+         {},
+         "0.25630",
+         "1.7822",
+         "0.3894",
+         "0.3243",
+         "0.0899",
+         {"3.9834", "5.1511", "6.3188"},
+         {"1.4811", "2.1029", "2.7247"},
+         {"0.2856", "0.5159", "0.7463"}},
+        {{208, 61, 34, 17, 5, 1},
+         {},
+         "0.47677",
+         "1.2815",
+         "0.2183",
+         "0.0341",
+         "0.1078",
+         {"3.5613", "4.3430", "5.1246"},
+         {"0", "0.5735", "2.8385"},
+         {"0.5308", "0.7864", "1"}},
+        // The fit is the counts' alone; only the doses and F1 see G.
+        {{160, 55, 19, 17, 9, 4},
+         {"--time", "6"},
+         "0.27715",
+         "2.1416",
+         "0.3245",
+         "0.2269",
+         "0.0672",
+         {"6.9359", "8.2753", "9.6146"},
+         {"1.6427", "2.4608", "3.2789"},
+         {"0.6566", "0.7676", "0.8787"}},
+    };
+    for (const Row &row : rows) {
+        const std::string what =
+            std::to_string(row.cells[0]) + (row.arguments.empty() ? "" : " 6 h");
+        SCOPED_TRACE(what);
+        write("cases.csv", casesOf(row.cells));
+        std::vector<std::string> arguments = {"--heterogeneous"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        auto c = firstCase(arguments);
+        auto &h = c["heterogeneous"];
+        ASSERT_TRUE(h.is_object()) << c;
+        EXPECT_EQ(h["method"], "mixed-poisson");
+        EXPECT_TRUE(agreesToDigitsShown(h["fraction_of_cells"].get<double>(), row.w));
+        const double l1 = h["yield"][0][1].get<double>();
+        const double l2 = h["yield"][1][1].get<double>();
+        EXPECT_GT(l1, l2);
+        EXPECT_TRUE(agreesToDigitsShown(l1, row.l1));
+        EXPECT_TRUE(agreesToDigitsShown(l2, row.l2));
+        // The yields' limits are l -/+ 1.96 sd, negatives 0.
+        EXPECT_TRUE(agreesToDigitsShown((h["yield"][0][2].get<double>() - l1) / 1.96, row.sd1));
+        EXPECT_TRUE(agreesToDigitsShown((h["yield"][1][2].get<double>() - l2) / 1.96, row.sd2));
+        expectTriple(h["dose"][0], row.d1, what + " D1");
+        expectTriple(h["dose"][1], row.d2, what + " D2");
+        expectTriple(h["fraction_irradiated"], row.f1, what + " F1");
+
+        const auto core = estimateMixedPoisson(
+            storedExposure(row.arguments.empty() ? std::nullopt
+                                                 : std::optional<Protraction>(Protraction{6, 2})),
+            pointFromDistribution(0, row.cells));
+        ASSERT_TRUE(core.has_value()) << core.error();
+        EXPECT_EQ(h["fraction_of_cells"].get<double>(), core->fractionOfCells);
+        EXPECT_EQ(optionalsOf(h["yield"][0]), optionalsOf(core->yield1));
+        EXPECT_EQ(optionalsOf(h["yield"][1]), optionalsOf(core->yield2));
+        EXPECT_EQ(optionalsOf(h["dose"][0]), optionalsOf(core->dose1));
+        EXPECT_EQ(optionalsOf(h["dose"][1]), optionalsOf(core->dose2));
+        EXPECT_EQ(optionalsOf(h["fraction_irradiated"]), optionalsOf(core->fractionIrradiated));
+    }
+}
+
+// Where the fit does not exist the section is null and the notes say why; in
+// CSV both components' rows are there, empty, with those notes.
+TEST_F(Mixed, HeterogeneousWithoutAFitIsNullWithTheReason) {
+    write("cases.csv", "ID,C0,C1,C2,C3,C4,C5\n"
+                       "example 1,302,28,22,8,1,0\n"
+                       "second,275,66,42,15,0,1\n"
+                       "even,700,250,45,5,0,0\n");
+    const char *reasons[] = {
+        "the maximum is at l2 = 0 (C1 = 28 <= 31.1 expected by Dolphin's fit)",
+        "the maximum is at l2 = 0 (C1 = 66 <= ", "the cells are not over-dispersed"};
+    const Outcome r = run({"estimate", "--curve", "gamma.kvcurve", "--heterogeneous", "cases.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto cases = nlohmann::json::parse(r.out)["cases"];
+    ASSERT_EQ(cases.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(cases[i].contains("heterogeneous")) << i;
+        EXPECT_TRUE(cases[i]["heterogeneous"].is_null()) << cases[i];
+        const std::string notes = cases[i]["notes"].dump();
+        EXPECT_NE(notes.find("no heterogeneous (mixed Poisson) estimate: "), std::string::npos)
+            << notes;
+        EXPECT_NE(notes.find(reasons[i]), std::string::npos) << notes;
+    }
+
+    const Outcome csv = run({"estimate", "--curve", "gamma.kvcurve", "--heterogeneous", "--format",
+                             "csv", "cases.csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    // Each row of the first case from its method on: the six fields before
+    // it hold no comma.
+    std::istringstream lines(csv.out);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("example 1,", 0) != 0)
+            continue;
+        std::size_t at = 0;
+        for (int i = 0; i < 6; ++i)
+            at = line.find(',', at) + 1;
+        rows.push_back(line.substr(at));
+    }
+    ASSERT_EQ(rows.size(), 3u) << csv.out;
+    EXPECT_EQ(rows[0].rfind("merkle-83,", 0), 0u) << rows[0];
+    // The values and the four fraction columns empty, then the notes.
+    EXPECT_EQ(rows[1].rfind("mixed-poisson-1" + std::string(11, ',') + "\"", 0), 0u) << rows[1];
+    EXPECT_EQ(rows[2].rfind("mixed-poisson-2" + std::string(11, ',') + "\"", 0), 0u) << rows[2];
+    EXPECT_NE(rows[2].find(reasons[0]), std::string::npos) << rows[2];
+}
+
+// Painted counts: the mixture is fitted to them as scored, and the yields and
+// their limits are made genome-equivalent (1/fg = 2, no background) while w
+// stays; --d0 serves the irradiated fraction.
+TEST_F(Mixed, HeterogeneousTranslocationsAreFittedToThePaintedCounts) {
+    const std::vector<std::int64_t> cells = {160, 55, 19, 17, 9, 4};
+    write("cases.csv", casesOf(cells));
+    auto painted = firstCase({"--heterogeneous", "--assay", "translocation", "--fg", "0.5", "--d0",
+                              "3.5"})["heterogeneous"];
+    auto dicentric = firstCase({"--heterogeneous"})["heterogeneous"];
+    ASSERT_TRUE(painted.is_object() && dicentric.is_object());
+    const auto core = estimateMixedPoisson(storedExposure(), pointFromDistribution(0, cells),
+                                           GenomeScale{2, 0}, 3.5);
+    ASSERT_TRUE(core.has_value()) << core.error();
+    EXPECT_EQ(painted["fraction_of_cells"].get<double>(), core->fractionOfCells);
+    EXPECT_EQ(painted["fraction_of_cells"], dicentric["fraction_of_cells"]);
+    EXPECT_EQ(optionalsOf(painted["yield"][0]), optionalsOf(core->yield1));
+    EXPECT_EQ(optionalsOf(painted["yield"][1]), optionalsOf(core->yield2));
+    EXPECT_EQ(optionalsOf(painted["dose"][0]), optionalsOf(core->dose1));
+    EXPECT_EQ(optionalsOf(painted["dose"][1]), optionalsOf(core->dose2));
+    EXPECT_EQ(optionalsOf(painted["fraction_irradiated"]), optionalsOf(core->fractionIrradiated));
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(painted["yield"][j][i].get<double>(),
+                        2 * dicentric["yield"][j][i].get<double>(),
+                        1e-12 * painted["yield"][j][i].get<double>())
+                << j << ", " << i;
+}
+
+// The CSV of a heterogeneous case: its two components' rows after the
+// whole-body ones, the fraction columns w and F1 for the first and their
+// complements for the second, each number the JSON's.
+TEST_F(Mixed, HeterogeneousCsvRowsHoldTheJsonNumbers) {
+    write("cases.csv", casesOf({160, 55, 19, 17, 9, 4}));
+    auto h = firstCase({"--heterogeneous"})["heterogeneous"];
+    ASSERT_TRUE(h.is_object());
+    const Outcome r = run({"estimate", "--curve", "gamma.kvcurve", "--heterogeneous", "--format",
+                           "csv", "cases.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream split(line.substr(0, line.find(",\"")));
+        for (std::string field; std::getline(split, field, ',');)
+            fields.push_back(field);
+        rows.push_back(fields);
+    }
+    ASSERT_EQ(rows.size(), 4u) << r.out;
+    EXPECT_EQ(rows[0], (std::vector<std::string>{
+                           "id", "cells", "aberrations", "case_yield", "dispersion_index", "u",
+                           "method", "yield_lower", "yield", "yield_upper", "dose_lower", "dose",
+                           "dose_upper", "fraction_of_cells", "fraction_irradiated_lower",
+                           "fraction_irradiated", "fraction_irradiated_upper", "notes"}));
+    EXPECT_EQ(rows[1][6], "merkle-83");
+    const auto numbers = [](const std::vector<std::string> &row) {
+        std::vector<double> out;
+        for (std::size_t i = 7; i < row.size(); ++i)
+            out.push_back(std::stod(row[i]));
+        return out;
+    };
+    const double w = h["fraction_of_cells"].get<double>();
+    const auto f = numbersOf(h["fraction_irradiated"]);
+    for (int component = 0; component < 2; ++component) {
+        const auto &row = rows[2 + component];
+        ASSERT_EQ(row.size(), 17u) << r.out;
+        EXPECT_EQ(row[6], "mixed-poisson-" + std::to_string(component + 1));
+        std::vector<double> expected = numbersOf(h["yield"][component]);
+        for (double d : numbersOf(h["dose"][component]))
+            expected.push_back(d);
+        if (component == 0) {
+            expected.push_back(w);
+            expected.insert(expected.end(), f.begin(), f.end());
+        } else {
+            for (double v : {1 - w, 1 - f[2], 1 - f[1], 1 - f[0]})
+                expected.push_back(v);
+        }
+        EXPECT_EQ(numbers(row), expected) << component;
+    }
+}
+
+// The criticality accident's table, R = 1.78 with a pure beam or 10% photons:
+// the published digits and the core's own doubles, the totals-only case with
+// the Poisson sd of its yield, and a case below the background with no upper
+// limits and the note.
+TEST_F(Mixed, MixedFieldReproducesTheReferenceTable) {
+    using Triple = std::array<const char *, 3>;
+    const struct Row {
+        std::string cases;
+        const char *photons;
+        Triple gamma, neutron, total;
+        DosePoint counts;
+    } rows[] = {
+        {casesOf({9, 24, 8, 15, 6}),
+         "0",
+         {"2.2500", "2.7868", "3.3235"},
+         {"1.2641", "1.5656", "1.8671"},
+         {"3.5141", "4.3524", "5.1906"},
+         pointFromDistribution(0, {9, 24, 8, 15, 6})},
+        {casesOf({1, 11, 11, 7, 6, 3, 2}),
+         "0",
+         {"3.0453", "3.7155", "4.3856"},
+         {"1.7109", "2.0873", "2.4638"},
+         {"4.7562", "5.8028", "6.8495"},
+         pointFromDistribution(0, {1, 11, 11, 7, 6, 3, 2})},
+        {casesOf({9, 24, 8, 15, 6}),
+         "0.1",
+         {"2.1027", "2.6318", "3.1610"},
+         {"1.1813", "1.4786", "1.7758"},
+         {"3.2839", "4.1104", "4.9369"},
+         pointFromDistribution(0, {9, 24, 8, 15, 6})},
+        {casesOf({20, 15, 10, 8, 5, 2}),
+         "0",
+         {"1.8567", "2.4363", "3.0159"},
+         {"1.0431", "1.3687", "1.6943"},
+         {"2.8997", "3.8050", "4.7103"},
+         pointFromDistribution(0, {20, 15, 10, 8, 5, 2})},
+        {"N,X\n60,89\n",
+         "0",
+         {nullptr, "2.4363", nullptr},
+         {nullptr, "1.3687", nullptr},
+         {"2.9996", "3.8050", "4.6104"},
+         pointFromTotals(0, 60, 89)},
+        {"N,X\n2000,1\n",
+         "0",
+         {"0", "0", "null"},
+         {"0", "0", "null"},
+         {"0", "0", "null"},
+         pointFromTotals(0, 2000, 1)},
+    };
+    const ExposureCurve neutron = *exposureCurve(referenceNeutronCurve(), std::nullopt);
+    for (const Row &row : rows) {
+        const std::string what = std::to_string(row.counts.cells) + " cells, P " + row.photons;
+        SCOPED_TRACE(what);
+        write("cases.csv", row.cases);
+        auto c = firstCase({"--neutron-curve", "neutron.kvcurve", "--gamma-neutron-ratio", "1.78",
+                            "--neutron-photon-fraction", row.photons});
+        auto &m = c["mixed_field"];
+        ASSERT_TRUE(m.is_object()) << c;
+        expectTriple(m["gamma_dose"], row.gamma, what + " gamma");
+        expectTriple(m["neutron_dose"], row.neutron, what + " neutron");
+        expectTriple(m["total_dose"], row.total, what + " total");
+
+        const MixedFieldEstimate core = estimateMixedField(
+            storedExposure(), neutron, {1.78, std::stod(row.photons)}, summarizeCase(row.counts));
+        EXPECT_EQ(optionalsOf(m["gamma_dose"]), optionalsOf(core.gammaDose));
+        EXPECT_EQ(optionalsOf(m["neutron_dose"]), optionalsOf(core.neutronDose));
+        EXPECT_EQ(optionalsOf(m["total_dose"]), optionalsOf(core.totalDose));
+        const bool below = row.counts.cells == 2000;
+        const std::string notes = c["notes"].dump();
+        EXPECT_EQ(notes.find(MixedFieldBackgroundNote) != std::string::npos, below) << notes;
+    }
+}
+
+// A linear-quadratic neutron curve is read as the core reads it; one without
+// a covariance gives the doses without limits, and says why. In CSV the
+// field's three rows carry the case's yield with its limits.
+TEST_F(Mixed, MixedFieldNeutronCurvesAndTheirCsvRows) {
+    const DosePoint counts = pointFromDistribution(0, {9, 24, 8, 15, 6});
+    write("cases.csv", casesOf(counts.distribution));
+    CalibrationCurve quadratic;
+    quadratic.coefficients = {1.6659305e-3, 0.6, 0.05};
+    quadratic.covariance =
+        Covariance{{{1e-6, -2e-6, 1e-6}, {-2e-6, 4e-3, -1e-4}, {1e-6, -1e-4, 1e-3}}};
+    write("quadratic.kvcurve", writeCurveJson(quadratic));
+    write("bare.kvcurve", writeCurveJson(referenceNeutronCurve(false)));
+    const MixedField field{1.78, 0.2};
+
+    auto lq = firstCase({"--neutron-curve", "quadratic.kvcurve", "--gamma-neutron-ratio", "1.78",
+                         "--neutron-photon-fraction", "0.2"})["mixed_field"];
+    const MixedFieldEstimate core = estimateMixedField(
+        storedExposure(), *exposureCurve(quadratic, std::nullopt), field, summarizeCase(counts));
+    EXPECT_FALSE(core.note) << *core.note;
+    EXPECT_EQ(optionalsOf(lq["gamma_dose"]), optionalsOf(core.gammaDose));
+    EXPECT_EQ(optionalsOf(lq["total_dose"]), optionalsOf(core.totalDose));
+
+    auto bare = firstCase({"--neutron-curve", "bare.kvcurve", "--gamma-neutron-ratio", "1.78"});
+    auto &m = bare["mixed_field"];
+    ASSERT_TRUE(m.is_object()) << bare;
+    for (const char *dose : {"gamma_dose", "neutron_dose", "total_dose"}) {
+        EXPECT_TRUE(m[dose][0].is_null() && m[dose][2].is_null()) << dose << ": " << m[dose];
+        EXPECT_TRUE(m[dose][1].is_number()) << dose;
+    }
+    EXPECT_TRUE(agreesToDigitsShown(m["gamma_dose"][1].get<double>(), "2.7868"));
+    EXPECT_EQ(bare["notes"].back(), std::string(MixedFieldNeutronCovarianceNote));
+
+    const Outcome csv =
+        run({"estimate", "--curve", "gamma.kvcurve", "--neutron-curve", "neutron.kvcurve",
+             "--gamma-neutron-ratio", "1.78", "--format", "csv", "cases.csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    auto json = firstCase(
+        {"--neutron-curve", "neutron.kvcurve", "--gamma-neutron-ratio", "1.78"})["mixed_field"];
+    const MixedFieldEstimate reference =
+        estimateMixedField(storedExposure(), *exposureCurve(referenceNeutronCurve(), std::nullopt),
+                           {1.78, 0}, summarizeCase(counts));
+    std::istringstream lines(csv.out);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(line);
+    ASSERT_EQ(rows.size(), 5u) << csv.out;
+    EXPECT_EQ(rows[0].find("fraction_of_cells"), std::string::npos);
+    const std::pair<const char *, const char *> names[] = {{"mixed-field-gamma", "gamma_dose"},
+                                                           {"mixed-field-neutron", "neutron_dose"},
+                                                           {"mixed-field-total", "total_dose"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::istringstream split(rows[2 + i]);
+        std::vector<std::string> fields;
+        for (std::string field; std::getline(split, field, ',') && fields.size() < 13;)
+            fields.push_back(field);
+        ASSERT_EQ(fields.size(), 13u) << rows[2 + i];
+        EXPECT_EQ(fields[6], names[i].first);
+        EXPECT_EQ(
+            (std::vector<double>{std::stod(fields[7]), std::stod(fields[8]), std::stod(fields[9])}),
+            numbersOf(reference.yield));
+        EXPECT_EQ((std::vector<double>{std::stod(fields[10]), std::stod(fields[11]),
+                                       std::stod(fields[12])}),
+                  numbersOf(json[names[i].second]));
+    }
+}
+
+// limits --count: the exact conditional binomial test against a control and
+// the exact Poisson test against a known rate, two-sided by minimum
+// likelihood, as published; the core's very p-value.
+TEST_F(Mixed, LimitsCountTestsAgainstTheBackground) {
+    const struct Row {
+        const char *option;
+        const char *background;
+        const char *cells;
+        const char *count;
+        const char *p;
+        bool exposed;
+    } rows[] = {
+        {"--control", "1/1000", "1000", "13", "0.0018310546875", true},
+        {"--control", "4/1000", "200", "4", "0.030656", true},
+        {"--control", "4/1000", "50", "2", "0.029920", true},
+        // Fewer than the control has: p is small, and that is no exposure.
+        {"--control", "20/1000", "1000", "2", "0.000121", false},
+        {"--background-rate", "0.001", "1000", "3", "0.080301", false},
+        {"--background-rate", "0.001", "1000", "5", "0.0036598", true},
+        {"--background-rate", "0.001", "1000", "8", "1.0249e-5", true},
+    };
+    for (const Row &row : rows) {
+        const std::string what = std::string(row.count) + " in " + row.cells + " against " +
+                                 row.option + " " + row.background;
+        const Outcome r = run({"limits", "--curve", "gamma.kvcurve", "--cells", row.cells,
+                               row.option, row.background, "--count", row.count});
+        ASSERT_EQ(r.status, 0) << what << ": " << r.err;
+        const auto json = nlohmann::ordered_json::parse(r.out);
+        ASSERT_TRUE(json.contains("test")) << r.out;
+        const auto &test = json["test"];
+        EXPECT_EQ(test.dump().substr(0, 10), "{\"count\":" + std::string(1, row.count[0])) << test;
+        EXPECT_EQ(test["count"], std::stoll(row.count)) << what;
+        EXPECT_TRUE(agreesToDigitsShown(test["p_value"].get<double>(), row.p)) << what;
+        EXPECT_EQ(test["exposed"], row.exposed) << what;
+        const std::string background = row.background;
+        const std::size_t slash = background.find('/');
+        const auto core =
+            slash == std::string::npos
+                ? compareWithBackground(std::stoll(row.count), std::stoll(row.cells),
+                                        std::stod(background))
+                : compareWithBackground(std::stoll(row.count), std::stoll(row.cells),
+                                        ControlSample{std::stoll(background.substr(0, slash)),
+                                                      std::stoll(background.substr(slash + 1))});
+        ASSERT_TRUE(core.has_value());
+        EXPECT_EQ(test["p_value"].get<double>(), core->pValue) << what;
+    }
+    // Without --count there is no test.
+    const Outcome plain =
+        run({"limits", "--curve", "gamma.kvcurve", "--cells", "1000", "--control", "1/1000"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_FALSE(nlohmann::json::parse(plain.out).contains("test"));
+}
+
+// The decision threshold is the largest count the test does not call an
+// exposure: 1, 1, 2, 3, 7, 12 against 4 in 1000 control cells, and so for a
+// known rate and for painted translocations against their background count.
+TEST_F(Mixed, DecisionThresholdIsTheLargestCountTheTestLetsPass) {
+    const struct Row {
+        std::vector<std::string> background;
+        const char *cells;
+        int threshold;
+    } rows[] = {
+        {{"--control", "4/1000"}, "20", 1},
+        {{"--control", "4/1000"}, "50", 1},
+        {{"--control", "4/1000"}, "100", 2},
+        {{"--control", "4/1000"}, "200", 3},
+        {{"--control", "4/1000"}, "500", 7},
+        {{"--control", "4/1000"}, "1000", 12},
+        {{"--background-rate", "0.001"}, "1000", 3},
+        {{"--assay", "translocation", "--fg", "0.5", "--background-count", "4"}, "1000", 8},
+        {{"--assay", "translocation", "--fg", "0.5", "--control", "4/1000"}, "1000", 12},
+    };
+    for (const Row &row : rows) {
+        for (const int count : {row.threshold, row.threshold + 1}) {
+            std::vector<std::string> arguments = {
+                "limits",  "--curve", "gamma.kvcurve",      "--cells",
+                row.cells, "--count", std::to_string(count)};
+            arguments.insert(arguments.end(), row.background.begin(), row.background.end());
+            const Outcome r = run(arguments);
+            ASSERT_EQ(r.status, 0) << r.err;
+            const auto json = nlohmann::json::parse(r.out);
+            EXPECT_EQ(json["decision_threshold"], row.threshold) << row.cells << " " << r.out;
+            EXPECT_EQ(json["test"]["exposed"], count > row.threshold) << row.cells << " " << r.out;
+        }
+    }
+}
+
+struct MixedErrorCase {
+    const char *name;
+    std::vector<std::string> arguments; // after estimate --curve gamma.kvcurve -o out.json
+    int status;
+    std::string message;
+};
+
+void PrintTo(const MixedErrorCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+std::vector<MixedErrorCase> mixedErrorCases() {
+    const std::string broken = "{\"format\": \"karvela-curve\",\n";
+    const auto brokenError = readCurveJson(broken, "broken.kvcurve");
+    const std::vector<std::string> field = {"--neutron-curve", "neutron.kvcurve"};
+    const auto with = [&field](std::vector<std::string> more) {
+        std::vector<std::string> all = field;
+        all.insert(all.end(), more.begin(), more.end());
+        all.push_back("c.csv");
+        return all;
+    };
+    return {
+        {"ratio_zero", with({"--gamma-neutron-ratio", "0"}), 2,
+         "--gamma-neutron-ratio: \"0\" is not a ratio above 0 (the gamma dose over the neutron "
+         "dose)"},
+        {"ratio_negative", with({"--gamma-neutron-ratio", "-1.78"}), 2,
+         "--gamma-neutron-ratio: \"-1.78\" is not a ratio above 0 (the gamma dose over the "
+         "neutron dose)"},
+        {"ratio_decimal_comma", with({"--gamma-neutron-ratio", "1,78"}), 2,
+         "--gamma-neutron-ratio: \"1,78\" is not a number (write it with a decimal point, as "
+         "0.0005)"},
+        {"ratio_missing", with({}), 2,
+         "--neutron-curve needs --gamma-neutron-ratio R, the gamma dose over the neutron dose"},
+        {"ratio_without_neutron_curve",
+         {"--gamma-neutron-ratio", "1.78", "c.csv"},
+         2,
+         "--gamma-neutron-ratio goes with --neutron-curve"},
+        {"photon_fraction_without_neutron_curve",
+         {"--neutron-photon-fraction", "0.1", "c.csv"},
+         2,
+         "--neutron-photon-fraction goes with --neutron-curve"},
+        {"photon_fraction_one",
+         with({"--gamma-neutron-ratio", "1.78", "--neutron-photon-fraction", "1"}), 2,
+         "--neutron-photon-fraction: \"1\" is not a fraction from 0 up to, but not including, 1"},
+        {"photon_fraction_negative",
+         with({"--gamma-neutron-ratio", "1.78", "--neutron-photon-fraction", "-0.1"}), 2,
+         "--neutron-photon-fraction: \"-0.1\" is not a fraction from 0 up to, but not including, "
+         "1"},
+        {"translocations",
+         with({"--gamma-neutron-ratio", "1.78", "--assay", "translocation", "--fg", "0.5"}), 2,
+         "--neutron-curve: " + std::string(MixedFieldTranslocationNote)},
+        {"protracted", with({"--gamma-neutron-ratio", "1.78", "--time", "6"}), 2,
+         "--neutron-curve: " + std::string(MixedFieldProtractionNote)},
+        {"d0_alone", {"--d0", "3", "c.csv"}, 2, "--d0 goes with --partial or --heterogeneous"},
+        {"neutron_curve_is_the_output",
+         {"--neutron-curve", "out.json", "--gamma-neutron-ratio", "1.78", "c.csv"},
+         2,
+         "-o: \"out.json\" is the neutron curve file out.json; it would replace its own input"},
+        {"totals_only_heterogeneous",
+         {"--heterogeneous", "totals.csv"},
+         1,
+         "totals.csv: --heterogeneous needs the cells' distribution, the columns C0, C1, ... Ck; "
+         "this file gives only the totals N and X"},
+        {"neutron_curve_missing",
+         {"--neutron-curve", "none.kvcurve", "--gamma-neutron-ratio", "1.78", "c.csv"},
+         1,
+         "none.kvcurve: cannot read: No such file or directory"},
+        {"neutron_curve_broken",
+         {"--neutron-curve", "broken.kvcurve", "--gamma-neutron-ratio", "1.78", "c.csv"},
+         1,
+         brokenError ? std::string("broken.kvcurve reads") : brokenError.error().text()},
+        {"neutron_curve_flat",
+         {"--neutron-curve", "flat.kvcurve", "--gamma-neutron-ratio", "1.78", "c.csv"},
+         1,
+         "flat.kvcurve: the curve's alpha and beta are both 0: it does not rise with the dose, so "
+         "no dose can be read off it"},
+    };
+}
+
+class MixedErrors : public Mixed, public ::testing::WithParamInterface<MixedErrorCase> {};
+
+// Every mistake of the new options: its status, its one line (with the
+// usage for a mistake on the command line), and the output file as it was.
+TEST_P(MixedErrors, ExitWithTheMessageAndWriteNothing) {
+    const MixedErrorCase &c = GetParam();
+    write("c.csv", "C0,C1,C2\n90,8,2\n");
+    write("totals.csv", "N,X\n100,12\n");
+    write("broken.kvcurve", "{\"format\": \"karvela-curve\",\n");
+    write("flat.kvcurve", "{\"format\": \"karvela-curve\", \"version\": 1, \"coefficients\": "
+                          "{\"C\": 0.001, \"alpha\": 0, \"beta\": 0}}\n");
+    write("out.json", "old\n");
+    std::vector<std::string> arguments = {"estimate", "--curve", "gamma.kvcurve", "-o", "out.json"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const Outcome r = run(arguments);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.status == 2 ? "karvela-cli: " + c.message + "\n" + EstimateUsage
+                                   : c.message + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(contentOf(path("out.json")), "old\n");
+    EXPECT_EQ(filesBut({"c.csv", "totals.csv", "broken.kvcurve", "flat.kvcurve", "out.json",
+                        "gamma.kvcurve", "neutron.kvcurve"}),
+              std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MixedErrors, ::testing::ValuesIn(mixedErrorCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Mixed, LimitsCountUsageErrors) {
+    for (const char *count : {"x", "-1", "2.5"}) {
+        const Outcome r = run({"limits", "--curve", "gamma.kvcurve", "--cells", "1000", "--control",
+                               "1/1000", "--count", count});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "karvela-cli: --count: \"" + std::string(count) +
+                             "\" is not a whole number from 0 to 9007199254740992\n" + LimitsUsage);
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 } // namespace

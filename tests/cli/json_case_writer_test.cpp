@@ -63,6 +63,25 @@ std::string dumped(const std::optional<std::string> &id, const CaseAssessment &r
             partial["note"] = *p.note;
     }
     out["partial_body"] = std::move(partial);
+    if (r.heterogeneous && !*r.heterogeneous) {
+        out["heterogeneous"] = nullptr;
+    } else if (r.heterogeneous) {
+        const MixedPoissonEstimate &h = **r.heterogeneous;
+        Json mixture;
+        mixture["method"] = "mixed-poisson";
+        mixture["fraction_of_cells"] = number(h.fractionOfCells, leftOut);
+        mixture["yield"] = Json::array({triple(h.yield1, leftOut), triple(h.yield2, leftOut)});
+        mixture["dose"] = Json::array({triple(h.dose1, leftOut), triple(h.dose2, leftOut)});
+        mixture["fraction_irradiated"] = triple(h.fractionIrradiated, leftOut);
+        out["heterogeneous"] = std::move(mixture);
+    }
+    if (r.mixedField) {
+        Json field;
+        field["gamma_dose"] = triple(r.mixedField->gammaDose, leftOut);
+        field["neutron_dose"] = triple(r.mixedField->neutronDose, leftOut);
+        field["total_dose"] = triple(r.mixedField->totalDose, leftOut);
+        out["mixed_field"] = std::move(field);
+    }
     out["notes"] = r.notes;
     if (leftOut)
         out["note"] = NotFiniteNote;
@@ -73,7 +92,8 @@ std::string dumped(const std::optional<std::string> &id, const CaseAssessment &r
 // case's tree: the number text reused within a case only for bit-equal
 // doubles (0.0 and -0.0 stay apart), a value that is not finite null with the
 // case's note, the escaped text of a note kept from case to case only for the
-// same text, and an ID that is not UTF-8 given U+FFFD.
+// same text, and an ID that is not UTF-8 given U+FFFD. The heterogeneous and
+// mixed-field sections come only with the cases that have them.
 TEST(JsonCaseWriter, WritesWhatTheDumpOfEachCaseTreeWrites) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -88,6 +108,7 @@ TEST(JsonCaseWriter, WritesWhatTheDumpOfEachCaseTreeWrites) {
     a.estimates.push_back({Method::Normal, {-0.0, 0.0, 0.1 + 0.2}, {0.0, -0.0, 0.3}, quoting});
     a.estimates.push_back({Method::Merkle95, {0.3, 0.1 + 0.2, 1e300}, {1e-300, 5e-324, 2.0}, {}});
     a.partial = Expected<PartialBodyEstimate, std::string>(std::string("no partial: \x01"));
+    a.heterogeneous = Expected<MixedPoissonEstimate, std::string>(std::string("no fit"));
     a.notes = {quoting, "a plain note"};
     cases.emplace_back(std::string("we\"ird, id\twith \xFF\xFE invalid UTF-8"), a);
 
@@ -104,6 +125,19 @@ TEST(JsonCaseWriter, WritesWhatTheDumpOfEachCaseTreeWrites) {
     p.fractionIrradiated = {0.0, 0.5, 1.0};
     p.note = quoting + "!";
     b.partial = Expected<PartialBodyEstimate, std::string>(p);
+    MixedPoissonEstimate h;
+    h.fractionOfCells = 0.3;
+    h.yield1 = {1.0, 2.0, 3.0};
+    h.yield2 = {0.0, 0.25, 0.5};
+    h.dose1 = {4.0, 5.0, 6.0};
+    h.dose2 = {0.0, 0.0, std::nullopt};
+    h.fractionIrradiated = {0.5, 0.6, nan};
+    b.heterogeneous = Expected<MixedPoissonEstimate, std::string>(h);
+    MixedFieldEstimate m;
+    m.gammaDose = {2.25, 2.75, 3.25};
+    m.neutronDose = {1.25, 1.5, 1.75};
+    m.totalDose = {std::nullopt, 4.25, inf};
+    b.mixedField = m;
     b.notes = {"a plain note", quoting, "a plain nope"};
     cases.emplace_back(std::nullopt, b);
     cases.emplace_back(std::string(), CaseAssessment{});
