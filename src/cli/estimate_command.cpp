@@ -79,23 +79,24 @@ constexpr const char *EstimateFooter =
     "or from the age with --smoker, --ethnicity white|asian|black|other and\n"
     "--region north-america|western-europe|central-eastern-europe|asia.\n"
     "\n"
-    "Output: JSON (one object per case) or CSV (one row per case and method);\n"
-    "a value that is not defined is null in JSON and empty in CSV. In JSON the\n"
-    "estimates asked for follow \"partial_body\": \"heterogeneous\" (its yield and\n"
-    "dose each [[lower, D1 or l1, upper], [lower, D2 or l2, upper]]) and\n"
-    "\"mixed_field\" (\"gamma_dose\", \"neutron_dose\", \"total_dose\"). In CSV they\n"
-    "are the rows mixed-poisson-1 and mixed-poisson-2 (the fraction columns: w\n"
-    "and F1 for component 1, their complements 1 - w and 1 - F1 for component 2)\n"
-    "and mixed-field-gamma, mixed-field-neutron, mixed-field-total (the yield\n"
-    "columns the case's yield with its limits). Each case's\n"
-    "notes (another assay's curve, a dose beyond the highest calibration dose or\n"
-    "a curve whose calibrated range is not known, over- or under-dispersed cells,\n"
-    "a partial-body estimate nothing calls for) are the list \"notes\" in JSON,\n"
-    "each method's own note its \"note\"; in CSV the last column, notes, holds\n"
-    "both, joined by \"; \", and the case's yield is case_yield. -o - is the\n"
-    "standard output; a device or FIFO given to -o or --report is written as it\n"
-    "is, a file is replaced once it is written whole. A line of CASES.csv may hold\n"
-    "1 MiB, a curve file 64 MiB.\n"
+    "Output: JSON (one object per case) or CSV (one row per case and method); a\n"
+    "value that is not defined is null in JSON and empty in CSV. In JSON the\n"
+    "estimates asked for follow \"partial_body\": \"heterogeneous\" (its yield and dose\n"
+    "each [[lower, D1 or l1, upper], [lower, D2 or l2, upper]]) and \"mixed_field\"\n"
+    "(\"gamma_dose\", \"neutron_dose\", \"total_dose\"). In CSV they are the rows\n"
+    "mixed-poisson-1 and mixed-poisson-2 (the fraction columns: w and F1 for\n"
+    "component 1, their complements 1 - w and 1 - F1 for component 2) and\n"
+    "mixed-field-gamma, mixed-field-neutron, mixed-field-total (the yield columns\n"
+    "the case's yield with its limits). Each case's notes (another assay's curve, a\n"
+    "dose beyond the highest calibration dose or a curve whose calibrated range is\n"
+    "not known, over- or under-dispersed cells, a partial-body estimate nothing\n"
+    "calls for, why there is no heterogeneous estimate, a limit of it or of the\n"
+    "mixed field's doses that is absent) are the list \"notes\" in JSON, each\n"
+    "method's own note its \"note\"; in CSV the last column, notes, holds both,\n"
+    "joined by \"; \", and the case's yield is case_yield. -o - is the standard\n"
+    "output; a device or FIFO given to -o or --report is written as it is, a file\n"
+    "is replaced once it is written whole. A line of CASES.csv may hold 1 MiB, a\n"
+    "curve file 64 MiB.\n"
     "\n"
     "--report FILE.pdf also writes the case report as a PDF (A4): the curve, its\n"
     "source, data and fit, the assay, the methods, the counts, the doses with\n"
@@ -279,10 +280,10 @@ CLI::App *addEstimateCommand(CLI::App &app, EstimateArguments &a) {
                   "the neutron curve file of a mixed gamma and neutron field")
         ->type_name("CURVE");
     c->add_option("--gamma-neutron-ratio", a.gammaNeutronRatio,
-                  "R, the gamma dose over the neutron dose")
+                  "the gamma dose over the neutron dose")
         ->type_name("R");
     c->add_option("--neutron-photon-fraction", a.neutronPhotonFraction,
-                  "P, the photon fraction of the neutron curve's beam, 0 by default")
+                  "the photon fraction of the neutron curve's beam, 0 by default")
         ->type_name("P");
     addAssayOptions(*c, a);
     c->add_option("--format", a.format, "json (the default) or csv")->type_name("FORMAT");
