@@ -5,12 +5,14 @@
 
 #include "../reference_curve.h"
 #include "core/assessment/case_assessment.h"
+#include "core/assessment/mixed_field.h"
 #include "core/assessment/partial_body.h"
 #include "core/assessment/whole_body.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -91,6 +93,39 @@ void BM_AssessCaseAllMethods(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_AssessCaseAllMethods);
+
+// A case with the heterogeneous estimate and a mixed gamma and neutron field
+// on top of merkle-83 and Dolphin, as `estimate --partial --heterogeneous
+// --neutron-curve ... --gamma-neutron-ratio 1.78` assesses each row: a
+// mixture of Pujol et al. (2016) whose fit exists (its one-dicentric count
+// moving between 45 and 65), and example 1, whose maximum is on the boundary
+// l2 = 0, so the fit stops at the boundary test.
+void BM_AssessCaseHeterogeneousMixedField(benchmark::State &state, bool fitted) {
+    karvela::AssessmentPlan plan = fittedCurvePlan();
+    plan.heterogeneous = true;
+    karvela::CalibrationCurve neutron;
+    neutron.model = karvela::Model::Linear;
+    neutron.coefficients = {1.6659305e-3, 0.77187898, 0};
+    neutron.fitted = {true, true, false};
+    neutron.covariance =
+        karvela::Covariance{{{1e-6, -6.5181e-6, 0}, {-6.5181e-6, 8.09816e-3, 0}, {0, 0, 0}}};
+    plan.mixedField = karvela::AssessmentPlan::NeutronField{
+        *karvela::exposureCurve(neutron, std::nullopt), karvela::MixedField{1.78, 0}};
+    std::int64_t ones = fitted ? 55 : 28;
+    for (auto _ : state) {
+        karvela::DosePoint counts;
+        if (fitted) {
+            ones = ones < 65 ? ones + 1 : 45;
+            counts = karvela::pointFromDistribution(0, {160, ones, 19, 17, 9, 4});
+        } else {
+            counts = nextCase(ones);
+        }
+        karvela::CaseAssessment a = karvela::assessCase(plan, counts);
+        benchmark::DoNotOptimize(a);
+    }
+}
+BENCHMARK_CAPTURE(BM_AssessCaseHeterogeneousMixedField, mixture, true);
+BENCHMARK_CAPTURE(BM_AssessCaseHeterogeneousMixedField, boundary, false);
 
 // Garwood's 95% limits computed afresh, the count moving between 50 and 250.
 void BM_GarwoodLimits(benchmark::State &state) {
