@@ -33,6 +33,11 @@ constexpr double HpdMass = 0.95;
 // of magnitude: the results are good to far better than 1e-10.
 constexpr double RelativeTolerance = 1e-10;
 constexpr std::size_t MaxPanelsPerSegment = 200;
+// Where the region ends matters to nothing shown; an interval's end is good to
+// 1e-11 of itself, far below its digits, and smooth in the level for the
+// solver that looks for it.
+constexpr int RegionBits = 24;
+constexpr int EndBits = 36;
 
 const std::string TooExtreme =
     "the counts or the curve are too extreme for the posterior density to be computed";
@@ -142,7 +147,7 @@ struct Probe {
 // log p(b) or the other way round. An end may be -inf (outside the support,
 // or a density of 0 there): it is bisected until it is not, as an interpolating
 // solver cannot step from an infinite value.
-template <typename F> double crossing(const F &logp, Probe a, Probe b, double level) {
+template <typename F> double crossing(const F &logp, Probe a, Probe b, double level, int bits) {
     for (int i = 0; i < 200 && (!std::isfinite(a.logDensity) || !std::isfinite(b.logDensity));
          ++i) {
         const double mid = a.dose + (b.dose - a.dose) / 2;
@@ -168,7 +173,7 @@ template <typename F> double crossing(const F &logp, Probe a, Probe b, double le
     const double hi = std::max(a.dose, b.dose);
     const auto [x0, x1] = boost::math::tools::toms748_solve(
         gap, lo, hi, lo == a.dose ? ga : gb, lo == a.dose ? gb : ga,
-        boost::math::tools::eps_tolerance<double>(50), iterations);
+        boost::math::tools::eps_tolerance<double>(bits), iterations);
     return x0 + (x1 - x0) / 2;
 }
 
@@ -282,12 +287,15 @@ public:
             high = 2 * std::max({classical + 10 * spread, (m_prior.shape - 1) / m_prior.rate, 1.0});
         }
         std::vector<double> doses;
-        constexpr int Steps = 128;
-        for (int i = 0; i <= Steps; ++i)
+        constexpr int Steps = 64;
+        // The last node is the bound itself, not a rounding beyond it.
+        for (int i = 0; i < Steps; ++i)
             doses.push_back(low + (high - low) * i / Steps);
+        doses.push_back(high);
         for (int k = 1; k <= 30; ++k)
             doses.push_back(low + std::ldexp(high - low, -k - 7));
-        if (std::isfinite(classical) && classical >= low && classical <= high) {
+        // Those beyond the support are dropped below.
+        if (std::isfinite(classical)) {
             doses.push_back(classical);
             for (int j = 1; j <= 32 && spread > 0; ++j) {
                 doses.push_back(classical - j * spread / 4);
@@ -344,14 +352,15 @@ public:
             std::size_t j = modeAt;
             while (j > 0 && m_probes[j - 1].logDensity >= -RegionDepth)
                 --j;
-            m_regionLow = j == 0 ? m_probes.front().dose
-                                 : crossing(lp, m_probes[j - 1], m_probes[j], -RegionDepth);
+            m_regionLow =
+                j == 0 ? m_probes.front().dose
+                       : crossing(lp, m_probes[j - 1], m_probes[j], -RegionDepth, RegionBits);
         }
         std::size_t j = modeAt;
         while (j + 1 < m_probes.size() && m_probes[j + 1].logDensity >= -RegionDepth)
             ++j;
         if (j + 1 < m_probes.size()) {
-            m_regionHigh = crossing(lp, m_probes[j], m_probes[j + 1], -RegionDepth);
+            m_regionHigh = crossing(lp, m_probes[j], m_probes[j + 1], -RegionDepth, RegionBits);
         } else if (m_posterior.bounded()) {
             m_regionHigh = m_probes.back().dose;
         } else {
@@ -371,7 +380,7 @@ public:
                 inside = outside;
             }
             m_probes.push_back(outside);
-            m_regionHigh = crossing(lp, inside, outside, -RegionDepth);
+            m_regionHigh = crossing(lp, inside, outside, -RegionDepth, RegionBits);
         }
         if (!(m_regionLow <= m_mode && m_mode <= m_regionHigh))
             return TooExtreme;
@@ -443,8 +452,17 @@ public:
         const Panel &p = m_panels[i];
         if (dose >= p.b)
             return m_cumulative[i + 1];
-        const auto density = [this](double d) { return std::exp(logp(d)); };
-        return m_cumulative[i] + integratePanel(density, m_mode, p.a, dose).value[0];
+        // Gauss's 10 points on a piece of a panel whose 21 were good to the
+        // tolerance: the piece is smoother still.
+        const auto &x = Gauss::abscissa();
+        const auto &w = Gauss::weights();
+        const double centre = p.a + (dose - p.a) / 2;
+        const double half = (dose - p.a) / 2;
+        double sum = 0;
+        for (std::size_t j = 0; j < x.size(); ++j)
+            sum += w[j] *
+                   (std::exp(logp(centre - half * x[j])) + std::exp(logp(centre + half * x[j])));
+        return m_cumulative[i] + sum * half;
     }
 
     // The ends of {D : log p(D) >= level} about the mode, the connected piece.
@@ -454,13 +472,13 @@ public:
         double lower = m_probes.front().dose;
         for (std::size_t j = modeAt; j > 0; --j)
             if (m_probes[j - 1].logDensity < level) {
-                lower = crossing(lp, m_probes[j - 1], m_probes[j], level);
+                lower = crossing(lp, m_probes[j - 1], m_probes[j], level, EndBits);
                 break;
             }
         double upper = m_probes.back().dose;
         for (std::size_t j = modeAt; j + 1 < m_probes.size(); ++j)
             if (m_probes[j + 1].logDensity < level) {
-                upper = crossing(lp, m_probes[j], m_probes[j + 1], level);
+                upper = crossing(lp, m_probes[j], m_probes[j + 1], level, EndBits);
                 break;
             }
         return {lower, upper};
@@ -485,8 +503,8 @@ public:
     std::optional<double> hpdLevel() const {
         const auto gap = [this](double level) { return levelMass(level) - HpdMass; };
         // A normal posterior has its level at -1.92, an exponential one at -3.
-        double lo = -3.5;
-        double hi = -1.0;
+        double lo = -3.2;
+        double hi = -1.7;
         double gLo = gap(lo);
         while (gLo < 0 && lo > -RegionDepth) {
             hi = lo;
@@ -508,7 +526,7 @@ public:
             return hi;
         std::uintmax_t iterations = 100;
         const auto [l0, l1] = boost::math::tools::toms748_solve(
-            gap, lo, hi, gLo, gHi, boost::math::tools::eps_tolerance<double>(44), iterations);
+            gap, lo, hi, gLo, gHi, boost::math::tools::eps_tolerance<double>(32), iterations);
         return l0 + (l1 - l0) / 2;
     }
 
