@@ -332,6 +332,8 @@ public:
             m_mode = refined;
             m_maximum = -negated;
         }
+        if (m_mode > a && m_mode < b)
+            polishMode(a, b);
         if (!std::isfinite(m_maximum))
             return TooExtreme;
         for (Probe &p : m_probes)
@@ -341,6 +343,34 @@ public:
     }
 
     double logp(double dose) const { return m_posterior(dose) - m_maximum; }
+
+    // The log density is a sum of terms thousands of times its fall near the
+    // mode, so its rounding flattens the top: a search by its values stops
+    // where a change of 1e-12 is lost, up to 1e-8 of the dose away on a skewed
+    // peak. Newton's steps on central differences over 1e-4 of the bracket
+    // see the slope well above that rounding.
+    void polishMode(double a, double b) {
+        const double h = 1e-4 * (b - a) / 2;
+        for (int i = 0; i < 3; ++i) {
+            const double at = m_posterior(m_mode);
+            const double up = m_posterior(m_mode + h);
+            const double down = m_posterior(m_mode - h);
+            const double curvature = up - 2 * at + down;
+            if (!(curvature < 0) || !std::isfinite(up) || !std::isfinite(down))
+                return;
+            const double next = m_mode - h * (up - down) / (2 * curvature);
+            if (!(next > a && next < b))
+                return;
+            const double value = m_posterior(next);
+            if (!(value >= at - 1e-9 * std::max(1.0, std::fabs(at))))
+                return;
+            const bool settled = std::fabs(next - m_mode) <= 1e-13 * std::fabs(next);
+            m_mode = next;
+            m_maximum = std::max(value, at);
+            if (settled)
+                return;
+        }
+    }
 
     // Where the density falls to e^-80 of its maximum on each side, or the
     // support's bound when it stays above.

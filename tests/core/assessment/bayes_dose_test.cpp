@@ -11,18 +11,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace karvela {
 namespace {
 
-enum class CurveKind { Stored, StoredWithoutCovariance, StoredSixHours, Example3a };
+enum class CurveKind {
+    Stored,
+    StoredWithoutCovariance,
+    StoredSixHours,
+    Example3a,
+    LinearSteep,
+    LinearUncertain
+};
 
 ExposureCurve curveOf(CurveKind kind) {
     CalibrationCurve curve = testing::storedDicentricCurve();
@@ -42,6 +52,21 @@ ExposureCurve curveOf(CurveKind kind) {
         curve.fitted = {false, true, true};
         curve.covariance =
             Covariance{{{0, 0, 0}, {0, 7.205e-6, -3.438e-6}, {0, -3.438e-6, 2.718e-6}}};
+        break;
+    case CurveKind::LinearSteep:
+        // A steep likelihood for 2 aberrations a cell, its peak far above the
+        // prior's upper bound.
+        curve.model = Model::Linear;
+        curve.coefficients = {0, 0.154385, 0};
+        curve.fitted = {false, true, false};
+        curve.covariance = Covariance{{{0, 0, 0}, {0, 1.33e-6, 0}, {0, 0, 0}}};
+        break;
+    case CurveKind::LinearUncertain:
+        // alpha known to within half of itself: a posterior with a long tail.
+        curve.model = Model::Linear;
+        curve.coefficients = {0.0012803190139270176, 0.00919152, 0};
+        curve.fitted = {true, true, false};
+        curve.covariance = Covariance{{{1.1e-8, -4.97e-8, 0}, {-4.97e-8, 2e-5, 0}, {0, 0, 0}}};
         break;
     }
     const auto exposure = exposureCurve(curve, protraction);
@@ -189,6 +214,54 @@ const Reference References[] = {
      {}},
 };
 
+void PrintTo(const Reference &r, std::ostream *os) {
+    *os << r.name;
+}
+
+// Beyond the published rows: computed for these tests by 30-digit adaptive
+// (tanh-sinh) quadrature of the same density, each interval checked to have
+// equal densities at its ends (or a bound) and a mass of 0.95 to 1e-9.
+const Reference Checked[] = {
+    {"steep at the upper bound",
+     CurveKind::LinearSteep,
+     9953,
+     21057,
+     uniformPrior(0.5, 3.2),
+     {0.5, 1, 2, 4},
+     "3.1992433056",
+     "3.2",
+     "3.2",
+     "3.19974739411",
+     "0.000252575584758",
+     {"0", "0", "0", "1", "0"}},
+    // Its peak is so skewed that a search by the density's values alone
+    // stops 4e-6 of the mode away.
+    {"long tail, exponential prior",
+     CurveKind::LinearUncertain,
+     563853,
+     721,
+     gammaPrior(1, 0.1),
+     {0.5, 1, 2, 4},
+     "0",
+     "0.00105510925937",
+     "0.224954966318",
+     "0.0527571406932",
+     "0.156281713761",
+     {"0.9837918849", "0.01183686298", "0.003531953481", "0.0007270818452", "0.0001122167977"}},
+    {"gamma prior of shape near 1, no aberration",
+     CurveKind::StoredWithoutCovariance,
+     18,
+     0,
+     gammaPrior(1.15, 3),
+     {0.5, 1, 2, 4},
+     "2.19277029626e-9",
+     "0.0431455803402",
+     "0.703400924288",
+     "0.261354300917",
+     "0.222129978278",
+     {"0.8626614932", "0.1276839453", "0.009645763639", "8.797933334e-6", "8.93423262e-15"}},
+};
+
 class BayesReference : public ::testing::TestWithParam<Reference> {};
 
 TEST_P(BayesReference, SummaryAgreesWithTheIndependentComputation) {
@@ -213,16 +286,20 @@ TEST_P(BayesReference, SummaryAgreesWithTheIndependentComputation) {
     }
     EXPECT_NEAR(total, 1, 1e-12);
     EXPECT_EQ(e->curveUncertainty, r.curve != CurveKind::StoredWithoutCovariance);
+    EXPECT_LE(*e->hpdLower, e->mode);
+    EXPECT_GE(*e->hpdUpper, e->mode);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bayes, BayesReference, ::testing::ValuesIn(References),
-                         [](const ::testing::TestParamInfo<Reference> &info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name))
-                                 if (std::isalnum(static_cast<unsigned char>(c)))
-                                     name += c;
-                             return name;
-                         });
+std::string rowName(const ::testing::TestParamInfo<Reference> &info) {
+    std::string name;
+    for (const char c : std::string(info.param.name))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Published, BayesReference, ::testing::ValuesIn(References), rowName);
+INSTANTIATE_TEST_SUITE_P(Quadrature, BayesReference, ::testing::ValuesIn(Checked), rowName);
 
 // Example 1's negative-binomial likelihood has a local maximum at 0 Gy: the
 // gamma tail of an uncertain background makes 100 dicentrics in 361 cells
