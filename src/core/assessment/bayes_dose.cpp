@@ -223,7 +223,9 @@ template <typename F> Panel integratePanel(const F &density, double mode, double
 
 // The segment [a, b] split until its mass and its second moment are each good
 // to the relative tolerance of the segment's own: a band far in the tail gets
-// its digits as a band in the bulk does. The panels are appended in order.
+// its digits as a band in the bulk does. The panels are appended in order;
+// false when the integrals are not finite or do not converge in the panels
+// allowed (a tail too long for the prior's range).
 template <typename F>
 bool integrateSegment(const F &density, double mode, double a, double b,
                       std::vector<Panel> &panels) {
@@ -241,8 +243,10 @@ bool integrateSegment(const F &density, double mode, double a, double b,
                 return false;
         const bool massDone = error[0] <= RelativeTolerance * std::fabs(value[0]);
         const bool momentDone = error[2] <= RelativeTolerance * std::fabs(value[2]);
-        if ((massDone && momentDone) || value[0] == 0 || segment.size() >= MaxPanelsPerSegment)
+        if ((massDone && momentDone) || value[0] == 0)
             break;
+        if (segment.size() >= MaxPanelsPerSegment)
+            return false;
         // Split the panel that contributes most to the error still to go.
         const auto scaled = [&](const Panel &p) {
             return (massDone ? 0.0 : p.error[0] / value[0]) +
@@ -362,11 +366,12 @@ public:
             if (!(next > a && next < b))
                 return;
             const double value = m_posterior(next);
-            if (!(value >= at - 1e-9 * std::max(1.0, std::fabs(at))))
+            // No lower than the rounding of the log density allows.
+            if (!(value >= at - 1e-11 * std::max(1.0, std::fabs(at))))
                 return;
             const bool settled = std::fabs(next - m_mode) <= 1e-13 * std::fabs(next);
             m_mode = next;
-            m_maximum = std::max(value, at);
+            m_maximum = value;
             if (settled)
                 return;
         }
@@ -432,7 +437,8 @@ public:
         m_panels.clear();
         for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
             if (!integrateSegment(density, m_mode, cuts[i], cuts[i + 1], m_panels))
-                return TooExtreme;
+                return std::string("the posterior's integrals do not converge: its density is too "
+                                   "extreme, or its tail too long for the range the prior allows");
         m_cumulative.assign(1, 0.0);
         for (const Panel &p : m_panels)
             m_cumulative.push_back(m_cumulative.back() + p.value[0]);
@@ -644,13 +650,16 @@ estimateBayesDose(const ExposureCurve &curve, std::int64_t cells, std::int64_t a
         return TooExtreme;
 
     std::optional<double> level;
+    std::pair<double, double> ends;
     try {
         level = summary.hpdLevel();
+        if (level)
+            ends = summary.levelEnds(*level);
     } catch (const std::exception &) {
         level.reset();
     }
     if (level) {
-        const auto [lower, upper] = summary.levelEnds(*level);
+        const auto [lower, upper] = ends;
         if (summary.levelSetSplits(*level, lower, upper)) {
             estimate.notes.push_back(
                 "the doses where the posterior density is above the 95% level are not one "
