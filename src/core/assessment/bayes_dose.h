@@ -11,8 +11,10 @@
 // widens the posterior. Without a covariance (typed coefficients) X is plain
 // Poisson with mean N·f(D). The posterior is summarised by its mode, mean and
 // sd, its 95% highest-posterior-density interval and the probabilities of
-// dose bands, every integral taken adaptively to 1e-10 relative, so that the
-// numbers shown are exact to their digits.
+// dose bands. The integrals are adaptive Gauss-Kronrod ones over the doses
+// where the density is above e^-80 of its maximum (what lies beyond weighs
+// less than 1e-34), each band to 1e-10 of its own probability, so that even a
+// probability of 1e-22 is right to its digits.
 
 #include "core/assessment/bayes_prior.h"
 #include "core/assessment/exposure_curve.h"
@@ -46,20 +48,24 @@ struct DoseBandProbability {
 
 struct BayesDoseEstimate {
     // In words, for a result's heading: the likelihood and the prior, e.g.
-    // "Bayesian, negative-binomial likelihood (with the curve's uncertainty),
-    // prior uniform on [0, 10] Gy".
+    // "Bayesian posterior, negative-binomial likelihood with the curve's
+    // uncertainty, prior uniform on [0, 10] Gy".
     std::string method;
     bool curveUncertainty = false; // negative binomial; false: plain Poisson
-    double mode = 0;               // Gy; the global maximum, may be a bound of the prior
-    double mean = 0;               // Gy
-    double sd = 0;                 // Gy
+    // Gy: the posterior's global maximum (it may be a bound of the prior, or
+    // 0), its mean and its standard deviation.
+    double mode = 0;
+    double mean = 0;
+    double sd = 0;
     // The 95% highest-posterior-density interval {D : p(D) >= k} of mass
     // 0.95; an end is the prior's bound (LOW, 0, HIGH) when the density is
     // still above k there. Absent, with a note, when that set is not one
     // interval.
     std::optional<double> hpdLower;
     std::optional<double> hpdUpper;
-    // [0, B1), [B1, B2), ..., [Bn, inf): one more than the edges; they sum to 1.
+    // [0, B1), [B1, B2), ..., [Bn, inf): one more than the edges; they sum to
+    // 1. A band the prior excludes, or wholly where the density is below e^-80
+    // of its maximum, has exactly 0.
     std::vector<DoseBandProbability> bands;
     // What a reader must know about the numbers: no covariance, a mode or an
     // interval end held at the prior's bound, and the like.
@@ -68,9 +74,14 @@ struct BayesDoseEstimate {
 
 // The posterior's summary for X aberrations in N cells, or why there is none,
 // in words: cells < 1 or aberrations < 0, an invalid prior or band edges
-// (invalidPrior, invalidDoseBands), a likelihood that is zero at every dose
-// the prior allows, or counts too extreme for the density to be computed.
-// The curve is as exposureCurve gives it (its G and covariance are used).
+// (invalidPrior, invalidDoseBands: their messages), a likelihood that is zero
+// at every dose the prior allows, counts or a curve too extreme for the
+// density to be computed, or integrals that do not converge (a tail too long
+// for the prior's range). The curve is as exposureCurve gives it: its G and
+// its covariance are used; an all-zero covariance means none (Poisson). The
+// counts are the aberrations as scored, X and N of the case (dicentrics; a
+// genome-equivalent translocation count is not an integer count and is not
+// taken here). Safe to call from several threads at once.
 Expected<BayesDoseEstimate, std::string>
 estimateBayesDose(const ExposureCurve &curve, std::int64_t cells, std::int64_t aberrations,
                   const BayesPrior &prior = defaultBayesPrior(),
