@@ -227,7 +227,7 @@ template <typename F> Panel integratePanel(const F &density, double mode, double
 // false when the integrals are not finite or do not converge in the panels
 // allowed (a tail too long for the prior's range).
 template <typename F>
-bool integrateSegment(const F &density, double mode, double a, double b,
+bool integrateSegment(const F &density, double mode, double a, double b, double tolerance,
                       std::vector<Panel> &panels) {
     std::vector<Panel> segment{integratePanel(density, mode, a, b)};
     for (;;) {
@@ -241,8 +241,8 @@ bool integrateSegment(const F &density, double mode, double a, double b,
         for (int i = 0; i < 3; ++i)
             if (!std::isfinite(value[i]) || !std::isfinite(error[i]))
                 return false;
-        const bool massDone = error[0] <= RelativeTolerance * std::fabs(value[0]);
-        const bool momentDone = error[2] <= RelativeTolerance * std::fabs(value[2]);
+        const bool massDone = error[0] <= tolerance * std::fabs(value[0]);
+        const bool momentDone = error[2] <= tolerance * std::fabs(value[2]);
         if ((massDone && momentDone) || value[0] == 0)
             break;
         if (segment.size() >= MaxPanelsPerSegment)
@@ -436,7 +436,7 @@ public:
         const auto density = [this](double d) { return std::exp(logp(d)); };
         m_panels.clear();
         for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
-            if (!integrateSegment(density, m_mode, cuts[i], cuts[i + 1], m_panels))
+            if (!integrateSegment(density, m_mode, cuts[i], cuts[i + 1], tolerance(), m_panels))
                 return std::string("the posterior's integrals do not converge: its density is too "
                                    "extreme, or its tail too long for the range the prior allows");
         m_cumulative.assign(1, 0.0);
@@ -451,7 +451,18 @@ public:
         return std::nullopt;
     }
 
-    double mass() const { return m_moments[0]; }
+    // 1e-10, or for counts in the millions what the density's rounding
+    // allows: its logarithm sums terms of X·ln(N·f) and N·f, each good to a
+    // few units of the last place, and no panel's error can fall below that.
+    double tolerance() const {
+        const double n = static_cast<double>(m_cells);
+        const double x = static_cast<double>(m_aberrations);
+        const double expected = n * m_curve.yieldAt(m_mode);
+        const double size = x * (std::fabs(std::log(std::max(expected, 1e-300))) + 2) + expected;
+        return std::max(RelativeTolerance,
+                        8 * std::numeric_limits<double>::epsilon() * std::max(size, 1.0));
+    }
+
     double mean() const { return m_mode + m_moments[1] / m_moments[0]; }
     double sd() const {
         const double shift = m_moments[1] / m_moments[0];
