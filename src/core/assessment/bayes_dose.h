@@ -14,7 +14,9 @@
 // dose bands. The integrals are adaptive Gauss-Kronrod ones over the doses
 // where the density is above e^-80 of its maximum (what lies beyond weighs
 // less than 1e-34), each band to 1e-10 of its own probability, so that even a
-// probability of 1e-22 is right to its digits.
+// probability of 1e-22 is right to its digits. (A count in the millions has a
+// log density whose rounding alone is about 1e-8; its integrals are taken to
+// that.)
 
 #include "core/assessment/bayes_prior.h"
 #include "core/assessment/exposure_curve.h"
