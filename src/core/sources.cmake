@@ -44,6 +44,9 @@ set(karvela_core_sources
   src/core/chart/curve_samples.cpp
   src/core/chart/fit_chart.cpp
   src/core/config/kvc_format.cpp
+  src/core/interlab/interlab_comparison.cpp
+  src/core/interlab/lab_results_csv.cpp
+  src/core/interlab/robust_estimates.cpp
   src/core/dose/dose_curve.cpp
   src/core/dose/yield_limits.cpp
   src/core/plot/plot_geometry.cpp
