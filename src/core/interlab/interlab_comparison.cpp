@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/interlab/interlab_comparison.h"
 
+#include "core/text/number_text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +30,10 @@ Expected<InterlabComparison, std::string> compareLaboratories(std::span<const do
     if (doses.size() < 2)
         return "a comparison needs the doses of at least 2 laboratories; there " +
                std::string(doses.size() == 1 ? "is 1" : "are 0");
+    if (doses.size() > MostLaboratories)
+        return "a comparison takes the doses of at most " +
+               integerText(static_cast<std::int64_t>(MostLaboratories)) +
+               " laboratories; there are " + integerText(static_cast<std::int64_t>(doses.size()));
     if (!std::all_of(doses.begin(), doses.end(), [](double d) { return std::isfinite(d); }))
         return std::string("a dose is not a finite number");
     if (referenceDose && !std::isfinite(*referenceDose))

@@ -46,7 +46,13 @@ struct InterlabComparison {
     bool medianTaken = false; // Hampel: no single nearest root
 };
 
-// At least 2 finite results; the reason, in words, when there is no comparison.
+// The Q method and Hampel's equation weigh every pair of results: 5000
+// laboratories take 12.5 million differences (100 MB) and a second or so, far
+// beyond any proficiency test, and a mistaken file of a million rows would
+// take the machine's memory.
+inline constexpr std::size_t MostLaboratories = 5000;
+
+// At least 2 and at most MostLaboratories finite results; the reason, in words, when there is no comparison.
 Expected<InterlabComparison, std::string>
 compareLaboratories(std::span<const double> doses, InterlabAlgorithm algorithm,
                     std::optional<double> referenceDose = std::nullopt);

@@ -125,7 +125,7 @@ Expected<double, std::string> qMethodSd(std::span<const double> results) {
     // The steps of H1 as cumulative counts of pairs: zeros first, then one
     // count for each distinct positive difference.
     const auto firstPositive = std::find_if(differences.begin(), differences.end(),
-                                            [&](double d) { return d >= tolerance; });
+                                            [&](double d) { return d > 0 && d >= tolerance; });
     const std::int64_t zeros = firstPositive - differences.begin();
     if (zeros == pairs)
         return std::string("the robust standard deviation is not defined: all results are equal");
@@ -133,8 +133,8 @@ Expected<double, std::string> qMethodSd(std::span<const double> results) {
     std::vector<std::int64_t> counts;
     for (auto it = firstPositive; it != differences.end();) {
         const double start = *it;
-        auto end =
-            std::find_if(it, differences.end(), [&](double d) { return d - start >= tolerance; });
+        auto end = std::find_if(it, differences.end(),
+                                [&](double d) { return d > start && d - start >= tolerance; });
         steps.push_back(start);
         counts.push_back(end - differences.begin());
         it = end;
