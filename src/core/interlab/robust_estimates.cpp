@@ -68,7 +68,7 @@ Expected<AlgorithmAEstimate, std::string> algorithmA(std::span<const double> res
         deviations.push_back(std::abs(static_cast<double>(static_cast<long double>(x) - e.mean)));
     e.sd = static_cast<double>(1.483L * medianOf(deviations));
     if (!(e.sd > 0))
-        return std::string("the robust standard deviation is not defined: at least half of the "
+        return std::string("the robust standard deviation is not defined: more than half of the "
                            "results equal their median, so their median absolute deviation is 0");
     e.converged = false;
     while (e.iterations < MostIterations) {

@@ -127,8 +127,8 @@ TEST(InterlabComparison, UndefinedScaleIsAnErrorInWords) {
         const char *reason;
     };
     for (const Case &c : {
-             Case{{1.0, 1.0, 1.0, 2.0, 3.0}, A, "at least half of the results equal their median"},
-             Case{{2.0, 2.0}, A, "at least half of the results equal their median"},
+             Case{{1.0, 1.0, 1.0, 2.0, 3.0}, A, "more than half of the results equal their median"},
+             Case{{2.0, 2.0}, A, "more than half of the results equal their median"},
              Case{{2.0, 2.0, 2.0}, Q, "all results are equal"},
              Case{{0.0, 0.0, 0.0}, Q, "all results are equal"},
              Case{{2.0}, A, "at least 2 laboratories; there is 1"},
