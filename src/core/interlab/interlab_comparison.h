@@ -52,7 +52,8 @@ struct InterlabComparison {
 // take the machine's memory.
 inline constexpr std::size_t MostLaboratories = 5000;
 
-// At least 2 and at most MostLaboratories finite results; the reason, in words, when there is no comparison.
+// At least 2 and at most MostLaboratories finite results; the reason, in words, when there is no
+// comparison.
 Expected<InterlabComparison, std::string>
 compareLaboratories(std::span<const double> doses, InterlabAlgorithm algorithm,
                     std::optional<double> referenceDose = std::nullopt);
