@@ -49,6 +49,7 @@ set(karvela_core_sources
   src/core/interlab/interlab_words.cpp
   src/core/interlab/lab_results_csv.cpp
   src/core/interlab/robust_estimates.cpp
+  src/core/interlab/typed_labs.cpp
   src/core/dose/dose_curve.cpp
   src/core/dose/yield_limits.cpp
   src/core/plot/plot_geometry.cpp
