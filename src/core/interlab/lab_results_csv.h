@@ -23,7 +23,7 @@ namespace karvela {
 struct LabResult {
     std::string lab;
     double dose = 0; // Gy
-    int line = 0;    // of the file; 0 for one typed in
+    int line = 0;    // of the file, or the row of a table, from 1
 
     bool operator==(const LabResult &) const = default;
 };

@@ -51,7 +51,7 @@ Expected<std::vector<LabResult>, std::string> typedLabResults(const std::vector<
             return row + ": laboratory " + csv::quoted(lab) + " is on row " +
                    integerText(static_cast<std::int64_t>(seen->second)) +
                    " already; a comparison takes one dose per laboratory";
-        labs.push_back({lab, *dose, 0});
+        labs.push_back({lab, *dose, static_cast<int>(i + 1)});
     }
     return labs;
 }

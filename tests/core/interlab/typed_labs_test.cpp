@@ -10,8 +10,8 @@ TEST(TypedLabs, ReadsTheRowsInTheUsersNotationAndPassesOverEmptyOnes) {
     const auto labs = typedLabResults({{" L1 ", "2,41"}, {"", " "}, {"L2", "3"}}, ',');
     ASSERT_TRUE(labs) << labs.error();
     ASSERT_EQ(labs->size(), 2u);
-    EXPECT_EQ((*labs)[0], (LabResult{"L1", 2.41, 0}));
-    EXPECT_EQ((*labs)[1], (LabResult{"L2", 3.0, 0}));
+    EXPECT_EQ((*labs)[0], (LabResult{"L1", 2.41, 1}));
+    EXPECT_EQ((*labs)[1], (LabResult{"L2", 3.0, 3}));
 }
 
 TEST(TypedLabs, TheFirstBadRowIsTheReason) {
