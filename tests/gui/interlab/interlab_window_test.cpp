@@ -5,6 +5,7 @@
 // there is no comparison.
 #include "pdf_text.h"
 #include "scratch_files.h"
+#include "window_fit.h"
 #include "window_fixture.h"
 
 #include "core/interlab/interlab_comparison.h"
@@ -254,6 +255,11 @@ TEST_P(InterlabWindow, SavesTheTableAndTheReport) {
     ASSERT_EQ(desktop().messages.size(), 1u);
     EXPECT_TRUE(desktop().messages[0].text.startsWith(
         QStringLiteral("There is no comparison to report: row 1")));
+}
+
+TEST_P(InterlabWindow, EveryControlIsReachableAt1024By700) {
+    open(Thirteen);
+    EXPECT_EQ(controlsOutOfReach(&window()), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, InterlabWindow, ::testing::Values(Locale::Point, Locale::Comma),
