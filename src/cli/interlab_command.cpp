@@ -5,6 +5,7 @@
 #include "cli/curve_options.h"
 #include "cli/read_file.h"
 #include "core/interlab/interlab_comparison.h"
+#include "core/interlab/interlab_words.h"
 #include "core/interlab/lab_results_csv.h"
 
 #include <nlohmann/json.hpp>
@@ -31,7 +32,8 @@ constexpr const char *InterlabFooter =
     "for p laboratories (\"u_assigned\"), and for each laboratory, in the file's\n"
     "order, its dose and z = (dose - x*)/sqrt(s*^2 + u^2) (\"labs\"). ISO 13528 reads\n"
     "|z| <= 2 as satisfactory, 2 < |z| < 3 as questionable and |z| >= 3 as\n"
-    "unsatisfactory.\n"
+    "unsatisfactory. When Hampel's equation has no single root nearest the median\n"
+    "of the doses, x* is that median and \"note\" says so.\n"
     "\n"
     "Algorithm a is ISO 13528's Algorithm A: x* and s* from the median and 1.483\n"
     "times the median absolute deviation, then the doses winsorised at x* -+ 1.5 s*\n"
@@ -107,6 +109,8 @@ int runInterlab(const InterlabArguments &a, std::FILE *out, std::FILE *err, std:
         labs.push_back(std::move(lab));
     }
     json["labs"] = std::move(labs);
+    if (auto note = fallbackNote(*comparison))
+        json["note"] = std::move(*note);
     const std::string output =
         json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     if (std::fwrite(output.data(), 1, output.size(), out) != output.size() ||

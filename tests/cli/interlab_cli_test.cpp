@@ -202,6 +202,26 @@ TEST_F(Interlab, PrintsTheCoreNumbersForEveryLabInTheFileOrder) {
     EXPECT_TRUE(agreesToDigitsShown(a["labs"][1]["z"].get<double>(), "2.9239"));
 }
 
+// Two tight clusters far apart: Hampel's equation has a root by each, equally
+// near the median, which is then x*, and the note says so. Only then.
+TEST_F(Interlab, SaysSoWhenHampelsMeanIsTheMedian) {
+    const std::string file = write(
+        "clusters.csv", "lab,dose\nA,0\nB,0.01\nC,0.02\nD,0.03\nE,10\nF,10.01\nG,10.02\nH,10.03\n");
+    const Outcome q = run({"--algorithm", "q-hampel", file});
+    ASSERT_EQ(q.status, 0) << q.err;
+    const auto json = nlohmann::ordered_json::parse(q.out);
+    EXPECT_EQ(json["assigned"].get<double>(), 5.015);
+    EXPECT_EQ(json["note"], "Hampel's equation has two roots equally near the median of the "
+                            "doses: the robust mean is the median.");
+    for (const auto &options :
+         {std::vector<std::string>{"--algorithm", "a", file},
+          std::vector<std::string>{"--algorithm", "q-hampel", write("round.csv", Thirteen)}}) {
+        const Outcome o = run(options);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_FALSE(nlohmann::ordered_json::parse(o.out).contains("note")) << o.out;
+    }
+}
+
 TEST_F(Interlab, RefusesWhatHasNoComparison) {
     struct Case {
         const char *name;

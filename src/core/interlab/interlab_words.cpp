@@ -44,25 +44,29 @@ std::string zScoreInWords(const InterlabComparison &c) {
     return "z = (x \u2212 x*)/\u221a(s*\u00b2 + u(x*)\u00b2)";
 }
 
+std::optional<std::string> fallbackNote(const InterlabComparison &c) {
+    if (c.algorithm == InterlabAlgorithm::A && !c.converged)
+        return "Algorithm A stopped after " + integerText(c.iterations) +
+               " iterations without standing still; x* and s* are its last values.";
+    if (c.algorithm == InterlabAlgorithm::QHampel && c.medianTaken)
+        return std::string(c.roots == 0
+                               ? "Hampel's equation has no root among the doses: the robust mean "
+                                 "is their median."
+                               : "Hampel's equation has two roots equally near the median of the "
+                                 "doses: the robust mean is the median.");
+    return std::nullopt;
+}
+
 std::vector<std::string> comparisonNotes(const InterlabComparison &c, std::size_t labs,
                                          char separator) {
     std::vector<std::string> notes;
-    if (c.algorithm == InterlabAlgorithm::A) {
-        if (!c.converged)
-            notes.push_back("Algorithm A stopped after " + integerText(c.iterations) +
-                            " iterations without standing still; x* and s* are its last values.");
-        else
-            notes.push_back("Algorithm A stood still after " + integerText(c.iterations) +
-                            " iterations, with " + integerText(c.winsorised) +
-                            (c.winsorised == 1 ? " dose" : " doses") +
-                            " pulled in to x* \u00b1 1.5 s*.");
-    } else if (c.medianTaken) {
-        notes.push_back(c.roots == 0
-                            ? "Hampel's equation has no root among the doses: the robust mean "
-                              "is their median."
-                            : "Hampel's equation has two roots equally near the median of the "
-                              "doses: the robust mean is the median.");
-    }
+    if (auto note = fallbackNote(c))
+        notes.push_back(std::move(*note));
+    else if (c.algorithm == InterlabAlgorithm::A)
+        notes.push_back("Algorithm A stood still after " + integerText(c.iterations) +
+                        " iterations, with " + integerText(c.winsorised) +
+                        (c.winsorised == 1 ? " dose" : " doses") +
+                        " pulled in to x* \u00b1 1.5 s*.");
     if (c.referenceDose) {
         notes.push_back("The laboratories' own robust mean is " +
                         significantText(c.robustMean, Digits, separator) +

@@ -7,6 +7,7 @@
 
 #include "core/interlab/interlab_comparison.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ std::string robustSdInWords(const InterlabComparison &c);
 std::string uncertaintyInWords(const InterlabComparison &c, char separator);
 // "z = (x - x*)/sqrt(s*^2 + u^2)" or, with a reference dose, "z = (x - x*)/s*".
 std::string zScoreInWords(const InterlabComparison &c);
+
+// The note of an estimate that could not be had as its algorithm defines it:
+// Algorithm A stopped before it stood still, or Hampel's equation without a
+// single root nearest the median, whose x* is then the median. Nothing when
+// the estimates are what they say.
+std::optional<std::string> fallbackNote(const InterlabComparison &c);
 
 // The notes of a comparison of p laboratories, numbers with the separator.
 std::vector<std::string> comparisonNotes(const InterlabComparison &c, std::size_t labs,
