@@ -21,14 +21,16 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/lib/packages.sh"
 
 all_harnesses=(decimal_text field_validation key_filter kvc_format counts_csv cases_csv curve_file
-    line_reader)
+    lab_results_csv line_reader)
 
 # Longest input per harness: field texts are short, a session of key presses or a file a bit
 # longer, a curve file longer still (its keys alone take 300 bytes); longer inputs only slow the
 # search down. The CSV files go to 256 KiB: a cost that grows faster than the length of a line
-# only shows on lines of many thousand fields, and their harnesses check that it does not.
+# only shows on lines of many thousand fields, and their harnesses check that it does not. A
+# comparison's table stays at 8 KiB: its Q method weighs every pair of laboratories.
 declare -A max_len=([decimal_text]=128 [field_validation]=256 [key_filter]=512 [kvc_format]=512
-    [counts_csv]=262144 [cases_csv]=262144 [curve_file]=4096 [line_reader]=1024)
+    [counts_csv]=262144 [cases_csv]=262144 [curve_file]=4096 [lab_results_csv]=8192
+    [line_reader]=1024)
 
 jobs=1
 if [ "${1:-}" = "-j" ]; then

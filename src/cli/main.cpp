@@ -6,6 +6,7 @@
 
 #include "cli/estimate_command.h"
 #include "cli/fit_command.h"
+#include "cli/interlab_command.h"
 #include "cli/limits_command.h"
 #include "cli/read_file.h"
 
@@ -34,9 +35,10 @@ int usageError(std::string message, const std::string &command = "fit") {
         !(message[1] >= 'A' && message[1] <= 'Z'))
         message[0] = static_cast<char>(message[0] - 'A' + 'a');
     karvela::cli::writeMessage(stderr, "karvela-cli: " + message);
-    const char *usage = command == "estimate" ? karvela::cli::EstimateUsage
-                        : command == "limits" ? karvela::cli::LimitsUsage
-                                              : karvela::cli::FitUsage;
+    const char *usage = command == "estimate"   ? karvela::cli::EstimateUsage
+                        : command == "limits"   ? karvela::cli::LimitsUsage
+                        : command == "interlab" ? karvela::cli::InterlabUsage
+                                                : karvela::cli::FitUsage;
     std::fputs(usage, stderr);
     std::fputs(("Try 'karvela-cli " + command + " --help' for more information.\n").c_str(),
                stderr);
@@ -54,7 +56,8 @@ int run(int argc, char **argv) {
     app.set_version_flag("--version", "karvela-cli " KARVELA_VERSION, "print the version and exit");
     app.set_help_flag("-h,--help", "print this help and exit");
     app.require_subcommand(1, 1);
-    app.footer("Run 'karvela-cli COMMAND --help' for the options of fit, estimate and limits.");
+    app.footer("Run 'karvela-cli COMMAND --help' for the options of fit, estimate, limits and\n"
+               "interlab.");
 
     karvela::cli::FitArguments fitArguments;
     CLI::App *fit = karvela::cli::addFitCommand(app, fitArguments);
@@ -65,14 +68,18 @@ int run(int argc, char **argv) {
     karvela::cli::LimitsArguments limitsArguments;
     CLI::App *limits = karvela::cli::addLimitsCommand(app, limitsArguments);
     limits->set_help_flag("-h,--help", "print this help and exit");
+    karvela::cli::InterlabArguments interlabArguments;
+    CLI::App *interlab = karvela::cli::addInterlabCommand(app, interlabArguments);
+    interlab->set_help_flag("-h,--help", "print this help and exit");
 
     // Anything but an option in the command's place is a command we do not
     // have; the parser would only say that one is required.
     const std::string command = argc > 1 ? argv[1] : "";
-    const bool known = command == "fit" || command == "estimate" || command == "limits";
+    const bool known =
+        command == "fit" || command == "estimate" || command == "limits" || command == "interlab";
     if (argc > 1 && argv[1][0] != '-' && !known)
         return usageError("unknown command \"" + command +
-                          "\"; the commands are fit, estimate and limits");
+                          "\"; the commands are fit, estimate, limits and interlab");
 
     try {
         app.parse(argc, argv);
@@ -97,6 +104,11 @@ int run(int argc, char **argv) {
     if (limits->parsed()) {
         const int status = karvela::cli::runLimits(limitsArguments, stdout, stderr, usage);
         return status == 2 ? usageError(usage, "limits") : status;
+    }
+
+    if (interlab->parsed()) {
+        const int status = karvela::cli::runInterlab(interlabArguments, stdout, stderr, usage);
+        return status == 2 ? usageError(usage, "interlab") : status;
     }
 
     const auto options = karvela::cli::fitOptionsOf(fitArguments);

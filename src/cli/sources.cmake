@@ -7,6 +7,7 @@ set(karvela_cli_sources
   src/cli/estimate_command.cpp
   src/cli/estimate_report.cpp
   src/cli/fit_command.cpp
+  src/cli/interlab_command.cpp
   src/cli/json_case_writer.cpp
   src/cli/limits_command.cpp
   src/cli/main.cpp

@@ -45,12 +45,19 @@ set(karvela_core_sources
   src/core/chart/chart.cpp
   src/core/chart/curve_samples.cpp
   src/core/chart/fit_chart.cpp
+  src/core/chart/interlab_chart.cpp
   src/core/config/kvc_format.cpp
+  src/core/interlab/interlab_comparison.cpp
+  src/core/interlab/interlab_words.cpp
+  src/core/interlab/lab_results_csv.cpp
+  src/core/interlab/robust_estimates.cpp
+  src/core/interlab/typed_labs.cpp
   src/core/dose/dose_curve.cpp
   src/core/dose/yield_limits.cpp
   src/core/plot/plot_geometry.cpp
   src/core/report/case_report.cpp
   src/core/report/fit_report.cpp
+  src/core/report/interlab_report.cpp
   src/core/report/page_report.cpp
   src/core/report/report_document.cpp
 )

@@ -55,6 +55,8 @@ set(karvela_gui_sources
   src/gui/calibration/dose_points_model.cpp
   src/gui/calibration/fit_report_command.cpp
   src/gui/chart/chart_view.cpp
+  src/gui/interlab/interlab_files.cpp
+  src/gui/interlab/interlab_window.cpp
   src/gui/widgets/window_placement.cpp
   src/gui/config/config_files.cpp
   src/gui/pages/page_reports.cpp

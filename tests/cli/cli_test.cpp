@@ -375,7 +375,7 @@ const UsageCase kUsageCases[] = {
     {"nothing", {}, "a subcommand is required"},
     {"unknown_command",
      {"plot", "x.csv"},
-     "unknown command \"plot\"; the commands are fit, estimate and limits"},
+     "unknown command \"plot\"; the commands are fit, estimate, limits and interlab"},
     {"no_counts_file", {"fit"}, "COUNTS.csv is required"},
     {"two_counts_files",
      {"fit", "a.csv", "b.csv"},

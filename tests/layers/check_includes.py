@@ -30,6 +30,7 @@ GUI_RANKS = {
     "pages": 3,
     "calibration": 3,
     "assessment": 3,
+    "interlab": 3,
     "window": 4,
 }
 

@@ -7,6 +7,7 @@
 #include "gui/assessment/case_assessment_window.h"
 #include "gui/calibration/calibration_window.h"
 #include "gui/config/config_files.h"
+#include "gui/interlab/interlab_window.h"
 #include "gui/pages/dicentric_page.h"
 #include "gui/pages/fish_page.h"
 #include "gui/pages/multi_page.h"
@@ -129,6 +130,8 @@ void TForm1::createMenus() {
                                 QStringLiteral("Calibration Curve..."));
     MenuCaseAssessment = item(MenuAnalysis, QStringLiteral("MenuCaseAssessment"),
                               QStringLiteral("Case Assessment..."));
+    MenuInterlab = item(MenuAnalysis, QStringLiteral("MenuInterlab"),
+                        QStringLiteral("Interlaboratory Comparison..."));
     MenuItem2 = bar->addMenu(QStringLiteral("Help"));
     MenuItem2->setObjectName(QStringLiteral("MenuItem2"));
     MenuItem7 = item(MenuItem2, QStringLiteral("MenuItem7"), QStringLiteral("View help..."));
@@ -142,6 +145,7 @@ void TForm1::createMenus() {
     connect(MenuItem9, &QAction::triggered, this, &TForm1::MenuItem9Click);
     connect(MenuCalibrationCurve, &QAction::triggered, this, &TForm1::MenuCalibrationCurveClick);
     connect(MenuCaseAssessment, &QAction::triggered, this, &TForm1::MenuCaseAssessmentClick);
+    connect(MenuInterlab, &QAction::triggered, this, &TForm1::MenuInterlabClick);
 
     // The client area below the menu bar has its designed size once the menu
     // bar holds its menus and so knows its height.
@@ -282,6 +286,16 @@ void TForm1::MenuCaseAssessmentClick() {
     m_assessment->show();
     m_assessment->raise();
     m_assessment->activateWindow();
+}
+
+void TForm1::MenuInterlabClick() {
+    if (!m_interlab) {
+        m_interlab = new TInterlabWindow(this);
+        placeOver(m_interlab, this);
+    }
+    m_interlab->show();
+    m_interlab->raise();
+    m_interlab->activateWindow();
 }
 
 void TForm1::useCoefficients(int page, double background, double alpha, double beta) {

@@ -16,6 +16,7 @@
 //             what it returns;
 //   calibration/  the Calibration window, beside the pages;
 //   assessment/   the Case Assessment window, beside them too;
+//   interlab/     the Interlaboratory Comparison window, beside them;
 //   entry/, results/, plot/, config/, about/  what the pages and the frame
 //             share: key filters and validation, the result menu, plot
 //             drawing and export, the configuration file, the About box;
@@ -44,6 +45,7 @@ class QTabWidget;
 class QWidget;
 class TCalibrationWindow;
 class TCaseAssessmentWindow;
+class TInterlabWindow;
 class TDicentricPage;
 class TFishPage;
 class TMultiPage;
@@ -94,6 +96,7 @@ public:
     QMenu *MenuAnalysis = nullptr;
     QAction *MenuCalibrationCurve = nullptr;
     QAction *MenuCaseAssessment = nullptr;
+    QAction *MenuInterlab = nullptr;
     QMenu *MenuItem2 = nullptr; // Help
     QAction *MenuItem7 = nullptr;
     QAction *MenuItem9 = nullptr;
@@ -124,6 +127,8 @@ public Q_SLOTS:
     void openCalibrationCurve(const QString &fileName);
     // "Case Assessment...": the one Case Assessment window, brought to the front.
     void MenuCaseAssessmentClick();
+    // "Interlaboratory Comparison...": the one such window, brought to the front.
+    void MenuInterlabClick();
     // A curve's coefficients into the fields of the page of that index.
     void useCoefficients(int page, double background, double alpha, double beta);
 
@@ -143,4 +148,5 @@ private:
     TMultiPage *m_multi = nullptr;
     TCalibrationWindow *m_calibration = nullptr;
     TCaseAssessmentWindow *m_assessment = nullptr;
+    TInterlabWindow *m_interlab = nullptr;
 };

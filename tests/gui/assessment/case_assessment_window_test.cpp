@@ -158,9 +158,10 @@ INSTANTIATE_TEST_SUITE_P(Window, AssessmentWindow, ::testing::Values(Locale::Poi
 
 TEST_F(WindowTest, CaseAssessmentFollowsCalibrationInTheAnalysisMenuAndKeepsOneWindow) {
     const QList<QAction *> items = form().MenuAnalysis->actions();
-    ASSERT_EQ(items.size(), 2);
+    ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0], form().MenuCalibrationCurve);
     EXPECT_EQ(items[1], form().MenuCaseAssessment);
+    EXPECT_EQ(items[2], form().MenuInterlab);
     EXPECT_EQ(form().MenuCaseAssessment->text(), QStringLiteral("Case Assessment..."));
 
     form().MenuCaseAssessment->trigger();

@@ -237,6 +237,7 @@ TEST_F(WindowTest, MenusCarryTheirCommandsAndTheConfigurationOnesAreDisabled) {
         {form().MenuItem9, "MenuItem9", "About Karvela", true},
         {form().MenuItem8, "MenuItem8", "Copy", true},
         {form().MenuCalibrationCurve, "MenuCalibrationCurve", "Calibration Curve...", true},
+        {form().MenuInterlab, "MenuInterlab", "Interlaboratory Comparison...", true},
     };
     for (const auto &item : items) {
         EXPECT_EQ(item.action->objectName(), QString::fromLatin1(item.name));
@@ -255,7 +256,8 @@ TEST_F(WindowTest, MenusCarryTheirCommandsAndTheConfigurationOnesAreDisabled) {
                                 form().MenuSaveReport, form().MenuItem5}));
     EXPECT_EQ(form().MenuItem2->actions(), (QList<QAction *>{form().MenuItem7, form().MenuItem9}));
     EXPECT_EQ(form().MenuAnalysis->actions(),
-              (QList<QAction *>{form().MenuCalibrationCurve, form().MenuCaseAssessment}));
+              (QList<QAction *>{form().MenuCalibrationCurve, form().MenuCaseAssessment,
+                                form().MenuInterlab}));
     EXPECT_EQ(form().PopupMenu1->actions(), QList<QAction *>{form().MenuItem8});
 }
 
