@@ -19,6 +19,7 @@ set(karvela_core_sources
   src/core/common/count_text.cpp
   src/core/common/file_error.cpp
   src/core/assessment/assess_cases.cpp
+  src/core/assessment/background_test.cpp
   src/core/assessment/case_assessment.cpp
   src/core/assessment/case_summary.cpp
   src/core/assessment/cases_csv.cpp
