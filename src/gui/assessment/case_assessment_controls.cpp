@@ -67,6 +67,7 @@ void TCaseAssessmentWindow::buildControls() {
     inputsLayout->addWidget(buildCurveGroup());
     inputsLayout->addWidget(buildAssayGroup());
     inputsLayout->addWidget(buildMethodsGroup());
+    inputsLayout->addWidget(buildMixedFieldGroup());
     inputsLayout->addStretch();
     // The inputs scroll on their own, so that a low screen still reaches
     // every field; the scroll area is as wide as they are.
@@ -305,6 +306,12 @@ QWidget *TCaseAssessmentWindow::buildMethodsGroup() {
     Merkle95Box = check(QStringLiteral("Merkle95Box"), QStringLiteral("Merkle &95%"));
     DeltaBox = check(QStringLiteral("DeltaBox"), QStringLiteral("&Delta"));
     PartialBox = check(QStringLiteral("PartialBox"), QStringLiteral("&Partial body (Dolphin)"));
+    HeterogeneousCheck = check(QStringLiteral("HeterogeneousCheck"),
+                               QStringLiteral("Heter&ogeneous (mixed Poisson)"));
+    HeterogeneousCheck->setToolTip(
+        QStringLiteral("Two parts of the body with two doses: the fraction of the cells from the "
+                       "part with the higher dose, both doses, and the fraction of the body "
+                       "irradiated at the higher one, with the same D0."));
     D0Edit = edit(QStringLiteral("D0Edit"), decimalText("2.7"));
     grid->addLayout(primary, 0, 0, 1, 3);
     auto *others = new QLabel(QStringLiteral("Also shown in the results:"));
@@ -321,7 +328,95 @@ QWidget *TCaseAssessmentWindow::buildMethodsGroup() {
     d0->addWidget(d0Label);
     d0->addWidget(D0Edit);
     grid->addLayout(d0, 4, 2);
+    grid->addWidget(HeterogeneousCheck, 5, 0, 1, 2);
     return group;
+}
+
+QWidget *TCaseAssessmentWindow::buildMixedFieldGroup() {
+    MixedFieldBox = new QGroupBox(QStringLiteral("M&ixed gamma + neutron field"));
+    MixedFieldBox->setObjectName(QStringLiteral("MixedFieldBox"));
+    MixedFieldBox->setCheckable(true);
+    MixedFieldBox->setChecked(false);
+    MixedFieldBox->setToolTip(QStringLiteral(
+        "Dicentrics of an acute exposure to gamma rays and neutrons at once: the curve above is "
+        "the gamma curve; give the neutron curve and the ratio of the two doses."));
+    // The fields stay folded away until the field is asked for, so that the
+    // window of a single kind of radiation looks as it did.
+    auto *fields = new QWidget;
+    fields->setObjectName(QStringLiteral("MixedFieldFields"));
+    auto *grid = new QGridLayout(fields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    NeutronSourceBox =
+        namedChoices(QStringLiteral("NeutronSourceBox"),
+                     {QStringLiteral("Typed coefficients"), QStringLiteral("Curve file")});
+    OpenNeutronCurveButton = namedButton(QStringLiteral("OpenNeutronCurveButton"),
+                                         QStringLiteral("Open Neutron Curve..."));
+    auto *sourceLabel = new QLabel(QStringLiteral("Ne&utron curve:"));
+    sourceLabel->setBuddy(NeutronSourceBox);
+    grid->addWidget(sourceLabel, 0, 0, 1, 2);
+    grid->addWidget(NeutronSourceBox, 0, 2, 1, 4);
+    auto *open = new QHBoxLayout;
+    open->addWidget(OpenNeutronCurveButton);
+    open->addStretch();
+    grid->addLayout(open, 1, 0, 1, 6);
+    NeutronCEdit = edit(QStringLiteral("NeutronCEdit"));
+    NeutronAlphaEdit = edit(QStringLiteral("NeutronAlphaEdit"));
+    NeutronBetaEdit = edit(QStringLiteral("NeutronBetaEdit"));
+    NeutronBetaEdit->setToolTip(QStringLiteral("Empty for a linear neutron curve."));
+    const auto pair = [grid](int row, int column, const QString &caption, QLineEdit *field) {
+        auto *label = new QLabel(caption);
+        label->setBuddy(field);
+        grid->addWidget(label, row, column, Qt::AlignRight);
+        grid->addWidget(field, row, column + 1);
+    };
+    pair(2, 0, QStringLiteral("C:"), NeutronCEdit);
+    pair(2, 2, QStringLiteral("\u03b1:"), NeutronAlphaEdit);
+    pair(2, 4, QStringLiteral("\u03b2:"), NeutronBetaEdit);
+    grid->addWidget(new QLabel(QStringLiteral("Covariance (all six, or none):")), 3, 0, 1, 6);
+    const char *names[] = {"NeutronCovarianceCCEdit",        "NeutronCovarianceCAlphaEdit",
+                           "NeutronCovarianceCBetaEdit",     "NeutronCovarianceAlphaAlphaEdit",
+                           "NeutronCovarianceAlphaBetaEdit", "NeutronCovarianceBetaBetaEdit"};
+    const QString captions[] = {QStringLiteral("C,C:"),           QStringLiteral("C,\u03b1:"),
+                                QStringLiteral("C,\u03b2:"),      QStringLiteral("\u03b1,\u03b1:"),
+                                QStringLiteral("\u03b1,\u03b2:"), QStringLiteral("\u03b2,\u03b2:")};
+    auto *covariance = new QGridLayout;
+    for (int i = 0; i < 6; ++i) {
+        QLineEdit *field = edit(QString::fromLatin1(names[i]));
+        NeutronCovarianceEdits[static_cast<std::size_t>(i)] = field;
+        auto *label = new QLabel(captions[i]);
+        label->setBuddy(field);
+        covariance->addWidget(label, i / 2, 2 * (i % 2), Qt::AlignRight);
+        covariance->addWidget(field, i / 2, 2 * (i % 2) + 1);
+    }
+    grid->addLayout(covariance, 4, 0, 1, 6);
+    NeutronCurveLabel = new QLabel;
+    NeutronCurveLabel->setObjectName(QStringLiteral("NeutronCurveLabel"));
+    NeutronCurveLabel->setWordWrap(true);
+    NeutronCurveLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(NeutronCurveLabel, 5, 0, 1, 6);
+    GammaNeutronRatioEdit = edit(QStringLiteral("GammaNeutronRatioEdit"));
+    GammaNeutronRatioEdit->setToolTip(
+        QStringLiteral("R: the gamma dose over the neutron dose, from the accident's physics."));
+    PhotonFractionEdit = edit(QStringLiteral("PhotonFractionEdit"), decimalText("0"));
+    PhotonFractionEdit->setToolTip(QStringLiteral(
+        "P: the fraction of the neutron curve's beam dose that was photons; 0 for a pure beam."));
+    auto *ratioLabel = new QLabel(QStringLiteral("R = D\u03b3/Dn:"));
+    ratioLabel->setBuddy(GammaNeutronRatioEdit);
+    auto *photonLabel = new QLabel(QStringLiteral("Beam's photon fraction P:"));
+    photonLabel->setBuddy(PhotonFractionEdit);
+    auto *ratios = new QHBoxLayout;
+    ratios->addWidget(ratioLabel);
+    ratios->addWidget(GammaNeutronRatioEdit, 1);
+    ratios->addWidget(photonLabel);
+    ratios->addWidget(PhotonFractionEdit, 1);
+    grid->addLayout(ratios, 6, 0, 1, 6);
+    for (int column : {1, 3, 5})
+        grid->setColumnStretch(column, 1);
+    fields->setVisible(false);
+    connect(MixedFieldBox, &QGroupBox::toggled, fields, &QWidget::setVisible);
+    auto *layout = new QVBoxLayout(MixedFieldBox);
+    layout->addWidget(fields);
+    return MixedFieldBox;
 }
 
 QWidget *TCaseAssessmentWindow::buildCasesGroup() {
@@ -439,6 +534,14 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
     PartialLabel->setObjectName(QStringLiteral("PartialLabel"));
     PartialLabel->setWordWrap(true);
     PartialLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QLabel **label : {&HeterogeneousLabel, &MixedFieldLabel}) {
+        *label = new QLabel;
+        (*label)->setWordWrap(true);
+        (*label)->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        (*label)->setVisible(false);
+    }
+    HeterogeneousLabel->setObjectName(QStringLiteral("HeterogeneousLabel"));
+    MixedFieldLabel->setObjectName(QStringLiteral("MixedFieldLabel"));
     ScreeningLabel = new QLabel;
     ScreeningLabel->setObjectName(QStringLiteral("ScreeningLabel"));
     ScreeningLabel->setWordWrap(true);
@@ -462,6 +565,8 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
     layout->addWidget(ResultsTable, 1);
     layout->addWidget(CaseNotesLabel);
     layout->addWidget(PartialLabel);
+    layout->addWidget(HeterogeneousLabel);
+    layout->addWidget(MixedFieldLabel);
     layout->addWidget(ScreeningLabel);
     // On a row of its own, so that the window still fits a small screen.
     layout->addWidget(ReportDetails);

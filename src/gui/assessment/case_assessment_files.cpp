@@ -72,6 +72,38 @@ void TCaseAssessmentWindow::openCurveFrom(const QString &path) {
     planChanged();
 }
 
+void TCaseAssessmentWindow::OpenNeutronCurveClick() {
+    const auto fileName = platform().chooseFile(this, OpenNeutronCurveDialog);
+    if (fileName)
+        openNeutronCurveFrom(*fileName);
+}
+
+void TCaseAssessmentWindow::openNeutronCurveFrom(const QString &path) {
+    QString reason;
+    const auto text = readRegularFile(path, LargestCurveFile, &reason);
+    if (!text) {
+        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
+                             QString::fromUtf8(messages::CannotReadFile) + path +
+                                 QStringLiteral(": ") + reason);
+        return;
+    }
+    auto curve = readCurveJson(*text, path.toStdString());
+    if (!curve) {
+        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
+                             QString::fromStdString(curve.error().text()));
+        return;
+    }
+    m_neutronFileCurve = std::move(*curve);
+    m_neutronFileCurveName = path;
+    m_recentCurves->add(path);
+    {
+        const QSignalBlocker blocker(NeutronSourceBox);
+        NeutronSourceBox->setCurrentIndex(NeutronFromFile);
+    }
+    enableInputs();
+    planChanged();
+}
+
 void TCaseAssessmentWindow::ImportCasesClick() {
     const auto fileName = platform().chooseFile(this, ImportCasesDialog);
     if (fileName)
