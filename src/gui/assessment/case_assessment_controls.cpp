@@ -562,12 +562,30 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
     layout->addWidget(StatusLabel);
     layout->addLayout(progress);
     layout->addWidget(CaseLabel);
-    layout->addWidget(ResultsTable, 1);
-    layout->addWidget(CaseNotesLabel);
-    layout->addWidget(PartialLabel);
-    layout->addWidget(HeterogeneousLabel);
-    layout->addWidget(MixedFieldLabel);
-    layout->addWidget(ScreeningLabel);
+    // The case's lines of text below its table scroll on their own: with the
+    // partial-body, heterogeneous and mixed-field methods asked for they
+    // outgrow a laptop's screen, and a line cut off would hide a limit.
+    auto *lines = new QWidget;
+    auto *linesLayout = new QVBoxLayout(lines);
+    linesLayout->setContentsMargins(0, 0, 0, 0);
+    for (QLabel *label :
+         {CaseNotesLabel, PartialLabel, HeterogeneousLabel, MixedFieldLabel, ScreeningLabel})
+        linesLayout->addWidget(label);
+    linesLayout->addStretch();
+    auto *linesScroll = new QScrollArea;
+    linesScroll->setObjectName(QStringLiteral("ResultLinesScroll"));
+    linesScroll->setWidget(lines);
+    linesScroll->setWidgetResizable(true);
+    linesScroll->setFrameShape(QFrame::NoFrame);
+    linesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *tableAndLines = new QSplitter(Qt::Vertical);
+    tableAndLines->setObjectName(QStringLiteral("ResultLinesSplitter"));
+    tableAndLines->setChildrenCollapsible(false);
+    tableAndLines->addWidget(ResultsTable);
+    tableAndLines->addWidget(linesScroll);
+    tableAndLines->setStretchFactor(0, 1);
+    tableAndLines->setStretchFactor(1, 1);
+    layout->addWidget(tableAndLines, 1);
     // On a row of its own, so that the window still fits a small screen.
     layout->addWidget(ReportDetails);
     layout->addLayout(buttons);
