@@ -329,3 +329,22 @@ TEST_P(AssessmentSections, TheScreeningLineTestsTheCasesCount) {
         "against the expected background count of translocations (1.0000): p = 0.00366, exposed")))
         << text.toStdString();
 }
+
+// The report of a case with both methods and the test: each in its section,
+// with the numbers the window shows.
+TEST_P(AssessmentSections, TheReportPrintsEachMethodAskedFor) {
+    typeGammaCurve();
+    window().HeterogeneousCheck->setChecked(true);
+    typeNeutronField(QStringLiteral("1.78"));
+    typeDistribution({9, 24, 8, 15, 6});
+    const QString pdf = m_dir.filePath(QStringLiteral("case.pdf"));
+    desktop().fileAnswers.push_back(pdf);
+    window().SaveReportButton->click();
+    ASSERT_TRUE(desktop().messages.empty()) << desktop().texts().join(u'|').toStdString();
+    const QString text = pdfText(pdf);
+    for (const char *expected :
+         {"Heterogeneous exposure (mixed Poisson)", "the cells are not over-dispersed",
+          "Mixed gamma and neutron field", "4.3524", "3.5141", "5.1906", "typed coefficients",
+          "Is the count above the background?", "exposed"})
+        EXPECT_TRUE(text.contains(shownAs(expected))) << expected << "\n" << text.toStdString();
+}
