@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -331,8 +332,8 @@ TEST_P(AssessmentSections, TheScreeningLineTestsTheCasesCount) {
 }
 
 // The report of a case with both methods and the test: each in its section,
-// with the numbers the window shows.
-TEST_P(AssessmentSections, TheReportPrintsEachMethodAskedFor) {
+// with the numbers the window shows; and the export of its results.
+TEST_P(AssessmentSections, TheReportAndTheExportHoldEachMethodAskedFor) {
     typeGammaCurve();
     window().HeterogeneousCheck->setChecked(true);
     typeNeutronField(QStringLiteral("1.78"));
@@ -347,4 +348,16 @@ TEST_P(AssessmentSections, TheReportPrintsEachMethodAskedFor) {
           "Mixed gamma and neutron field", "4.3524", "3.5141", "5.1906", "typed coefficients",
           "Is the count above the background?", "exposed"})
         EXPECT_TRUE(text.contains(shownAs(expected))) << expected << "\n" << text.toStdString();
+
+    // The results' export goes on working with them asked for.
+    const QString csv = m_dir.filePath(QStringLiteral("results.csv"));
+    desktop().fileAnswers.push_back(csv);
+    window().ExportResultsButton->click();
+    EXPECT_TRUE(desktop().messages.empty()) << desktop().texts().join(u'|').toStdString();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("id,")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains("merkle-83")) << lines[1].toStdString();
 }
