@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/assessment/background_test.h"
 
+#include "core/common/count_text.h"
 #include "core/text/number_text.h"
 
 namespace karvela {
@@ -13,6 +14,34 @@ constexpr int PValueDigits = 4;
 constexpr int ExpectedDecimals = 4;
 
 } // namespace
+
+Expected<std::optional<ControlSample>, std::string> readControlSample(std::string_view aberrations,
+                                                                      std::string_view cells) {
+    using Result = Expected<std::optional<ControlSample>, std::string>;
+    if (aberrations.empty() && cells.empty())
+        return Result(std::nullopt);
+    if (aberrations.empty() || cells.empty())
+        return Result(std::string("the control needs both its aberrations y0 and its cells n0"));
+    const auto y0 = countFromText(aberrations);
+    if (!y0)
+        return Result("the control's aberrations y0 \"" + std::string(aberrations) +
+                      "\" are not a count");
+    const auto n0 = countFromText(cells);
+    if (!n0)
+        return Result("the control's cells n0 \"" + std::string(cells) + "\" are not a count");
+    if (*n0 < 1)
+        return Result(std::string("the control has no cells"));
+    return Result(ControlSample{*y0, *n0});
+}
+
+Expected<ScreeningLimits, std::string>
+screeningAgainst(const AssessmentPlan &plan, std::int64_t cells,
+                 const std::optional<ControlSample> &control) {
+    if (!control)
+        return caseScreening(plan, cells);
+    return screeningLimits(plan.curve, cells, *control,
+                           cells > 0 ? plan.scaleFor(cells) : GenomeScale{});
+}
 
 std::optional<Expected<CaseBackgroundTest, std::string>>
 caseBackgroundTest(const AssessmentPlan &plan, const CaseSummary &summary,

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace karvela {
 
@@ -35,6 +36,19 @@ struct CaseBackgroundTest {
     std::optional<ControlSample> control;
     BackgroundComparison comparison;
 };
+
+// A control sample as typed, y0 aberrations in n0 cells, each digits only:
+// none when both are empty, the reason when only one is given, when one is
+// not a count or when the control has no cells. The texts come trimmed.
+Expected<std::optional<ControlSample>, std::string> readControlSample(std::string_view aberrations,
+                                                                      std::string_view cells);
+
+// The screening limits for so many cells under the plan (caseScreening), or
+// against the control when one is given, translocations still scaled by the
+// plan's genome factor and background.
+Expected<ScreeningLimits, std::string>
+screeningAgainst(const AssessmentPlan &plan, std::int64_t cells,
+                 const std::optional<ControlSample> &control);
 
 // The test of the case under the plan, against the control when one is
 // given; none when no test applies (translocations without a background,

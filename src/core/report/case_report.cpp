@@ -493,7 +493,7 @@ void addScreening(ReportDocument &doc, const CaseReportInput &in, const Writer &
     for (std::size_t i = 0; i < in.cases.size(); ++i) {
         const std::string label = caseLabel(in.cases[i], i);
         const std::int64_t cells = in.cases[i].assessment.summary.cells;
-        const auto limits = caseScreening(in.plan, cells);
+        const auto limits = screeningAgainst(in.plan, cells, in.control);
         if (!limits) {
             table.rows.push_back(
                 {label, integerText(cells), numbersInNotation(limits.error(), w.separator)});
@@ -513,6 +513,11 @@ void addScreening(ReportDocument &doc, const CaseReportInput &in, const Writer &
         "threshold shows an exposure at the 5% level; an exposure giving the detection limit "
         "would be missed in only 10% of samples. Each with the dose it stands for on the "
         "curve."});
+    if (in.control)
+        doc.blocks.push_back(ReportParagraph{
+            "Against the control sample of " + integerText(in.control->aberrations) +
+            " aberrations in " + integerText(in.control->cells) +
+            " cells, by the exact conditional (binomial) test, in place of the background."});
 }
 
 void addBackgroundTests(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
@@ -525,7 +530,7 @@ void addBackgroundTests(ReportDocument &doc, const CaseReportInput &in, const Wr
     for (std::size_t i = 0; i < in.cases.size(); ++i) {
         const std::string label = caseLabel(in.cases[i], i);
         const CaseSummary &s = in.cases[i].assessment.summary;
-        const auto test = caseBackgroundTest(in.plan, s);
+        const auto test = caseBackgroundTest(in.plan, s, in.control);
         if (!test) {
             table.rows.push_back({label, integerText(s.cells), integerText(s.aberrations),
                                   "no background to test against"});
@@ -545,13 +550,16 @@ void addBackgroundTests(ReportDocument &doc, const CaseReportInput &in, const Wr
     }
     doc.blocks.push_back(ReportHeading{"Is the count above the background?"});
     doc.blocks.push_back(std::move(table));
-    const std::string against = source == BackgroundSource::ExpectedTranslocations
-                                    ? "the expected background count of translocations in the "
-                                      "cells, the painted counts as scored"
-                                    : "the curve's background C as a known rate per cell";
+    const std::string against =
+        in.control ? "conditional (binomial) test against the control's " +
+                         integerText(in.control->aberrations) + " aberrations in " +
+                         integerText(in.control->cells) + " cells"
+        : source == BackgroundSource::ExpectedTranslocations
+            ? "Poisson test against the expected background count of translocations in the "
+              "cells, the painted counts as scored"
+            : "Poisson test against the curve's background C as a known rate per cell";
     doc.blocks.push_back(ReportParagraph{
-        "Each case's count X in its N cells by the exact two-sided Poisson test against " +
-        against +
+        "Each case's count X in its N cells by the exact two-sided " + against +
         " (Expected: the count it gives in N cells). Two-sided by minimum likelihood; "
         "exposed when p < 0" +
         std::string(1, w.separator) +

@@ -70,6 +70,9 @@ struct CaseReportInput {
     // The exact test of each case's count against its background, as the
     // window's screening line gives it; not printed unless asked.
     bool backgroundTest = false;
+    // A control sample the screening and the test are against, in place of
+    // the background; none for the background.
+    std::optional<ControlSample> control;
     std::vector<ReportCase> cases;
     DoseBands bands; // of the triage charts
 };

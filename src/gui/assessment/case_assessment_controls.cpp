@@ -329,6 +329,25 @@ QWidget *TCaseAssessmentWindow::buildMethodsGroup() {
     d0->addWidget(D0Edit);
     grid->addLayout(d0, 4, 2);
     grid->addWidget(HeterogeneousCheck, 5, 0, 1, 2);
+    ControlAberrationsEdit = edit(QStringLiteral("ControlAberrationsEdit"));
+    ControlCellsEdit = edit(QStringLiteral("ControlCellsEdit"));
+    const QString controlTip =
+        QStringLiteral("A control sample scored alongside: the screening tests each case against "
+                       "its y0 aberrations in n0 cells rather than against the background. Leave "
+                       "both empty for none.");
+    ControlAberrationsEdit->setToolTip(controlTip);
+    ControlCellsEdit->setToolTip(controlTip);
+    auto *control = new QHBoxLayout;
+    auto *controlLabel = new QLabel(QStringLiteral("Screening control: y0"));
+    controlLabel->setBuddy(ControlAberrationsEdit);
+    auto *cellsLabel = new QLabel(QStringLiteral("in n0"));
+    cellsLabel->setBuddy(ControlCellsEdit);
+    control->addWidget(controlLabel);
+    control->addWidget(ControlAberrationsEdit, 1);
+    control->addWidget(cellsLabel);
+    control->addWidget(ControlCellsEdit, 1);
+    control->addWidget(new QLabel(QStringLiteral("cells")));
+    grid->addLayout(control, 6, 0, 1, 3);
     return group;
 }
 

@@ -270,35 +270,49 @@ void TCaseAssessmentWindow::showSelectedCase() {
         notes << noteText(note);
     CaseNotesLabel->setText(notes.join(u'\n'));
 
-    const auto limits = caseScreening(*m_plan, s.cells);
-    const QString background =
-        m_plan->assay == Assay::Translocation
-            ? QStringLiteral("the expected background count of translocations")
-            : QStringLiteral("the curve's background C");
-    if (limits) {
-        ScreeningLabel->setText(
-            QStringLiteral("Screening of %1 cells against %6: decision threshold %2 aberrations "
-                           "(%3 Gy), detection limit %4 aberrations (%5 Gy).")
-                .arg(QString::number(limits->cells), QString::number(limits->decisionThreshold),
-                     resultText(limits->doseAtDecisionThreshold, DoseDecimals, separator),
-                     resultText(limits->detectionLimit, 2, separator),
-                     resultText(limits->doseAtDetectionLimit, DoseDecimals, separator),
-                     background));
-        // The case's own count by the same test: whether it shows an exposure.
-        if (const auto test = caseBackgroundTest(*m_plan, s)) {
-            ScreeningLabel->setText(
-                ScreeningLabel->text() + u' ' +
-                (*test ? sentence(QString::fromStdString(backgroundTestInWords(**test, separator)))
-                       : QStringLiteral("No test of the case's count: ") +
-                             sentence(noteText(test->error()))));
-        }
+    const auto control = controlSample();
+    if (!control) {
+        ScreeningLabel->setText(QStringLiteral("No screening against the control: ") +
+                                sentence(QString::fromStdString(control.error())));
     } else {
-        ScreeningLabel->setText(QStringLiteral("No screening limits: ") +
-                                QString::fromStdString(limits.error()));
+        const auto limits = screeningAgainst(*m_plan, s.cells, *control);
+        const QString background =
+            *control ? QStringLiteral("the control's %1 aberrations in %2 cells")
+                           .arg(QString::number((*control)->aberrations),
+                                QString::number((*control)->cells))
+            : m_plan->assay == Assay::Translocation
+                ? QStringLiteral("the expected background count of translocations")
+                : QStringLiteral("the curve's background C");
+        if (limits) {
+            ScreeningLabel->setText(
+                QStringLiteral("Screening of %1 cells against %6: decision threshold %2 "
+                               "aberrations (%3 Gy), detection limit %4 aberrations (%5 Gy).")
+                    .arg(QString::number(limits->cells), QString::number(limits->decisionThreshold),
+                         resultText(limits->doseAtDecisionThreshold, DoseDecimals, separator),
+                         resultText(limits->detectionLimit, 2, separator),
+                         resultText(limits->doseAtDetectionLimit, DoseDecimals, separator),
+                         background));
+            // The case's own count by the same test: whether it shows an exposure.
+            if (const auto test = caseBackgroundTest(*m_plan, s, *control)) {
+                ScreeningLabel->setText(ScreeningLabel->text() + u' ' +
+                                        (*test ? sentence(QString::fromStdString(
+                                                     backgroundTestInWords(**test, separator)))
+                                               : QStringLiteral("No test of the case's count: ") +
+                                                     sentence(noteText(test->error()))));
+            }
+        } else {
+            ScreeningLabel->setText(QStringLiteral("No screening limits: ") +
+                                    QString::fromStdString(limits.error()));
+        }
     }
     if (const DoseEstimate *primary = result->estimateBy(m_plan->primary))
         marks = CaseMarks{primary->yield, primary->dose};
     drawCurve();
+}
+
+Expected<std::optional<ControlSample>, std::string> TCaseAssessmentWindow::controlSample() const {
+    return readControlSample(ControlAberrationsEdit->text().trimmed().toStdString(),
+                             ControlCellsEdit->text().trimmed().toStdString());
 }
 
 void TCaseAssessmentWindow::showTriage() {

@@ -88,6 +88,9 @@ void TCaseAssessmentWindow::connectInputs() {
     for (QLineEdit *field : NeutronCovarianceEdits)
         connect(field, &QLineEdit::textChanged, this, changed);
     connect(MixedFieldBox, &QGroupBox::toggled, this, changed);
+    // The control serves the screening line alone: no case needs computing again.
+    for (QLineEdit *field : {ControlAberrationsEdit, ControlCellsEdit})
+        connect(field, &QLineEdit::textChanged, this, [this] { showSelectedCase(); });
     connect(OpenNeutronCurveButton, &QPushButton::clicked, this,
             &TCaseAssessmentWindow::OpenNeutronCurveClick);
     for (QComboBox *box : {ExposureBox, AssayBox, GenomeFactorBox, SexBox, BackgroundBox,

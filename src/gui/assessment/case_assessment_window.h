@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -146,6 +147,11 @@ public:
     // same D0 as Dolphin's.
     QCheckBox *HeterogeneousCheck = nullptr;
     QLineEdit *D0Edit = nullptr;
+    // A control sample scored alongside, y0 aberrations in n0 cells, that the
+    // screening tests the case against in place of the curve's background;
+    // both empty for none.
+    QLineEdit *ControlAberrationsEdit = nullptr;
+    QLineEdit *ControlCellsEdit = nullptr;
     // A mixed gamma + neutron field, the curve above being the gamma one:
     // checkable, unchecked (and its fields hidden) until asked for.
     QGroupBox *MixedFieldBox = nullptr;
@@ -274,6 +280,8 @@ private:
     karvela::Expected<karvela::AssessmentPlan, QString> readPlan();
     void showCurveInUse();
     void showNeutronCurveInUse();
+    // The control sample typed, none, or why it cannot be read.
+    karvela::Expected<std::optional<karvela::ControlSample>, std::string> controlSample() const;
 
     // case_assessment_results.cpp: the selected case's results, the charts
     // and their dose bands.

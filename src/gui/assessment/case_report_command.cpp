@@ -68,10 +68,17 @@ void TCaseAssessmentWindow::SaveReportClick() {
         }
         onlyRow = row;
     }
+    const auto control = controlSample();
+    if (!control) {
+        warn(QStringLiteral("No report: the screening control cannot be read: ") +
+             QString::fromStdString(control.error()) + u'.');
+        return;
+    }
     auto cases = casesWithResults(onlyRow, QStringLiteral("report"));
     if (!cases)
         return;
     CaseReportInput input = reportInput({});
+    input.control = *control;
     const auto fileName = platform().chooseFile(this, SaveReportDialog);
     if (!fileName)
         return;

@@ -114,5 +114,46 @@ TEST(BackgroundTest, TranslocationsUseTheirExpectedBackgroundCount) {
     EXPECT_FALSE(refused->error().empty());
 }
 
+// A control as typed: both counts or neither; the published decision
+// thresholds against 4 in 1000 control cells follow from it.
+TEST(BackgroundTest, AControlAsTypedAndTheThresholdsAgainstIt) {
+    const auto none = readControlSample("", "");
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->has_value());
+    const auto control = readControlSample("4", "1000");
+    ASSERT_TRUE(control && control->has_value());
+    EXPECT_EQ((*control)->aberrations, 4);
+    EXPECT_EQ((*control)->cells, 1000);
+    const struct {
+        const char *y0, *n0, *reason;
+    } refused[] = {
+        {"4", "", "the control needs both its aberrations y0 and its cells n0"},
+        {"", "1000", "the control needs both its aberrations y0 and its cells n0"},
+        {"four", "1000", "the control's aberrations y0 \"four\" are not a count"},
+        {"4", "1e3", "the control's cells n0 \"1e3\" are not a count"},
+        {"-1", "1000", "the control's aberrations y0 \"-1\" are not a count"},
+        {"4", "0", "the control has no cells"},
+    };
+    for (const auto &row : refused) {
+        const auto read = readControlSample(row.y0, row.n0);
+        ASSERT_FALSE(read) << row.y0 << " " << row.n0;
+        EXPECT_EQ(read.error(), row.reason);
+    }
+
+    const AssessmentPlan plan = planWithBackground(0.001);
+    const std::int64_t cells[] = {20, 50, 100, 200, 500, 1000};
+    const std::int64_t thresholds[] = {1, 1, 2, 3, 7, 12};
+    for (std::size_t i = 0; i < 6; ++i) {
+        const auto limits = screeningAgainst(plan, cells[i], ControlSample{4, 1000});
+        ASSERT_TRUE(limits) << limits.error();
+        EXPECT_EQ(limits->decisionThreshold, thresholds[i]) << cells[i];
+    }
+    // Without a control, the plan's own screening.
+    const auto own = screeningAgainst(plan, 1000, std::nullopt);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->decisionThreshold, caseScreening(plan, 1000)->decisionThreshold);
+    EXPECT_EQ(own->decisionThreshold, 3);
+}
+
 } // namespace
 } // namespace karvela

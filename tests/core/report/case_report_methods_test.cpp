@@ -166,6 +166,27 @@ TEST(CaseReportMethods, TheBackgroundTestOnlyWhenAsked) {
     EXPECT_NE(plainText(doc).find("exact two-sided Poisson test against the curve's background C "
                                   "as a known rate per cell"),
               std::string::npos);
+    // Against a control: the limits and the tests follow it, and say so.
+    CaseReportInput controlled = in;
+    controlled.cases[1].counts = pointFromTotals(0, 200, 4);
+    controlled.cases[1].assessment = assessCase(controlled.plan, controlled.cases[1].counts);
+    controlled.control = ControlSample{4, 1000};
+    const ReportDocument withControl = caseReport(controlled);
+    const ReportTable *againstControl =
+        tableAfter(withControl, "Is the count above the background?");
+    ASSERT_TRUE(againstControl);
+    EXPECT_EQ(againstControl->rows[1],
+              (Row{"one in 1000", "200", "4", "0.8000", "0.03066", "exposed"}));
+    const ReportTable *limits = tableAfter(withControl, "Screening");
+    ASSERT_TRUE(limits);
+    EXPECT_EQ(limits->rows[1][2], "3");
+    const std::string controlText = plainText(withControl);
+    EXPECT_NE(controlText.find("Against the control sample of 4 aberrations in 1000 cells"),
+              std::string::npos);
+    EXPECT_NE(controlText.find("conditional (binomial) test against the control's 4 aberrations "
+                               "in 1000 cells"),
+              std::string::npos);
+
     // Nothing else of the report moved.
     const std::string after = plainText(doc);
     const std::string screening = "Screening";

@@ -319,6 +319,33 @@ TEST_P(AssessmentSections, TheScreeningLineTestsTheCasesCount) {
             << text.toStdString();
         EXPECT_TRUE(text.contains(inNotation(QString::fromLatin1(row.said)))) << text.toStdString();
     }
+    // Against a control sample typed: its limits and its test, at once.
+    typeTotals(200, 4);
+    window().ControlAberrationsEdit->setText(QStringLiteral("4"));
+    window().ControlCellsEdit->setText(QStringLiteral("1000"));
+    const QString controlled = window().ScreeningLabel->text();
+    EXPECT_TRUE(controlled.startsWith(QStringLiteral(
+        "Screening of 200 cells against the control's 4 aberrations in 1000 cells: decision "
+        "threshold 3 aberrations")))
+        << controlled.toStdString();
+    EXPECT_TRUE(controlled.contains(shownAs(
+        "Exact two-sided conditional (binomial) test of the case's 4 aberrations in 200 cells "
+        "against the control's 4 in 1000 cells (0.8000 expected): p = 0.03066, exposed")))
+        << controlled.toStdString();
+    window().ControlAberrationsEdit->setText(QStringLiteral("x"));
+    EXPECT_EQ(window().ScreeningLabel->text(),
+              QStringLiteral("No screening against the control: The control's aberrations y0 "
+                             "\"x\" are not a count."));
+    desktop().fileAnswers.push_back(m_dir.filePath(QStringLiteral("none.pdf")));
+    window().SaveReportButton->click();
+    ASSERT_EQ(desktop().messages.size(), 1u);
+    EXPECT_TRUE(desktop().messages[0].text.startsWith(
+        QStringLiteral("No report: the screening control cannot be read")));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("none.pdf"))));
+    window().ControlAberrationsEdit->clear();
+    window().ControlCellsEdit->clear();
+    EXPECT_TRUE(window().ScreeningLabel->text().contains(QStringLiteral("curve's background C")));
+
     // Translocations, painted, against the background count typed.
     window().AssayBox->setCurrentIndex(1);
     window().BackgroundBox->setCurrentIndex(1);
