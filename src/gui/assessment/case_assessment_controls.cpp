@@ -594,6 +594,9 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
     auto *linesScroll = new QScrollArea;
     linesScroll->setObjectName(QStringLiteral("ResultLinesScroll"));
     linesScroll->setWidget(lines);
+    // As the group's own background, not the window's that a scroll area paints.
+    lines->setAutoFillBackground(false);
+    linesScroll->viewport()->setAutoFillBackground(false);
     linesScroll->setWidgetResizable(true);
     linesScroll->setFrameShape(QFrame::NoFrame);
     linesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
