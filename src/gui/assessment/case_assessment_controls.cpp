@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace karvela;
 
 namespace {
@@ -601,6 +603,11 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
     linesScroll->setFrameShape(QFrame::NoFrame);
     linesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *tableAndLines = new QSplitter(Qt::Vertical);
+    // At the least the room the empty lines and the spacing above them took,
+    // where a scroll area would ask for room for its scroll bar: the results
+    // keep the room they had before their lines scrolled.
+    linesScroll->setMinimumHeight(lines->minimumSizeHint().height() +
+                                  std::max(0, layout->spacing() - tableAndLines->handleWidth()));
     tableAndLines->setObjectName(QStringLiteral("ResultLinesSplitter"));
     tableAndLines->setChildrenCollapsible(false);
     tableAndLines->addWidget(ResultsTable);
