@@ -191,6 +191,8 @@ void TCaseAssessmentWindow::showNeutronCurveInUse() {
 }
 
 Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
+    // Found anew by every reading, so that none outlives the inputs it was about.
+    m_mixedFieldRefusal.clear();
     const char separator = decimalSeparator();
     const auto textOf = [](const QLineEdit *field) {
         return field->text().trimmed().toStdString();
@@ -284,7 +286,6 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
     auto read = readPlanInput(input);
     // A mixed field refused for the assay or the exposure says so in its own
     // section; the rest of the plan is read without it.
-    m_mixedFieldRefusal.clear();
     if (!read && input.mixedField) {
         for (const PlanInputError &e : read.error().errors) {
             if (e.field == PlanField::MixedField && e.kind == PlanErrorKind::Refused) {

@@ -264,6 +264,15 @@ TEST_P(AssessmentSections, AMixedFieldThatCannotBeReadShowsWhyAndNoNumber) {
     ASSERT_TRUE(window().waitForResults());
     EXPECT_TRUE(window().StatusLabel->text().startsWith(
         QStringLiteral("A coefficient of the neutron curve is empty")));
+    window().NeutronAlphaEdit->setText(QStringLiteral("abc"));
+    ASSERT_TRUE(window().waitForResults());
+    EXPECT_EQ(window().StatusLabel->text(),
+              QStringLiteral("The neutron curve: \"abc\" is no number."));
+    window().NeutronAlphaEdit->setText(shownAs("-0.5"));
+    ASSERT_TRUE(window().waitForResults());
+    EXPECT_TRUE(window().StatusLabel->text().startsWith(QStringLiteral("The neutron curve: ")))
+        << window().StatusLabel->text().toStdString();
+    EXPECT_FALSE(window().plan().has_value());
     window().NeutronAlphaEdit->setText(inNotation(QString::fromLatin1(NeutronCurve[1])));
     ASSERT_TRUE(window().waitForResults());
     EXPECT_TRUE(window().StatusLabel->text().isEmpty())
