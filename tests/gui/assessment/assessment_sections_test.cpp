@@ -5,6 +5,7 @@
 // and that a bad input leaves no number of the inputs before it.
 #include "pdf_text.h"
 #include "scratch_files.h"
+#include "window_fit.h"
 #include "window_fixture.h"
 
 #include "core/calibration/calibration_curve.h"
@@ -12,15 +13,21 @@
 #include "gui/assessment/case_assessment_window.h"
 #include "gui/assessment/cases_model.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -396,4 +403,33 @@ TEST_P(AssessmentSections, TheReportAndTheExportHoldEachMethodAskedFor) {
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[0].startsWith("id,")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains("merkle-83")) << lines[1].toStdString();
+}
+
+// The mixed field's fields, unfolded, are still within reach on a laptop's
+// screen: the inputs scroll far enough to show each of them whole.
+TEST_P(AssessmentSections, TheUnfoldedMixedFieldFitsA1024By700Screen) {
+    window().MixedFieldBox->setChecked(true);
+    window().HeterogeneousCheck->setChecked(true);
+    window().resize(SmallScreen);
+    QTest::qWait(50);
+    ASSERT_EQ(window().size(), SmallScreen);
+    QWidget *scrolled = window().InputsScroll->widget();
+    const int reach = window().InputsScroll->verticalScrollBar()->maximum() +
+                      window().InputsScroll->viewport()->height();
+    EXPECT_LE(window().InputsScroll->viewport()->width(), SmallScreen.width());
+    int controls = 0;
+    for (QWidget *control : scrolled->findChildren<QWidget *>()) {
+        if (!(qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control) ||
+              qobject_cast<QComboBox *>(control)) ||
+            !control->isVisibleTo(&window()) || qobject_cast<QComboBox *>(control->parentWidget()))
+            continue;
+        const QRect at(control->mapTo(scrolled, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(at.top() >= 0 && at.bottom() < reach &&
+                    at.right() < window().InputsScroll->viewport()->width())
+            << control->objectName().toStdString() << " at " << at.x() << "," << at.y() << " of "
+            << reach;
+        ++controls;
+    }
+    EXPECT_GT(controls, 40);
+    EXPECT_TRUE(window().PhotonFractionEdit->isVisibleTo(&window()));
 }
