@@ -139,17 +139,16 @@ QString planErrorText(const PlanInputError &error) {
 } // namespace
 
 void TCaseAssessmentWindow::showCurveInUse() {
-    const auto describe = curveText;
     switch (CurveSourceBox->currentIndex()) {
     case CurveFromFile:
         CurveLabel->setText(
-            m_fileCurve ? describe(QStringLiteral("In use, from ") + m_fileCurveName, *m_fileCurve)
+            m_fileCurve ? curveText(QStringLiteral("In use, from ") + m_fileCurveName, *m_fileCurve)
                         : QStringLiteral("Open a curve file."));
         break;
     case CurveFromCalibration:
         CurveLabel->setText(m_calibrationCurve
-                                ? describe(QStringLiteral("In use, the Calibration window's fit"),
-                                           *m_calibrationCurve)
+                                ? curveText(QStringLiteral("In use, the Calibration window's fit"),
+                                            *m_calibrationCurve)
                                 : QString());
         break;
     default:
