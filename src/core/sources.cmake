@@ -19,6 +19,7 @@ set(karvela_core_sources
   src/core/common/count_text.cpp
   src/core/common/file_error.cpp
   src/core/assessment/assess_cases.cpp
+  src/core/assessment/background_test.cpp
   src/core/assessment/bayes_dose.cpp
   src/core/assessment/bayes_prior.cpp
   src/core/assessment/case_assessment.cpp

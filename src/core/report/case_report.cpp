@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/report/case_report.h"
 
+#include "core/assessment/background_test.h"
 #include "core/chart/case_charts.h"
 #include "core/text/number_text.h"
 
@@ -223,6 +224,19 @@ void addMethods(ReportDocument &doc, const CaseReportInput &in, const Writer &w)
                                "exposure, with D0 = " +
                                    w.significant(in.plan.d0) +
                                    " Gy for the fraction of the body irradiated");
+    if (in.plan.heterogeneous)
+        list.rows.emplace_back(
+            "mixed Poisson",
+            "the mixed Poisson model of a heterogeneous exposure (Pujol et al. 2016): two parts of "
+            "the body with two doses, fitted to the cells by maximum likelihood, with delta-method "
+            "95% limits and D0 = " +
+                w.significant(in.plan.d0) + " Gy for the fraction of the body irradiated at D1");
+    if (in.plan.mixedField)
+        list.rows.emplace_back("mixed field",
+                               "the gamma and neutron doses of a mixed field, whose dicentrics add "
+                               "up, with delta-method 95% limits over both curves and the yield");
+    else if (in.mixedFieldRefusal)
+        list.rows.emplace_back("mixed field", "not applied: " + *in.mixedFieldRefusal);
     doc.blocks.push_back(std::move(list));
     const std::string primary(nameOf(in.plan.primary));
     doc.blocks.push_back(ReportParagraph{
@@ -336,6 +350,138 @@ void addPartialBody(ReportDocument &doc, const CaseReportInput &in, const Writer
         w.significant(in.plan.d0) + " Gy."});
 }
 
+void addHeterogeneous(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
+    if (!in.plan.heterogeneous)
+        return;
+    ReportTable doses;
+    doses.header = {"Case",  "w",     "D1 (Gy)", "Lower", "Upper", "D2 (Gy)",
+                    "Lower", "Upper", "F1",      "Lower", "Upper"};
+    doses.numeric.assign(doses.header.size(), true);
+    doses.numeric[0] = false;
+    ReportTable yields;
+    yields.header = {"Case", "\u03bb1", "Lower", "Upper", "\u03bb2", "Lower", "Upper"};
+    yields.numeric.assign(yields.header.size(), true);
+    yields.numeric[0] = false;
+    for (std::size_t i = 0; i < in.cases.size(); ++i) {
+        const std::string label = caseLabel(in.cases[i], i);
+        const auto &estimate = in.cases[i].assessment.heterogeneous;
+        if (!estimate) {
+            doses.rows.push_back({label, "not assessed"});
+            continue;
+        }
+        if (!*estimate) {
+            doses.rows.push_back({label, numbersInNotation(estimate->error(), w.separator)});
+            continue;
+        }
+        const MixedPoissonEstimate &h = **estimate;
+        doses.rows.push_back(
+            {label, w.fixed(h.fractionOfCells, YieldDecimals), w.fixed(h.dose1.value, DoseDecimals),
+             w.fixed(h.dose1.lower, DoseDecimals), w.fixed(h.dose1.upper, DoseDecimals),
+             w.fixed(h.dose2.value, DoseDecimals), w.fixed(h.dose2.lower, DoseDecimals),
+             w.fixed(h.dose2.upper, DoseDecimals),
+             w.fixed(h.fractionIrradiated.value, FractionIrradiatedDecimals),
+             w.fixed(h.fractionIrradiated.lower, FractionIrradiatedDecimals),
+             w.fixed(h.fractionIrradiated.upper, FractionIrradiatedDecimals)});
+        if (h.note)
+            doses.rows.push_back({"", "\u2013 " + numbersInNotation(*h.note, w.separator)});
+        yields.rows.push_back(
+            {label, w.fixed(h.yield1.value, YieldDecimals), w.fixed(h.yield1.lower, YieldDecimals),
+             w.fixed(h.yield1.upper, YieldDecimals), w.fixed(h.yield2.value, YieldDecimals),
+             w.fixed(h.yield2.lower, YieldDecimals), w.fixed(h.yield2.upper, YieldDecimals)});
+    }
+    doc.blocks.push_back(ReportHeading{"Heterogeneous exposure (mixed Poisson)"});
+    doc.blocks.push_back(std::move(doses));
+    if (!yields.rows.empty())
+        doc.blocks.push_back(std::move(yields));
+    doc.blocks.push_back(ReportParagraph{
+        "The mixed Poisson model (Pujol et al. 2016): w is the fraction of the scored cells from "
+        "the part of the body with the higher dose; \u03bb1 and \u03bb2 are the yields of the two "
+        "parts and D1, D2 their doses on the curve; F1 is the fraction of the body irradiated at "
+        "D1, with D0 = " +
+        w.significant(in.plan.d0) +
+        " Gy. The limits are the delta method's 95% limits (the value \u2213 1" +
+        std::string(1, w.separator) +
+        "96 standard deviations) over the curve's covariance and that of the fit. A case whose "
+        "likelihood has no maximum inside the model says why in place of numbers."});
+}
+
+void addMixedField(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
+    if (!in.plan.mixedField) {
+        if (in.mixedFieldRefusal) {
+            doc.blocks.push_back(ReportHeading{"Mixed gamma and neutron field"});
+            doc.blocks.push_back(ReportParagraph{"Not applied: " + *in.mixedFieldRefusal + "."});
+        }
+        return;
+    }
+    const AssessmentPlan::NeutronField &field = *in.plan.mixedField;
+    const ExposureCurve &neutron = field.neutron;
+    const PureNeutronCurve pure = pureNeutronCurve(in.plan.curve, neutron, field.field);
+    doc.blocks.push_back(ReportHeading{"Mixed gamma and neutron field"});
+    ReportKeyValues list;
+    list.rows.emplace_back("Gamma curve", "the calibration curve above");
+    list.rows.emplace_back("Neutron curve", in.neutronCurveSource.empty()
+                                                ? std::string("typed coefficients")
+                                                : in.neutronCurveSource);
+    list.rows.emplace_back("Neutron C, \u03b1, \u03b2", w.significant(neutron.c) + ", " +
+                                                            w.significant(neutron.alpha) + ", " +
+                                                            w.significant(neutron.beta));
+    list.rows.emplace_back("Its covariance",
+                           neutron.fittedCount > 0
+                               ? "C,C " + w.significant(neutron.covariance[0][0]) + "; C,\u03b1 " +
+                                     w.significant(neutron.covariance[0][1]) + "; \u03b1,\u03b1 " +
+                                     w.significant(neutron.covariance[1][1]) + "; \u03b2,\u03b2 " +
+                                     w.significant(neutron.covariance[2][2])
+                               : std::string("none: the neutron curve counts as exact"));
+    list.rows.emplace_back("Beam's photon fraction P",
+                           w.significant(field.field.beamPhotonFraction));
+    list.rows.emplace_back("R = gamma dose / neutron dose",
+                           w.significant(field.field.gammaToNeutron));
+    const auto held = [](bool h) { return std::string(h ? " (negative, held at 0)" : ""); };
+    list.rows.emplace_back("Pure-neutron curve",
+                           "\u03b1' = " + w.significant(pure.alpha) + held(pure.alphaHeld) +
+                               ", \u03b2' = " + w.significant(pure.beta) + held(pure.betaHeld));
+    list.rows.emplace_back("Background", "C = (C\u03b3 + Cn)/2 = " +
+                                             w.significant((in.plan.curve.c + neutron.c) / 2));
+    doc.blocks.push_back(std::move(list));
+
+    ReportTable table;
+    table.header = {"Case",  "Gamma (Gy)", "Lower",      "Upper", "Neutron (Gy)",
+                    "Lower", "Upper",      "Total (Gy)", "Lower", "Upper"};
+    table.numeric.assign(table.header.size(), true);
+    table.numeric[0] = false;
+    for (std::size_t i = 0; i < in.cases.size(); ++i) {
+        const std::string label = caseLabel(in.cases[i], i);
+        const auto &estimate = in.cases[i].assessment.mixedField;
+        if (!estimate) {
+            table.rows.push_back({label, "not assessed"});
+            continue;
+        }
+        const MixedFieldEstimate &m = *estimate;
+        if (!anyValue(m.totalDose)) {
+            table.rows.push_back(
+                {label, m.note ? numbersInNotation(*m.note, w.separator) : "no result"});
+            continue;
+        }
+        std::vector<std::string> row{label};
+        for (const Bounds *b : {&m.gammaDose, &m.neutronDose, &m.totalDose}) {
+            row.push_back(w.fixed(b->value, DoseDecimals));
+            row.push_back(w.fixed(b->lower, DoseDecimals));
+            row.push_back(w.fixed(b->upper, DoseDecimals));
+        }
+        table.rows.push_back(std::move(row));
+        if (m.note)
+            table.rows.push_back({"", "\u2013 " + numbersInNotation(*m.note, w.separator)});
+    }
+    doc.blocks.push_back(std::move(table));
+    doc.blocks.push_back(ReportParagraph{
+        "The dicentrics of the two components add up: y = C + \u03b1\u03b3\u00b7D\u03b3 + "
+        "\u03b2\u03b3\u00b7D\u03b3\u00b2 + \u03b1n'\u00b7Dn + \u03b2n'\u00b7Dn\u00b2 with Dn = "
+        "D\u03b3/R, the neutron curve's own photons taken out with P. The limits are the delta "
+        "method's 95% limits over both curves' covariances and the yield's variance (the cells' "
+        "own "
+        "when they are over-dispersed, as neutron dicentrics are)."});
+}
+
 void addScreening(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
     ReportTable table;
     table.header = {"Case",     "N", "Decision threshold (X)", "Dose (Gy)", "Detection limit (X)",
@@ -347,7 +493,7 @@ void addScreening(ReportDocument &doc, const CaseReportInput &in, const Writer &
     for (std::size_t i = 0; i < in.cases.size(); ++i) {
         const std::string label = caseLabel(in.cases[i], i);
         const std::int64_t cells = in.cases[i].assessment.summary.cells;
-        const auto limits = caseScreening(in.plan, cells);
+        const auto limits = screeningAgainst(in.plan, cells, in.control);
         if (!limits) {
             table.rows.push_back(
                 {label, integerText(cells), numbersInNotation(limits.error(), w.separator)});
@@ -367,6 +513,57 @@ void addScreening(ReportDocument &doc, const CaseReportInput &in, const Writer &
         "threshold shows an exposure at the 5% level; an exposure giving the detection limit "
         "would be missed in only 10% of samples. Each with the dose it stands for on the "
         "curve."});
+    if (in.control)
+        doc.blocks.push_back(ReportParagraph{
+            "Against the control sample of " + integerText(in.control->aberrations) +
+            " aberrations in " + integerText(in.control->cells) +
+            " cells, by the exact conditional (binomial) test, in place of the background."});
+}
+
+void addBackgroundTests(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
+    if (!in.backgroundTest)
+        return;
+    ReportTable table;
+    table.header = {"Case", "N", "X", "Expected", "p", "Outcome"};
+    table.numeric = {false, true, true, true, true, false};
+    std::optional<BackgroundSource> source;
+    for (std::size_t i = 0; i < in.cases.size(); ++i) {
+        const std::string label = caseLabel(in.cases[i], i);
+        const CaseSummary &s = in.cases[i].assessment.summary;
+        const auto test = caseBackgroundTest(in.plan, s, in.control);
+        if (!test) {
+            table.rows.push_back({label, integerText(s.cells), integerText(s.aberrations),
+                                  "no background to test against"});
+            continue;
+        }
+        if (!*test) {
+            table.rows.push_back({label, integerText(s.cells), integerText(s.aberrations),
+                                  numbersInNotation(test->error(), w.separator)});
+            continue;
+        }
+        const CaseBackgroundTest &t = **test;
+        source = t.source;
+        table.rows.push_back({label, integerText(t.cells), integerText(t.aberrations),
+                              w.fixed(t.expectedCount, DoseDecimals),
+                              significantText(t.comparison.pValue, 4, w.separator),
+                              backgroundVerdict(t.comparison)});
+    }
+    doc.blocks.push_back(ReportHeading{"Is the count above the background?"});
+    doc.blocks.push_back(std::move(table));
+    const std::string against =
+        in.control ? "conditional (binomial) test against the control's " +
+                         integerText(in.control->aberrations) + " aberrations in " +
+                         integerText(in.control->cells) + " cells"
+        : source == BackgroundSource::ExpectedTranslocations
+            ? "Poisson test against the expected background count of translocations in the "
+              "cells, the painted counts as scored"
+            : "Poisson test against the curve's background C as a known rate per cell";
+    doc.blocks.push_back(ReportParagraph{
+        "Each case's count X in its N cells by the exact two-sided " + against +
+        " (Expected: the count it gives in N cells). Two-sided by minimum likelihood; "
+        "exposed when p < 0" +
+        std::string(1, w.separator) +
+        "05 and the count is above the background, the very test of the decision threshold."});
 }
 
 void addNotes(ReportDocument &doc, const CaseReportInput &in) {
@@ -478,7 +675,10 @@ ReportDocument caseReport(const CaseReportInput &in) {
     addCounts(doc, in, w);
     addWholeBody(doc, in, w);
     addPartialBody(doc, in, w);
+    addHeterogeneous(doc, in, w);
+    addMixedField(doc, in, w);
     addScreening(doc, in, w);
+    addBackgroundTests(doc, in, w);
     addNotes(doc, in);
     addPlots(doc, in);
     doc.signature = {"Analyst", "Reviewer"};

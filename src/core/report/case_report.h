@@ -59,8 +59,20 @@ struct CaseReportInput {
     std::optional<Protraction> protraction; // none: acute
     ReportPainting painting;                // translocations only
 
-    // Methods, D0, K and the background.
+    // Methods, D0, K and the background; the heterogeneous estimate and the
+    // mixed field when the plan asks for them.
     AssessmentPlan plan;
+    // The neutron curve of plan.mixedField in words, as curveSource.
+    std::string neutronCurveSource;
+    // A mixed field was asked for and does not apply to the assay or the
+    // exposure: why, in words the report prints in its place.
+    std::optional<std::string> mixedFieldRefusal;
+    // The exact test of each case's count against its background, as the
+    // window's screening line gives it; not printed unless asked.
+    bool backgroundTest = false;
+    // A control sample the screening and the test are against, in place of
+    // the background; none for the background.
+    std::optional<ControlSample> control;
     std::vector<ReportCase> cases;
     DoseBands bands; // of the triage charts
 };

@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace karvela;
 
 namespace {
@@ -67,6 +69,7 @@ void TCaseAssessmentWindow::buildControls() {
     inputsLayout->addWidget(buildCurveGroup());
     inputsLayout->addWidget(buildAssayGroup());
     inputsLayout->addWidget(buildMethodsGroup());
+    inputsLayout->addWidget(buildMixedFieldGroup());
     inputsLayout->addStretch();
     // The inputs scroll on their own, so that a low screen still reaches
     // every field; the scroll area is as wide as they are.
@@ -305,6 +308,12 @@ QWidget *TCaseAssessmentWindow::buildMethodsGroup() {
     Merkle95Box = check(QStringLiteral("Merkle95Box"), QStringLiteral("Merkle &95%"));
     DeltaBox = check(QStringLiteral("DeltaBox"), QStringLiteral("&Delta"));
     PartialBox = check(QStringLiteral("PartialBox"), QStringLiteral("&Partial body (Dolphin)"));
+    HeterogeneousCheck = check(QStringLiteral("HeterogeneousCheck"),
+                               QStringLiteral("Heter&ogeneous (mixed Poisson)"));
+    HeterogeneousCheck->setToolTip(
+        QStringLiteral("Two parts of the body with two doses: the fraction of the cells from the "
+                       "part with the higher dose, both doses, and the fraction of the body "
+                       "irradiated at the higher one, with the same D0."));
     D0Edit = edit(QStringLiteral("D0Edit"), decimalText("2.7"));
     grid->addLayout(primary, 0, 0, 1, 3);
     auto *others = new QLabel(QStringLiteral("Also shown in the results:"));
@@ -321,7 +330,114 @@ QWidget *TCaseAssessmentWindow::buildMethodsGroup() {
     d0->addWidget(d0Label);
     d0->addWidget(D0Edit);
     grid->addLayout(d0, 4, 2);
+    grid->addWidget(HeterogeneousCheck, 5, 0, 1, 2);
+    ControlAberrationsEdit = edit(QStringLiteral("ControlAberrationsEdit"));
+    ControlCellsEdit = edit(QStringLiteral("ControlCellsEdit"));
+    const QString controlTip =
+        QStringLiteral("A control sample scored alongside: the screening tests each case against "
+                       "its y0 aberrations in n0 cells rather than against the background. Leave "
+                       "both empty for none.");
+    ControlAberrationsEdit->setToolTip(controlTip);
+    ControlCellsEdit->setToolTip(controlTip);
+    auto *control = new QHBoxLayout;
+    auto *controlLabel = new QLabel(QStringLiteral("Screening control: y0"));
+    controlLabel->setBuddy(ControlAberrationsEdit);
+    auto *cellsLabel = new QLabel(QStringLiteral("in n0"));
+    cellsLabel->setBuddy(ControlCellsEdit);
+    control->addWidget(controlLabel);
+    control->addWidget(ControlAberrationsEdit, 1);
+    control->addWidget(cellsLabel);
+    control->addWidget(ControlCellsEdit, 1);
+    control->addWidget(new QLabel(QStringLiteral("cells")));
+    grid->addLayout(control, 6, 0, 1, 3);
     return group;
+}
+
+QWidget *TCaseAssessmentWindow::buildMixedFieldGroup() {
+    MixedFieldBox = new QGroupBox(QStringLiteral("M&ixed gamma + neutron field"));
+    MixedFieldBox->setObjectName(QStringLiteral("MixedFieldBox"));
+    MixedFieldBox->setCheckable(true);
+    MixedFieldBox->setChecked(false);
+    MixedFieldBox->setToolTip(QStringLiteral(
+        "Dicentrics of an acute exposure to gamma rays and neutrons at once: the curve above is "
+        "the gamma curve; give the neutron curve and the ratio of the two doses."));
+    // The fields stay folded away until the field is asked for, so that the
+    // window of a single kind of radiation looks as it did.
+    auto *fields = new QWidget;
+    fields->setObjectName(QStringLiteral("MixedFieldFields"));
+    auto *grid = new QGridLayout(fields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    NeutronSourceBox =
+        namedChoices(QStringLiteral("NeutronSourceBox"),
+                     {QStringLiteral("Typed coefficients"), QStringLiteral("Curve file")});
+    OpenNeutronCurveButton = namedButton(QStringLiteral("OpenNeutronCurveButton"),
+                                         QStringLiteral("Open Neutron Curve..."));
+    auto *sourceLabel = new QLabel(QStringLiteral("Ne&utron curve:"));
+    sourceLabel->setBuddy(NeutronSourceBox);
+    grid->addWidget(sourceLabel, 0, 0, 1, 2);
+    grid->addWidget(NeutronSourceBox, 0, 2, 1, 4);
+    auto *open = new QHBoxLayout;
+    open->addWidget(OpenNeutronCurveButton);
+    open->addStretch();
+    grid->addLayout(open, 1, 0, 1, 6);
+    NeutronCEdit = edit(QStringLiteral("NeutronCEdit"));
+    NeutronAlphaEdit = edit(QStringLiteral("NeutronAlphaEdit"));
+    NeutronBetaEdit = edit(QStringLiteral("NeutronBetaEdit"));
+    NeutronBetaEdit->setToolTip(QStringLiteral("Empty for a linear neutron curve."));
+    const auto pair = [grid](int row, int column, const QString &caption, QLineEdit *field) {
+        auto *label = new QLabel(caption);
+        label->setBuddy(field);
+        grid->addWidget(label, row, column, Qt::AlignRight);
+        grid->addWidget(field, row, column + 1);
+    };
+    pair(2, 0, QStringLiteral("C:"), NeutronCEdit);
+    pair(2, 2, QStringLiteral("\u03b1:"), NeutronAlphaEdit);
+    pair(2, 4, QStringLiteral("\u03b2:"), NeutronBetaEdit);
+    grid->addWidget(new QLabel(QStringLiteral("Covariance (all six, or none):")), 3, 0, 1, 6);
+    const char *names[] = {"NeutronCovarianceCCEdit",        "NeutronCovarianceCAlphaEdit",
+                           "NeutronCovarianceCBetaEdit",     "NeutronCovarianceAlphaAlphaEdit",
+                           "NeutronCovarianceAlphaBetaEdit", "NeutronCovarianceBetaBetaEdit"};
+    const QString captions[] = {QStringLiteral("C,C:"),           QStringLiteral("C,\u03b1:"),
+                                QStringLiteral("C,\u03b2:"),      QStringLiteral("\u03b1,\u03b1:"),
+                                QStringLiteral("\u03b1,\u03b2:"), QStringLiteral("\u03b2,\u03b2:")};
+    auto *covariance = new QGridLayout;
+    for (int i = 0; i < 6; ++i) {
+        QLineEdit *field = edit(QString::fromLatin1(names[i]));
+        NeutronCovarianceEdits[static_cast<std::size_t>(i)] = field;
+        auto *label = new QLabel(captions[i]);
+        label->setBuddy(field);
+        covariance->addWidget(label, i / 2, 2 * (i % 2), Qt::AlignRight);
+        covariance->addWidget(field, i / 2, 2 * (i % 2) + 1);
+    }
+    grid->addLayout(covariance, 4, 0, 1, 6);
+    NeutronCurveLabel = new QLabel;
+    NeutronCurveLabel->setObjectName(QStringLiteral("NeutronCurveLabel"));
+    NeutronCurveLabel->setWordWrap(true);
+    NeutronCurveLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(NeutronCurveLabel, 5, 0, 1, 6);
+    GammaNeutronRatioEdit = edit(QStringLiteral("GammaNeutronRatioEdit"));
+    GammaNeutronRatioEdit->setToolTip(
+        QStringLiteral("R: the gamma dose over the neutron dose, from the accident's physics."));
+    PhotonFractionEdit = edit(QStringLiteral("PhotonFractionEdit"), decimalText("0"));
+    PhotonFractionEdit->setToolTip(QStringLiteral(
+        "P: the fraction of the neutron curve's beam dose that was photons; 0 for a pure beam."));
+    auto *ratioLabel = new QLabel(QStringLiteral("R = D\u03b3/Dn:"));
+    ratioLabel->setBuddy(GammaNeutronRatioEdit);
+    auto *photonLabel = new QLabel(QStringLiteral("Beam's photon fraction P:"));
+    photonLabel->setBuddy(PhotonFractionEdit);
+    auto *ratios = new QHBoxLayout;
+    ratios->addWidget(ratioLabel);
+    ratios->addWidget(GammaNeutronRatioEdit, 1);
+    ratios->addWidget(photonLabel);
+    ratios->addWidget(PhotonFractionEdit, 1);
+    grid->addLayout(ratios, 6, 0, 1, 6);
+    for (int column : {1, 3, 5})
+        grid->setColumnStretch(column, 1);
+    fields->setVisible(false);
+    connect(MixedFieldBox, &QGroupBox::toggled, fields, &QWidget::setVisible);
+    auto *layout = new QVBoxLayout(MixedFieldBox);
+    layout->addWidget(fields);
+    return MixedFieldBox;
 }
 
 QWidget *TCaseAssessmentWindow::buildCasesGroup() {
@@ -439,6 +555,14 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
     PartialLabel->setObjectName(QStringLiteral("PartialLabel"));
     PartialLabel->setWordWrap(true);
     PartialLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QLabel **label : {&HeterogeneousLabel, &MixedFieldLabel}) {
+        *label = new QLabel;
+        (*label)->setWordWrap(true);
+        (*label)->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        (*label)->setVisible(false);
+    }
+    HeterogeneousLabel->setObjectName(QStringLiteral("HeterogeneousLabel"));
+    MixedFieldLabel->setObjectName(QStringLiteral("MixedFieldLabel"));
     ScreeningLabel = new QLabel;
     ScreeningLabel->setObjectName(QStringLiteral("ScreeningLabel"));
     ScreeningLabel->setWordWrap(true);
@@ -459,10 +583,38 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
     layout->addWidget(StatusLabel);
     layout->addLayout(progress);
     layout->addWidget(CaseLabel);
-    layout->addWidget(ResultsTable, 1);
-    layout->addWidget(CaseNotesLabel);
-    layout->addWidget(PartialLabel);
-    layout->addWidget(ScreeningLabel);
+    // The case's lines of text below its table scroll on their own: with the
+    // partial-body, heterogeneous and mixed-field methods asked for they
+    // outgrow a laptop's screen, and a line cut off would hide a limit.
+    auto *lines = new QWidget;
+    auto *linesLayout = new QVBoxLayout(lines);
+    linesLayout->setContentsMargins(0, 0, 0, 0);
+    for (QLabel *label :
+         {CaseNotesLabel, PartialLabel, HeterogeneousLabel, MixedFieldLabel, ScreeningLabel})
+        linesLayout->addWidget(label);
+    linesLayout->addStretch();
+    auto *linesScroll = new QScrollArea;
+    linesScroll->setObjectName(QStringLiteral("ResultLinesScroll"));
+    linesScroll->setWidget(lines);
+    // As the group's own background, not the window's that a scroll area paints.
+    lines->setAutoFillBackground(false);
+    linesScroll->viewport()->setAutoFillBackground(false);
+    linesScroll->setWidgetResizable(true);
+    linesScroll->setFrameShape(QFrame::NoFrame);
+    linesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *tableAndLines = new QSplitter(Qt::Vertical);
+    // At the least the room the empty lines and the spacing above them took,
+    // where a scroll area would ask for room for its scroll bar: the results
+    // keep the room they had before their lines scrolled.
+    linesScroll->setMinimumHeight(lines->minimumSizeHint().height() +
+                                  std::max(0, layout->spacing() - tableAndLines->handleWidth()));
+    tableAndLines->setObjectName(QStringLiteral("ResultLinesSplitter"));
+    tableAndLines->setChildrenCollapsible(false);
+    tableAndLines->addWidget(ResultsTable);
+    tableAndLines->addWidget(linesScroll);
+    tableAndLines->setStretchFactor(0, 1);
+    tableAndLines->setStretchFactor(1, 1);
+    layout->addWidget(tableAndLines, 1);
     // On a row of its own, so that the window still fits a small screen.
     layout->addWidget(ReportDetails);
     layout->addLayout(buttons);

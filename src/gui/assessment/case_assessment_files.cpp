@@ -72,6 +72,38 @@ void TCaseAssessmentWindow::openCurveFrom(const QString &path) {
     planChanged();
 }
 
+void TCaseAssessmentWindow::OpenNeutronCurveClick() {
+    const auto fileName = platform().chooseFile(this, OpenNeutronCurveDialog);
+    if (fileName)
+        openNeutronCurveFrom(*fileName);
+}
+
+void TCaseAssessmentWindow::openNeutronCurveFrom(const QString &path) {
+    QString reason;
+    const auto text = readRegularFile(path, LargestCurveFile, &reason);
+    if (!text) {
+        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
+                             QString::fromUtf8(messages::CannotReadFile) + path +
+                                 QStringLiteral(": ") + reason);
+        return;
+    }
+    auto curve = readCurveJson(*text, path.toStdString());
+    if (!curve) {
+        platform().showError(this, QString::fromUtf8(messages::ErrorCaption),
+                             QString::fromStdString(curve.error().text()));
+        return;
+    }
+    m_neutronFileCurve = std::move(*curve);
+    m_neutronFileCurveName = path;
+    m_recentCurves->add(path);
+    {
+        const QSignalBlocker blocker(NeutronSourceBox);
+        NeutronSourceBox->setCurrentIndex(NeutronFromFile);
+    }
+    enableInputs();
+    planChanged();
+}
+
 void TCaseAssessmentWindow::ImportCasesClick() {
     const auto fileName = platform().chooseFile(this, ImportCasesDialog);
     if (fileName)
@@ -236,13 +268,15 @@ void TCaseAssessmentWindow::ExportResultsClick() {
         this, QStringLiteral("Exporting the results\u2026"), [&](WorkProgress &progress) {
             if (!assessUnassessed(cases->cases, cases->unassessed, plan, progress, 0.5))
                 return;
-            std::string csv = resultsCsvHeader(plan.partial);
+            // Both the partial-body and the heterogeneous rows fill the fraction columns.
+            const bool fractions = plan.partial || plan.heterogeneous;
+            std::string csv = resultsCsvHeader(fractions);
             const std::size_t n = cases->cases.size();
             for (std::size_t i = 0; i < n; ++i) {
                 if (progress.cancelled)
                     return;
                 const ReportCase &c = cases->cases[i];
-                csv += resultsCsvRows(c.id, c.assessment, plan.partial);
+                csv += resultsCsvRows(c.id, c.assessment, fractions);
                 progress.fraction = 0.5 + 0.4 * static_cast<double>(i + 1) / static_cast<double>(n);
             }
             // Written beside the old file and put in its place only when complete.

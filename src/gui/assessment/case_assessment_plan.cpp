@@ -11,10 +11,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
 
 using namespace karvela;
 
@@ -22,6 +26,29 @@ namespace {
 
 QString coefficientText(double value) {
     return QString::fromStdString(FormatData(value, 10, decimalSeparator()));
+}
+
+QString curveText(const QString &source, const CalibrationCurve &c) {
+    QString text = source + QStringLiteral(": C = ") + coefficientText(c.coefficients[0]) +
+                   QStringLiteral(", \u03b1 = ") + coefficientText(c.coefficients[1]) +
+                   QStringLiteral(", \u03b2 = ") + coefficientText(c.coefficients[2]);
+    text += c.covariance ? QStringLiteral("; with its covariance.")
+                         : QStringLiteral("; no covariance: the curve counts as exact.");
+    return text;
+}
+
+// The six values of a typed covariance, or none; false when only some are given.
+bool readCovariance(const std::array<QLineEdit *, 6> &edits,
+                    std::optional<std::array<std::string, CovarianceValueCount>> &covariance) {
+    const auto given = std::count_if(edits.begin(), edits.end(), [](const QLineEdit *e) {
+        return !e->text().trimmed().isEmpty();
+    });
+    if (given == CovarianceValueCount) {
+        covariance.emplace();
+        for (std::size_t i = 0; i < edits.size(); ++i)
+            (*covariance)[i] = edits[i]->text().trimmed().toStdString();
+    }
+    return given == 0 || given == CovarianceValueCount;
 }
 
 // An input's error in the window's words, the field named by its caption.
@@ -58,8 +85,11 @@ QString planErrorText(const PlanInputError &error) {
         caption = QStringLiteral("The background count Xc");
         break;
     case PlanField::NeutronCurve:
-        caption = QStringLiteral("The neutron curve's ") +
-                  (text.isEmpty() ? QStringLiteral("field") : QStringLiteral("value"));
+        // The core does not say which of its fields: the text typed does.
+        if (error.kind == PlanErrorKind::Empty)
+            return QStringLiteral("A coefficient of the neutron curve is empty: type its C and "
+                                  "\u03b1 (and \u03b2 for a linear-quadratic curve).");
+        caption = QStringLiteral("The neutron curve");
         break;
     case PlanField::GammaNeutronRatio:
         caption = QStringLiteral("The gamma to neutron dose ratio R");
@@ -98,7 +128,9 @@ QString planErrorText(const PlanInputError &error) {
         if (error.field == PlanField::Paint)
             return QStringLiteral("Painted chromosomes: ") + reason;
         if (error.field == PlanField::MixedField)
-            return QStringLiteral("The mixed field: ") + reason;
+            return QStringLiteral("The mixed field does not apply: ") + reason + u'.';
+        if (error.field == PlanField::NeutronCurve)
+            return QStringLiteral("The neutron curve: ") + reason;
         return QStringLiteral("The curve: ") + reason;
     }
     return caption + QStringLiteral(": \"") + text + QStringLiteral("\" is no number.");
@@ -107,24 +139,16 @@ QString planErrorText(const PlanInputError &error) {
 } // namespace
 
 void TCaseAssessmentWindow::showCurveInUse() {
-    const auto describe = [](const QString &source, const karvela::CalibrationCurve &c) {
-        QString text = source + QStringLiteral(": C = ") + coefficientText(c.coefficients[0]) +
-                       QStringLiteral(", \u03b1 = ") + coefficientText(c.coefficients[1]) +
-                       QStringLiteral(", \u03b2 = ") + coefficientText(c.coefficients[2]);
-        text += c.covariance ? QStringLiteral("; with its covariance.")
-                             : QStringLiteral("; no covariance: the curve counts as exact.");
-        return text;
-    };
     switch (CurveSourceBox->currentIndex()) {
     case CurveFromFile:
         CurveLabel->setText(
-            m_fileCurve ? describe(QStringLiteral("In use, from ") + m_fileCurveName, *m_fileCurve)
+            m_fileCurve ? curveText(QStringLiteral("In use, from ") + m_fileCurveName, *m_fileCurve)
                         : QStringLiteral("Open a curve file."));
         break;
     case CurveFromCalibration:
         CurveLabel->setText(m_calibrationCurve
-                                ? describe(QStringLiteral("In use, the Calibration window's fit"),
-                                           *m_calibrationCurve)
+                                ? curveText(QStringLiteral("In use, the Calibration window's fit"),
+                                            *m_calibrationCurve)
                                 : QString());
         break;
     default:
@@ -139,7 +163,35 @@ void TCaseAssessmentWindow::showCurveInUse() {
     }
 }
 
+void TCaseAssessmentWindow::showNeutronCurveInUse() {
+    if (!MixedFieldBox->isChecked()) {
+        NeutronCurveLabel->clear();
+        return;
+    }
+    if (!m_mixedFieldRefusal.isEmpty()) {
+        NeutronCurveLabel->setText(QStringLiteral("Does not apply: ") + m_mixedFieldRefusal + u'.');
+        return;
+    }
+    if (NeutronSourceBox->currentIndex() == NeutronFromFile) {
+        NeutronCurveLabel->setText(
+            m_neutronFileCurve ? curveText(QStringLiteral("In use, from ") + m_neutronFileCurveName,
+                                           *m_neutronFileCurve)
+                               : QStringLiteral("Open the neutron curve's file."));
+        return;
+    }
+    const bool read = m_plan && m_plan->mixedField;
+    NeutronCurveLabel->setText(
+        read ? (m_plan->mixedField->neutron.covariance == Covariance{}
+                    ? QStringLiteral("In use: the typed neutron coefficients; no covariance: the "
+                                     "curve counts as exact.")
+                    : QStringLiteral("In use: the typed neutron coefficients with their "
+                                     "covariance."))
+             : QStringLiteral("Type the neutron curve's C, \u03b1 and \u03b2, or open its file."));
+}
+
 Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
+    // Found anew by every reading, so that none outlives the inputs it was about.
+    m_mixedFieldRefusal.clear();
     const char separator = decimalSeparator();
     const auto textOf = [](const QLineEdit *field) {
         return field->text().trimmed().toStdString();
@@ -162,15 +214,7 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
     default: {
         input.curve.coefficients = {textOf(CoefficientCEdit), textOf(CoefficientAlphaEdit),
                                     textOf(CoefficientBetaEdit)};
-        const auto given =
-            std::count_if(CovarianceEdits.begin(), CovarianceEdits.end(),
-                          [](const QLineEdit *e) { return !e->text().trimmed().isEmpty(); });
-        covarianceCounted = given == 0 || given == CovarianceValueCount;
-        if (given == CovarianceValueCount) {
-            input.curve.covariance.emplace();
-            for (std::size_t i = 0; i < CovarianceEdits.size(); ++i)
-                (*input.curve.covariance)[i] = textOf(CovarianceEdits[i]);
-        }
+        covarianceCounted = readCovariance(CovarianceEdits, input.curve.covariance);
         break;
     }
     }
@@ -192,8 +236,33 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
     if (m_primaryPicked)
         input.primary = static_cast<Method>(PrimaryMethodBox->currentIndex());
     input.partial = PartialBox->isChecked();
-    if (input.partial)
+    input.heterogeneous = HeterogeneousCheck->isChecked();
+    if (input.partial || input.heterogeneous)
         input.d0 = textOf(D0Edit);
+    // The neutron curve is read as the gamma curve is; a file not opened yet
+    // leaves its coefficients empty, which the core finds and this says.
+    bool neutronFileMissing = false;
+    bool neutronCovarianceCounted = true;
+    if (MixedFieldBox->isChecked()) {
+        MixedFieldInput &field = input.mixedField.emplace();
+        if (NeutronSourceBox->currentIndex() == NeutronFromFile) {
+            if (m_neutronFileCurve) {
+                field.neutron.curve = *m_neutronFileCurve;
+            } else {
+                neutronFileMissing = true;
+                field.neutron.coefficients = {std::string(), std::string()};
+            }
+        } else {
+            // Neutron curves are mostly linear: no beta typed is a linear curve.
+            field.neutron.coefficients = {textOf(NeutronCEdit), textOf(NeutronAlphaEdit)};
+            if (!NeutronBetaEdit->text().trimmed().isEmpty())
+                field.neutron.coefficients.push_back(textOf(NeutronBetaEdit));
+            neutronCovarianceCounted =
+                readCovariance(NeutronCovarianceEdits, field.neutron.covariance);
+        }
+        field.ratio = textOf(GammaNeutronRatioEdit);
+        field.photonFraction = textOf(PhotonFractionEdit);
+    }
     const bool translocation = AssayBox->currentIndex() == 1;
     if (translocation) {
         AssayInput &assay = input.assay;
@@ -213,7 +282,19 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
         }
     }
 
-    const auto read = readPlanInput(input);
+    auto read = readPlanInput(input);
+    // A mixed field refused for the assay or the exposure says so in its own
+    // section; the rest of the plan is read without it.
+    if (!read && input.mixedField) {
+        for (const PlanInputError &e : read.error().errors) {
+            if (e.field == PlanField::MixedField && e.kind == PlanErrorKind::Refused) {
+                m_mixedFieldRefusal = QString::fromStdString(e.reason);
+                input.mixedField.reset();
+                read = readPlanInput(input);
+                break;
+            }
+        }
+    }
     // The first error in the order of the fields, as they stand in the window.
     const PlanInputError *first = read ? nullptr : &read.error().errors.front();
     const auto firstIn = [first](PlanField from, PlanField to) {
@@ -244,6 +325,13 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
         const double k = read ? read->plan.k : *read.error().k;
         GenomeFactorLabel->setText(QStringLiteral("fg = ") + resultText(1 / k, 4, separator) +
                                    QStringLiteral(", K = ") + resultText(k, 4, separator));
+    }
+    if (input.mixedField) {
+        const bool neutronFirst = !first || first->field >= PlanField::NeutronCurve;
+        if (neutronFileMissing && neutronFirst)
+            return QStringLiteral("No neutron curve: open the neutron curve's file.");
+        if (!neutronCovarianceCounted && neutronFirst)
+            return QStringLiteral("The neutron curve's covariance needs all six values, or none.");
     }
     if (first)
         return planErrorText(*first);

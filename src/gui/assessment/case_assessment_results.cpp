@@ -4,6 +4,7 @@
 // all cases with its dose bands.
 #include "gui/assessment/case_assessment_window.h"
 
+#include "core/assessment/background_test.h"
 #include "core/assessment/screening.h"
 #include "core/text/decimal_text.h"
 #include "core/text/number_text.h"
@@ -15,6 +16,7 @@
 
 #include <QComboBox>
 #include <QFont>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
@@ -53,6 +55,21 @@ QString estimateNote(const DoseEstimate &e, char separator) {
            QStringLiteral(" for this case");
 }
 
+// A sentence of the core's, which starts in lower case, on its own.
+QString sentence(const QString &text) {
+    if (text.isEmpty())
+        return text;
+    QString out = text.at(0).toUpper() + text.mid(1);
+    if (!out.endsWith(u'.'))
+        out += u'.';
+    return out;
+}
+
+void showLabel(QLabel *label, const QString &text) {
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
 } // namespace
 
 void TCaseAssessmentWindow::showSelectedCase() {
@@ -60,6 +77,8 @@ void TCaseAssessmentWindow::showSelectedCase() {
     ResultsTable->setRowCount(0);
     CaseNotesLabel->clear();
     PartialLabel->clear();
+    showLabel(HeterogeneousLabel, {});
+    showLabel(MixedFieldLabel, {});
     ScreeningLabel->clear();
     const int row = selectedCase();
     const QString yieldTitle = AssayBox->currentIndex() == 1
@@ -187,32 +206,113 @@ void TCaseAssessmentWindow::showSelectedCase() {
         }
     }
 
+    // A value with its limits: "1.2345 (1.0000 to 1.5000)", an absent one a dash.
+    const auto range = [separator](const Bounds &b, const QString &unit = {}) -> QString {
+        return resultText(b.value, DoseDecimals, separator) + unit + QStringLiteral(" (") +
+               resultText(b.lower, DoseDecimals, separator) + QStringLiteral(" to ") +
+               resultText(b.upper, DoseDecimals, separator) + u')';
+    };
+    const QString gy = QStringLiteral(" Gy");
+    if (result->heterogeneous) {
+        const auto &estimate = *result->heterogeneous;
+        if (estimate) {
+            const MixedPoissonEstimate &h = *estimate;
+            QString text =
+                QStringLiteral(
+                    "Heterogeneous (mixed Poisson model, delta-method 95% limits): w = ") +
+                resultText(h.fractionOfCells, DoseDecimals, separator) +
+                QStringLiteral(
+                    " of the cells from the part with the higher dose, yield \u03bb1 = ") +
+                range(h.yield1) + QStringLiteral(", dose D1 = ") + range(h.dose1, gy) +
+                QStringLiteral("; the other part \u03bb2 = ") + range(h.yield2) +
+                QStringLiteral(", D2 = ") + range(h.dose2, gy) +
+                QStringLiteral("; fraction of the body irradiated at D1, F1 = ") +
+                range(h.fractionIrradiated) + QStringLiteral(" with D0 = ") +
+                QString::fromStdString(significantText(m_plan->d0, 6, separator)) +
+                QStringLiteral(" Gy.");
+            if (h.note)
+                text += u' ' + sentence(noteText(*h.note));
+            showLabel(HeterogeneousLabel, text);
+        } else {
+            showLabel(HeterogeneousLabel,
+                      QStringLiteral("Heterogeneous (mixed Poisson model): no estimate: ") +
+                          sentence(noteText(estimate.error())));
+        }
+    }
+    if (MixedFieldBox->isChecked() && !m_mixedFieldRefusal.isEmpty()) {
+        showLabel(MixedFieldLabel, QStringLiteral("Mixed gamma + neutron field: does not apply: ") +
+                                       sentence(m_mixedFieldRefusal));
+    } else if (result->mixedField && m_plan->mixedField) {
+        const MixedFieldEstimate &m = *result->mixedField;
+        const MixedField &field = m_plan->mixedField->field;
+        const auto number = [separator](double x) {
+            return QString::fromStdString(significantText(x, 6, separator));
+        };
+        QString text =
+            QStringLiteral("Mixed gamma + neutron field (R = ") + number(field.gammaToNeutron) +
+            QStringLiteral(", P = ") + number(field.beamPhotonFraction) +
+            QStringLiteral("; delta-method 95% limits over both curves and the "
+                           "yield): gamma dose ") +
+            range(m.gammaDose, gy) + QStringLiteral(", neutron dose ") + range(m.neutronDose, gy) +
+            QStringLiteral(", total dose ") + range(m.totalDose, gy) +
+            QStringLiteral("; pure-neutron curve \u03b1' = ") + number(m.neutronCurve.alpha) +
+            (m.neutronCurve.alphaHeld ? QStringLiteral(" (held at 0)") : QString()) +
+            QStringLiteral(", \u03b2' = ") + number(m.neutronCurve.beta) +
+            (m.neutronCurve.betaHeld ? QStringLiteral(" (held at 0)") : QString()) +
+            QStringLiteral(", background C = ") + number(m.background) + u'.';
+        if (m.note)
+            text += u' ' + sentence(noteText(*m.note));
+        showLabel(MixedFieldLabel, text);
+    }
+
     QStringList notes;
     for (const std::string &note : result->notes)
         notes << noteText(note);
     CaseNotesLabel->setText(notes.join(u'\n'));
 
-    const auto limits = caseScreening(*m_plan, s.cells);
-    const QString background =
-        m_plan->assay == Assay::Translocation
-            ? QStringLiteral("the expected background count of translocations")
-            : QStringLiteral("the curve's background C");
-    if (limits) {
-        ScreeningLabel->setText(
-            QStringLiteral("Screening of %1 cells against %6: decision threshold %2 aberrations "
-                           "(%3 Gy), detection limit %4 aberrations (%5 Gy).")
-                .arg(QString::number(limits->cells), QString::number(limits->decisionThreshold),
-                     resultText(limits->doseAtDecisionThreshold, DoseDecimals, separator),
-                     resultText(limits->detectionLimit, 2, separator),
-                     resultText(limits->doseAtDetectionLimit, DoseDecimals, separator),
-                     background));
+    const auto control = controlSample();
+    if (!control) {
+        ScreeningLabel->setText(QStringLiteral("No screening against the control: ") +
+                                sentence(QString::fromStdString(control.error())));
     } else {
-        ScreeningLabel->setText(QStringLiteral("No screening limits: ") +
-                                QString::fromStdString(limits.error()));
+        const auto limits = screeningAgainst(*m_plan, s.cells, *control);
+        const QString background =
+            *control ? QStringLiteral("the control's %1 aberrations in %2 cells")
+                           .arg(QString::number((*control)->aberrations),
+                                QString::number((*control)->cells))
+            : m_plan->assay == Assay::Translocation
+                ? QStringLiteral("the expected background count of translocations")
+                : QStringLiteral("the curve's background C");
+        if (limits) {
+            ScreeningLabel->setText(
+                QStringLiteral("Screening of %1 cells against %6: decision threshold %2 "
+                               "aberrations (%3 Gy), detection limit %4 aberrations (%5 Gy).")
+                    .arg(QString::number(limits->cells), QString::number(limits->decisionThreshold),
+                         resultText(limits->doseAtDecisionThreshold, DoseDecimals, separator),
+                         resultText(limits->detectionLimit, 2, separator),
+                         resultText(limits->doseAtDetectionLimit, DoseDecimals, separator),
+                         background));
+            // The case's own count by the same test: whether it shows an exposure.
+            if (const auto test = caseBackgroundTest(*m_plan, s, *control)) {
+                ScreeningLabel->setText(ScreeningLabel->text() + u' ' +
+                                        (*test ? sentence(QString::fromStdString(
+                                                     backgroundTestInWords(**test, separator)))
+                                               : QStringLiteral("No test of the case's count: ") +
+                                                     sentence(noteText(test->error()))));
+            }
+        } else {
+            ScreeningLabel->setText(QStringLiteral("No screening limits: ") +
+                                    QString::fromStdString(limits.error()));
+        }
     }
     if (const DoseEstimate *primary = result->estimateBy(m_plan->primary))
         marks = CaseMarks{primary->yield, primary->dose};
     drawCurve();
+}
+
+Expected<std::optional<ControlSample>, std::string> TCaseAssessmentWindow::controlSample() const {
+    return readControlSample(ControlAberrationsEdit->text().trimmed().toStdString(),
+                             ControlCellsEdit->text().trimmed().toStdString());
 }
 
 void TCaseAssessmentWindow::showTriage() {

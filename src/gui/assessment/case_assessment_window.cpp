@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +56,10 @@ TCaseAssessmentWindow::TCaseAssessmentWindow(CurveSource calibrationFit, QWidget
         openFileDialog(QStringLiteral("OpenCurveDialog"), QStringLiteral("Open Curve"),
                        QStringLiteral("Curve files (*.kvcurve)|*.kvcurve|All files (*.*)|*.*"),
                        QStringLiteral(".kvcurve"));
+    OpenNeutronCurveDialog = openFileDialog(
+        QStringLiteral("OpenNeutronCurveDialog"), QStringLiteral("Open Neutron Curve"),
+        QStringLiteral("Curve files (*.kvcurve)|*.kvcurve|All files (*.*)|*.*"),
+        QStringLiteral(".kvcurve"));
     ExportResultsDialog = saveFileDialog(
         QStringLiteral("ExportResultsDialog"), QStringLiteral("Export Results"),
         QStringLiteral("CSV files (*.csv)|*.csv|All files (*.*)|*.*"), QStringLiteral(".csv"));
@@ -77,14 +82,25 @@ void TCaseAssessmentWindow::connectInputs() {
         connect(field, &QLineEdit::textChanged, this, changed);
     for (QLineEdit *field : CovarianceEdits)
         connect(field, &QLineEdit::textChanged, this, changed);
-    for (QComboBox *box :
-         {ExposureBox, AssayBox, GenomeFactorBox, SexBox, BackgroundBox, EthnicityBox, RegionBox})
+    for (QLineEdit *field : {NeutronCEdit, NeutronAlphaEdit, NeutronBetaEdit, GammaNeutronRatioEdit,
+                             PhotonFractionEdit})
+        connect(field, &QLineEdit::textChanged, this, changed);
+    for (QLineEdit *field : NeutronCovarianceEdits)
+        connect(field, &QLineEdit::textChanged, this, changed);
+    connect(MixedFieldBox, &QGroupBox::toggled, this, changed);
+    // The control serves the screening line alone: no case needs computing again.
+    for (QLineEdit *field : {ControlAberrationsEdit, ControlCellsEdit})
+        connect(field, &QLineEdit::textChanged, this, [this] { showSelectedCase(); });
+    connect(OpenNeutronCurveButton, &QPushButton::clicked, this,
+            &TCaseAssessmentWindow::OpenNeutronCurveClick);
+    for (QComboBox *box : {ExposureBox, AssayBox, GenomeFactorBox, SexBox, BackgroundBox,
+                           EthnicityBox, RegionBox, NeutronSourceBox})
         connect(box, &QComboBox::currentIndexChanged, this, [this] {
             enableInputs();
             planChanged();
         });
-    for (QCheckBox *box :
-         {SmokerBox, NormalBox, ExactPoissonBox, Merkle83Box, Merkle95Box, DeltaBox, PartialBox})
+    for (QCheckBox *box : {SmokerBox, NormalBox, ExactPoissonBox, Merkle83Box, Merkle95Box,
+                           DeltaBox, PartialBox, HeterogeneousCheck})
         connect(box, &QCheckBox::toggled, this, [this] {
             enableInputs();
             planChanged();
@@ -162,7 +178,12 @@ void TCaseAssessmentWindow::enableInputs() {
         w->setEnabled(translocation && byAge);
     BackgroundCountEdit->setEnabled(translocation && !byAge);
     GenomeFactorLabel->setEnabled(translocation);
-    D0Edit->setEnabled(PartialBox->isChecked());
+    D0Edit->setEnabled(PartialBox->isChecked() || HeterogeneousCheck->isChecked());
+    const bool neutronTyped = NeutronSourceBox->currentIndex() == NeutronTyped;
+    for (QLineEdit *field : {NeutronCEdit, NeutronAlphaEdit, NeutronBetaEdit})
+        field->setEnabled(neutronTyped);
+    for (QLineEdit *field : NeutronCovarianceEdits)
+        field->setEnabled(neutronTyped);
 }
 
 void TCaseAssessmentWindow::curveSourceChosen(int index) {
@@ -207,6 +228,7 @@ void TCaseAssessmentWindow::planChanged() {
         m_cases->clearResults();
         StatusLabel->setText(plan.error());
         showCurveInUse();
+        showNeutronCurveInUse();
         showSelectedCase();
         showTriage();
         Q_EMIT resultsUpdated();
@@ -215,6 +237,7 @@ void TCaseAssessmentWindow::planChanged() {
     m_plan = std::move(*plan);
     StatusLabel->clear();
     showCurveInUse();
+    showNeutronCurveInUse();
     // The rows' results are made again from the plan when asked for: the new
     // plan and the rows' new state go together.
     m_cases->setPlan(std::make_shared<const AssessmentPlan>(*m_plan));

@@ -35,12 +35,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
 class QCloseEvent;
 class QKeySequence;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -72,6 +74,8 @@ public:
 
     // The CurveSourceBox's items.
     enum CurveSourceIndex { CurveTyped = 0, CurveFromFile = 1, CurveFromCalibration = 2 };
+    // The NeutronSourceBox's items.
+    enum NeutronSourceIndex { NeutronTyped = 0, NeutronFromFile = 1 };
 
     karvela::CasesModel &cases() const { return *m_cases; }
     // Undo, redo, copy, paste and drops of the cases table.
@@ -139,7 +143,28 @@ public:
     QCheckBox *Merkle95Box = nullptr;
     QCheckBox *DeltaBox = nullptr;
     QCheckBox *PartialBox = nullptr;
+    // The mixed Poisson model's two doses; its fraction irradiated takes the
+    // same D0 as Dolphin's.
+    QCheckBox *HeterogeneousCheck = nullptr;
     QLineEdit *D0Edit = nullptr;
+    // A control sample scored alongside, y0 aberrations in n0 cells, that the
+    // screening tests the case against in place of the curve's background;
+    // both empty for none.
+    QLineEdit *ControlAberrationsEdit = nullptr;
+    QLineEdit *ControlCellsEdit = nullptr;
+    // A mixed gamma + neutron field, the curve above being the gamma one:
+    // checkable, unchecked (and its fields hidden) until asked for.
+    QGroupBox *MixedFieldBox = nullptr;
+    QComboBox *NeutronSourceBox = nullptr; // typed coefficients, curve file
+    QPushButton *OpenNeutronCurveButton = nullptr;
+    QLineEdit *NeutronCEdit = nullptr;
+    QLineEdit *NeutronAlphaEdit = nullptr;
+    QLineEdit *NeutronBetaEdit = nullptr;
+    // In the order of CovarianceEdits; all or none.
+    std::array<QLineEdit *, 6> NeutronCovarianceEdits{};
+    QLabel *NeutronCurveLabel = nullptr;
+    QLineEdit *GammaNeutronRatioEdit = nullptr; // R, the gamma dose over the neutron dose
+    QLineEdit *PhotonFractionEdit = nullptr;    // P of the neutron curve's beam
     // The results.
     QLabel *StatusLabel = nullptr;
     // While every case is recomputed: how far it got, and a stop.
@@ -150,6 +175,9 @@ public:
     // The caveats about the case as a whole.
     QLabel *CaseNotesLabel = nullptr;
     QLabel *PartialLabel = nullptr;
+    // Shown only when their method is asked for.
+    QLabel *HeterogeneousLabel = nullptr;
+    QLabel *MixedFieldLabel = nullptr;
     QLabel *ScreeningLabel = nullptr;
     QTabWidget *ChartTabs = nullptr;
     karvela::ChartView *CurveChart = nullptr;
@@ -164,6 +192,7 @@ public:
     karvela::FileDialogSetup ImportCasesDialog;
     karvela::FileDialogSetup SaveCasesDialog;
     karvela::FileDialogSetup OpenCurveDialog;
+    karvela::FileDialogSetup OpenNeutronCurveDialog;
     karvela::FileDialogSetup ExportResultsDialog;
     karvela::FileDialogSetup SaveReportDialog;
 
@@ -202,6 +231,9 @@ public Q_SLOTS:
     void RemoveCaseClick();
     void OpenCurveClick();
     void openCurveFrom(const QString &fileName);
+    // The neutron curve of the mixed field, read as the gamma curve is.
+    void OpenNeutronCurveClick();
+    void openNeutronCurveFrom(const QString &fileName);
     void TakeFitClick();
     void ExportResultsClick();
     // "Save Report As PDF...": the selected case or all cases, as the
@@ -222,6 +254,7 @@ private:
     QWidget *buildCurveGroup();
     QWidget *buildAssayGroup();
     QWidget *buildMethodsGroup();
+    QWidget *buildMixedFieldGroup();
     QWidget *buildCasesGroup();
     QWidget *buildResultsGroup();
 
@@ -246,6 +279,9 @@ private:
     // none; and the curve in use.
     karvela::Expected<karvela::AssessmentPlan, QString> readPlan();
     void showCurveInUse();
+    void showNeutronCurveInUse();
+    // The control sample typed, none, or why it cannot be read.
+    karvela::Expected<std::optional<karvela::ControlSample>, std::string> controlSample() const;
 
     // case_assessment_results.cpp: the selected case's results, the charts
     // and their dose bands.
@@ -277,6 +313,11 @@ private:
     karvela::RecentFiles *m_recentCurves = nullptr;
     std::optional<karvela::CalibrationCurve> m_fileCurve;
     QString m_fileCurveName;
+    std::optional<karvela::CalibrationCurve> m_neutronFileCurve;
+    QString m_neutronFileCurveName;
+    // Why the mixed field does not apply to the assay or the exposure, when it
+    // is asked for and does not: the rest of the plan goes on without it.
+    QString m_mixedFieldRefusal;
     std::optional<karvela::CalibrationCurve> m_calibrationCurve;
     std::optional<karvela::AssessmentPlan> m_plan;
     std::optional<karvela::Protraction> m_protraction; // of the last plan read

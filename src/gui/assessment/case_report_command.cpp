@@ -11,7 +11,10 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QGroupBox>
 #include <QLineEdit>
+
+#include <string>
 
 using namespace karvela;
 
@@ -42,6 +45,14 @@ CaseReportInput TCaseAssessmentWindow::reportInput(std::vector<ReportCase> cases
         in.painting.sex = SexBox->currentIndex() == 1 ? Sex::Male : Sex::Female;
     }
     in.plan = *m_plan;
+    if (m_plan->mixedField)
+        in.neutronCurveSource = NeutronSourceBox->currentIndex() == NeutronFromFile
+                                    ? m_neutronFileCurveName.toStdString()
+                                    : std::string("typed coefficients");
+    if (MixedFieldBox->isChecked() && !m_mixedFieldRefusal.isEmpty())
+        in.mixedFieldRefusal = m_mixedFieldRefusal.toStdString();
+    // The screening line tests each case's count: its report does too.
+    in.backgroundTest = true;
     in.cases = std::move(cases);
     in.bands = m_bands;
     return in;
@@ -57,10 +68,17 @@ void TCaseAssessmentWindow::SaveReportClick() {
         }
         onlyRow = row;
     }
+    const auto control = controlSample();
+    if (!control) {
+        warn(QStringLiteral("No report: the screening control cannot be read: ") +
+             QString::fromStdString(control.error()) + u'.');
+        return;
+    }
     auto cases = casesWithResults(onlyRow, QStringLiteral("report"));
     if (!cases)
         return;
     CaseReportInput input = reportInput({});
+    input.control = *control;
     const auto fileName = platform().chooseFile(this, SaveReportDialog);
     if (!fileName)
         return;
