@@ -55,9 +55,10 @@ Chart zScoreChart(const std::vector<ZScoreBar> &bars, const std::string &title, 
         chart.x.ticks.push_back({static_cast<double>(i), bars[i].lab});
 
     const auto band = [&](double from, double to, PlotColour colour) {
-        chart.items.push_back(ChartArea{
+        ChartArea area{
             {{chart.x.min, from}, {chart.x.max, from}, {chart.x.max, to}, {chart.x.min, to}},
-            colour});
+            colour};
+        chart.items.emplace_back(std::move(area));
     };
     band(-3, -2, QuestionableBand);
     band(2, 3, QuestionableBand);
