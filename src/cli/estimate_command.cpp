@@ -28,7 +28,7 @@ const char *const EstimateUsage =
     "usage: karvela-cli estimate (--curve CURVE | --coefficients C,ALPHA,BETA [--covariance V])\n"
     "                            [--method LIST] [--partial] [--d0 GY]\n"
     "                            [--time HOURS [--time0 HOURS]]\n"
-    "                            [--assay dicentric|translocation]\n"
+    "                            [--assay dicentric|translocation|micronucleus]\n"
     "                            [--fg VALUE | --paint GROUPS --sex male|female]\n"
     "                            [--background-count XC | --age YEARS [--smoker]\n"
     "                             [--ethnicity E] [--region R]]\n"

@@ -16,7 +16,7 @@ const char *const LimitsUsage =
     "usage: karvela-cli limits (--curve CURVE | --coefficients C,ALPHA,BETA [--covariance V])\n"
     "                          --cells N1 [--background-rate MU0 | --control Y0/N0]\n"
     "                          [--time HOURS [--time0 HOURS]]\n"
-    "                          [--assay dicentric|translocation]\n"
+    "                          [--assay dicentric|translocation|micronucleus]\n"
     "                          [--fg VALUE | --paint GROUPS --sex male|female]\n"
     "                          [--background-count XC | --age YEARS [--smoker]\n"
     "                           [--ethnicity E] [--region R]]\n";

@@ -361,7 +361,7 @@ Expected<FitResult, FitError> fitNegativeBinomial(std::span<const DosePoint> poi
     const double s0 = overDispersionScore(points, poisson.curve);
     if (!(s0 > 0)) {
         FitError error{"the cells' counts are not over-dispersed about the Poisson curve "
-                       "(S0 = sum of (k - m)\u00b2 - k over the cells = " +
+                       "(S0 = sum of (k - m)^2 - k over the cells = " +
                            realText(s0) +
                            ", not above 0): the negative-binomial likelihood is largest as "
                            "theta grows without bound, which is the Poisson fit",
