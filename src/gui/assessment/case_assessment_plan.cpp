@@ -194,6 +194,8 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
         } else {
             assay.backgroundCount = textOf(BackgroundCountEdit);
         }
+    } else if (AssayBox->currentIndex() == 2) {
+        input.assay.assay = Assay::Micronucleus;
     }
 
     const auto read = readPlanInput(input);
