@@ -1623,6 +1623,13 @@ TEST_F(CommandLine, MicronucleusCurvesAreDicentricCurvesByAnotherName) {
     const auto micronucleus = readCurveJson(contentOf(path("mn.kvcurve")), "mn.kvcurve");
     ASSERT_TRUE(dicentric && micronucleus);
     EXPECT_EQ(micronucleus->assay, Assay::Micronucleus);
+    // The exact maximum of the Poisson likelihood (40-digit Newton).
+    EXPECT_TRUE(
+        withinRelative(micronucleus->coefficients[CoefficientC], 1.2803277178046044e-3, 1e-10));
+    EXPECT_TRUE(
+        withinRelative(micronucleus->coefficients[CoefficientAlpha], 2.1038669241476611e-2, 1e-10));
+    EXPECT_TRUE(
+        withinRelative(micronucleus->coefficients[CoefficientBeta], 6.303255779692283e-2, 1e-10));
     CalibrationCurve relabelled = *micronucleus;
     relabelled.assay = Assay::Dicentric;
     EXPECT_EQ(relabelled, *dicentric);
@@ -1649,6 +1656,11 @@ TEST_F(CommandLine, MicronucleusCurvesAreDicentricCurvesByAnotherName) {
     EXPECT_NEAR(delta[0], 1.6480, 5e-5);
     EXPECT_NEAR(delta[1], 1.9313, 5e-5);
     EXPECT_NEAR(delta[2], 2.2145, 5e-5);
+    const auto dolphin = numbersOf(mn["partial_body"]["dose"]);
+    EXPECT_NEAR(dolphin[0], 3.4932, 5e-5);
+    EXPECT_NEAR(dolphin[1], 4.1379, 5e-5);
+    EXPECT_NEAR(dolphin[2], 4.7827, 5e-5);
+    EXPECT_NEAR(mn["partial_body"]["fraction_of_cells"].get<double>(), 0.2372, 5e-5);
 
     const auto crossed = estimate({"--curve", "mn.kvcurve"});
     ASSERT_FALSE(crossed["notes"].empty());
