@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -388,7 +389,10 @@ Expected<FitResult, FitError> fitNegativeBinomial(std::span<const DosePoint> poi
         if (!at)
             return failed = true, 0.0;
         b = *at;
-        return static_cast<double>(profileScore(problem, theta, b));
+        const double u = static_cast<double>(profileScore(problem, theta, b));
+        if (!std::isfinite(u))
+            return failed = true, 0.0;
+        return u;
     };
     const auto noMaximum = [] {
         return FitError{"the negative-binomial fit found no maximum of the likelihood; the "
@@ -426,12 +430,18 @@ Expected<FitResult, FitError> fitNegativeBinomial(std::span<const DosePoint> poi
         logTheta = high;
     } else {
         std::uintmax_t iterations = 200;
-        const auto [a, c] = boost::math::tools::toms748_solve(
-            score, low, high, lowScore, highScore,
-            [](double x, double y) { return std::fabs(x - y) <= LogThetaTolerance; }, iterations);
+        try {
+            const auto [a, c] = boost::math::tools::toms748_solve(
+                score, low, high, lowScore, highScore,
+                [](double x, double y) { return std::fabs(x - y) <= LogThetaTolerance; },
+                iterations);
+            logTheta = (a + c) / 2;
+        } catch (const std::exception &) {
+            // Boost's evaluation errors: a bracket the arithmetic lost.
+            return noMaximum();
+        }
         if (failed)
             return noMaximum();
-        logTheta = (a + c) / 2;
     }
     const double theta = std::exp(logTheta);
     const std::optional<Vector> fitted = fitAt(problem, theta, b, halvings);
