@@ -89,6 +89,10 @@ Real devianceTerm(Real x, Real mu) {
     if (x == 0)
         return mu;
     const Real r = (mu - x) / x;
+    // A mean so far below the count that r rounds to -1: the logarithms apart
+    // keep the term finite.
+    if (!(r > -1))
+        return x * (std::log(x) - std::log(mu)) - (x - mu);
     return x * (r - std::log1p(r));
 }
 
