@@ -54,6 +54,10 @@ void checkFit(const karvela::CountsTable &table, karvela::FitOptions options,
             numbersFinite = numbersFinite && std::isfinite((*curve.covariance)[i][j]);
     }
     require(numbersFinite, "a fit gives finite numbers", context);
+    if (options.family == karvela::FamilyChoice::NegativeBinomial)
+        require(curve.theta && *curve.theta > 0 && std::isfinite(*curve.theta) &&
+                    finite(curve.thetaStandardError),
+                "a negative-binomial fit gives a finite, positive theta", context);
     require(fit->pValue >= 0 && fit->pValue <= 1, "the p-value is a probability", context);
     for (const karvela::CurvePoint &point : curve.points) {
         const bool empty = options.fixedBackground == 0.0 && point.dose == 0;
@@ -116,6 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         options = karvela::FitOptions{};
         options.weights = karvela::PriorWeights::InverseDispersion;
         options.family = karvela::FamilyChoice::QuasiPoisson;
+        checkFit(*table, options, file);
+        options = karvela::FitOptions{};
+        options.family = karvela::FamilyChoice::NegativeBinomial;
         checkFit(*table, options, file);
     }
     return 0;

@@ -166,7 +166,7 @@ Expected<CurveRead, CurveProblem> curveOf(const CurveArguments &arguments) {
 }
 
 void addAssayOptions(CLI::App &c, AssayArguments &a) {
-    c.add_option("--assay", a.assay, "dicentric (the default) or translocation")
+    c.add_option("--assay", a.assay, "dicentric (the default), translocation or micronucleus")
         ->type_name("ASSAY");
     c.add_option("--fg", a.fg, "the painted fraction of the genome, fg = 1/K")->type_name("VALUE");
     c.add_option("--paint", a.paint, "painted chromosomes, colour groups split by /")
@@ -279,16 +279,20 @@ Expected<AssayChoice, std::string> translocationOf(const AssayArguments &a) {
 } // namespace
 
 Expected<AssayChoice, std::string> assayOf(const AssayArguments &a) {
-    const auto assay =
-        choice<Assay>("--assay", a.assay,
-                      {{"dicentric", Assay::Dicentric}, {"translocation", Assay::Translocation}});
+    const auto assay = choice<Assay>("--assay", a.assay,
+                                     {{"dicentric", Assay::Dicentric},
+                                      {"translocation", Assay::Translocation},
+                                      {"micronucleus", Assay::Micronucleus}});
     if (!assay)
         return assay.error();
     if (*assay == Assay::Translocation)
         return translocationOf(a);
     if (auto refused = dicentricRefuses(a))
         return *refused;
-    return AssayChoice{};
+    // Micronuclei are counted as dicentrics are: only the label differs.
+    AssayChoice out;
+    out.assay = *assay;
+    return out;
 }
 
 } // namespace karvela::cli

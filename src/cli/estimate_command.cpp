@@ -31,7 +31,7 @@ const char *const EstimateUsage =
     "                            [--time HOURS [--time0 HOURS]]\n"
     "                            [--neutron-curve CURVE --gamma-neutron-ratio R\n"
     "                             [--neutron-photon-fraction P]]\n"
-    "                            [--assay dicentric|translocation]\n"
+    "                            [--assay dicentric|translocation|micronucleus]\n"
     "                            [--fg VALUE | --paint GROUPS --sex male|female]\n"
     "                            [--background-count XC | --age YEARS [--smoker]\n"
     "                             [--ethnicity E] [--region R]]\n"

@@ -86,7 +86,7 @@ std::optional<std::string> writeEstimateReport(const EstimateArguments &a,
                 in.calibration = std::move(*curve);
         }
     }
-    in.assay = a.assay == "translocation" ? Assay::Translocation : Assay::Dicentric;
+    in.assay = assayNamed(a.assay).value_or(Assay::Dicentric);
     if (!a.curve.time.empty()) {
         // curveOf() has read both already.
         Protraction p;

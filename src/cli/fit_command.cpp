@@ -17,9 +17,10 @@
 namespace karvela::cli {
 
 const char *const FitUsage =
-    "usage: karvela-cli fit [--model lq|linear] [--family automatic|poisson|quasi-poisson]\n"
+    "usage: karvela-cli fit [--model lq|linear]\n"
+    "                       [--family automatic|poisson|quasi-poisson|negative-binomial]\n"
     "                       [--background C] [--weights none|dispersion]\n"
-    "                       [--assay dicentric|translocation] [-o CURVE]\n"
+    "                       [--assay dicentric|translocation|micronucleus] [-o CURVE]\n"
     "                       [--report FILE.pdf] COUNTS.csv\n";
 
 namespace {
@@ -38,6 +39,14 @@ constexpr const char *FitFooter =
     "--family automatic takes quasi-poisson (the covariance times phi = Pearson\n"
     "chi-square / df) when the counts are over-dispersed, phi > 1, and poisson\n"
     "otherwise; the coefficients are the same either way.\n"
+    "--family negative-binomial fits the cells' counts (C0..Ck columns needed) by\n"
+    "negative-binomial maximum likelihood, each cell's variance m + m^2/theta with\n"
+    "m = C + alpha*D + beta*D^2, and writes theta and theta_se to the curve, with\n"
+    "the log-likelihood over the cells and AIC counting theta; deviance and BIC\n"
+    "are null, and the goodness of fit is the Pearson chi-square with that\n"
+    "variance. Counts that are not over-dispersed among the cells have their\n"
+    "maximum at the Poisson fit: exit status 1, and no curve is written.\n"
+    "--assay micronucleus labels a micronucleus calibration; the fit is the same.\n"
     "--weights dispersion weighs each dose point by 1/DI; it needs C0..Ck columns.\n"
     "--background takes a yield per cell with a decimal point, as 0.0005.\n"
     "\n"
@@ -79,13 +88,15 @@ CLI::App *addFitCommand(CLI::App &app, FitArguments &arguments) {
     CLI::App *fit = app.add_subcommand("fit", "fit a calibration curve to a counts file");
     fit->footer(FitFooter);
     fit->add_option("--model", arguments.model, "lq (the default) or linear")->type_name("MODEL");
-    fit->add_option("--family", arguments.family, "automatic (the default), poisson, quasi-poisson")
+    fit->add_option("--family", arguments.family,
+                    "automatic (the default), poisson, quasi-poisson, negative-binomial")
         ->type_name("FAMILY");
     fit->add_option("--background", arguments.background, "fix the background yield at C")
         ->type_name("C");
     fit->add_option("--weights", arguments.weights, "none (the default) or dispersion (1/DI)")
         ->type_name("WEIGHTS");
-    fit->add_option("--assay", arguments.assay, "dicentric (the default) or translocation")
+    fit->add_option("--assay", arguments.assay,
+                    "dicentric (the default), translocation or micronucleus")
         ->type_name("ASSAY");
     fit->add_option("-o,--output", arguments.output, "write the curve to the file CURVE")
         ->type_name("CURVE");
@@ -102,10 +113,12 @@ Expected<FitOptions, std::string> fitOptionsOf(const FitArguments &arguments) {
     if (!model)
         return model.error();
     options.model = *model;
-    const auto family = choice<FamilyChoice>("--family", arguments.family,
-                                             {{"automatic", FamilyChoice::Automatic},
-                                              {"poisson", FamilyChoice::Poisson},
-                                              {"quasi-poisson", FamilyChoice::QuasiPoisson}});
+    const auto family =
+        choice<FamilyChoice>("--family", arguments.family,
+                             {{"automatic", FamilyChoice::Automatic},
+                              {"poisson", FamilyChoice::Poisson},
+                              {"quasi-poisson", FamilyChoice::QuasiPoisson},
+                              {"negative-binomial", FamilyChoice::NegativeBinomial}});
     if (!family)
         return family.error();
     options.family = *family;
@@ -115,9 +128,10 @@ Expected<FitOptions, std::string> fitOptionsOf(const FitArguments &arguments) {
     if (!weights)
         return weights.error();
     options.weights = *weights;
-    const auto assay =
-        choice<Assay>("--assay", arguments.assay,
-                      {{"dicentric", Assay::Dicentric}, {"translocation", Assay::Translocation}});
+    const auto assay = choice<Assay>("--assay", arguments.assay,
+                                     {{"dicentric", Assay::Dicentric},
+                                      {"translocation", Assay::Translocation},
+                                      {"micronucleus", Assay::Micronucleus}});
     if (!assay)
         return assay.error();
     options.assay = *assay;
@@ -168,9 +182,11 @@ int runFit(const FitArguments &arguments, const FitOptions &options, std::FILE *
     const auto fit = fitCurve(table->points, options);
     if (!fit) {
         const FitError &e = fit.error();
+        const std::string message =
+            e.notOverDispersed ? e.message + "; use --family poisson" : e.message;
         return failed(e.point
-                          ? FileError{arguments.counts, table->lines[*e.point], 0, e.message}.text()
-                          : FileError{arguments.counts, 0, 0, e.message}.text());
+                          ? FileError{arguments.counts, table->lines[*e.point], 0, message}.text()
+                          : FileError{arguments.counts, 0, 0, message}.text());
     }
     // What the curve written should be read with, on the lines it is about.
     const auto warn = [&] {

@@ -20,7 +20,7 @@ const char *const LimitsUsage =
     "                          --cells N1 [--background-rate MU0 | --control Y0/N0]\n"
     "                          [--count Y1]\n"
     "                          [--time HOURS [--time0 HOURS]]\n"
-    "                          [--assay dicentric|translocation]\n"
+    "                          [--assay dicentric|translocation|micronucleus]\n"
     "                          [--fg VALUE | --paint GROUPS --sex male|female]\n"
     "                          [--background-count XC | --age YEARS [--smoker]\n"
     "                           [--ethnicity E] [--region R]]\n";

@@ -39,6 +39,7 @@ set(karvela_core_sources
   src/core/calibration/counts_csv.cpp
   src/core/calibration/curve_file.cpp
   src/core/calibration/curve_fit.cpp
+  src/core/calibration/negative_binomial_fit.cpp
   src/core/calibration/dose_point.cpp
   src/core/calibration/fit_summary.cpp
   src/core/calibration/yield_interval.cpp

@@ -52,9 +52,10 @@ const std::string Cli = KARVELA_CLI;
 const fs::path Barquinero = fs::path(KARVELA_SOURCE_DIR) / "examples/barquinero-1995-co60.csv";
 
 const std::string Usage =
-    "usage: karvela-cli fit [--model lq|linear] [--family automatic|poisson|quasi-poisson]\n"
+    "usage: karvela-cli fit [--model lq|linear]\n"
+    "                       [--family automatic|poisson|quasi-poisson|negative-binomial]\n"
     "                       [--background C] [--weights none|dispersion]\n"
-    "                       [--assay dicentric|translocation] [-o CURVE]\n"
+    "                       [--assay dicentric|translocation|micronucleus] [-o CURVE]\n"
     "                       [--report FILE.pdf] COUNTS.csv\n"
     "Try 'karvela-cli fit --help' for more information.\n";
 
@@ -388,13 +389,14 @@ const UsageCase kUsageCases[] = {
      "--model: \"quadratic\" is none of lq or linear"},
     {"unknown_family",
      {"fit", "--family", "Poisson", "a.csv"},
-     "--family: \"Poisson\" is none of automatic or poisson or quasi-poisson"},
+     "--family: \"Poisson\" is none of automatic or poisson or quasi-poisson or "
+     "negative-binomial"},
     {"unknown_weights",
      {"fit", "--weights", "di", "a.csv"},
      "--weights: \"di\" is none of none or dispersion"},
     {"unknown_assay",
      {"fit", "--assay", "fish", "a.csv"},
-     "--assay: \"fish\" is none of dicentric or translocation"},
+     "--assay: \"fish\" is none of dicentric or translocation or micronucleus"},
     {"background_not_a_number",
      {"fit", "--background", "0,001", "a.csv"},
      "--background: \"0,001\" is not a number (write it with a decimal point, as 0.0005)"},
@@ -445,7 +447,7 @@ const std::string EstimateUsage =
     "                            [--time HOURS [--time0 HOURS]]\n"
     "                            [--neutron-curve CURVE --gamma-neutron-ratio R\n"
     "                             [--neutron-photon-fraction P]]\n"
-    "                            [--assay dicentric|translocation]\n"
+    "                            [--assay dicentric|translocation|micronucleus]\n"
     "                            [--fg VALUE | --paint GROUPS --sex male|female]\n"
     "                            [--background-count XC | --age YEARS [--smoker]\n"
     "                             [--ethnicity E] [--region R]]\n"
@@ -458,7 +460,7 @@ const std::string LimitsUsage =
     "                          --cells N1 [--background-rate MU0 | --control Y0/N0]\n"
     "                          [--count Y1]\n"
     "                          [--time HOURS [--time0 HOURS]]\n"
-    "                          [--assay dicentric|translocation]\n"
+    "                          [--assay dicentric|translocation|micronucleus]\n"
     "                          [--fg VALUE | --paint GROUPS --sex male|female]\n"
     "                          [--background-count XC | --age YEARS [--smoker]\n"
     "                           [--ethnicity E] [--region R]]\n"
@@ -2163,6 +2165,157 @@ TEST_F(Mixed, LimitsCountUsageErrors) {
                              "\" is not a whole number from 0 to 9007199254740992\n" + LimitsUsage);
         EXPECT_EQ(r.out, "");
     }
+// ---- negative-binomial fits and the micronucleus assay -------------------------------------
+
+bool withinRelative(double value, double expected, double tolerance) {
+    return std::fabs(value - expected) <= tolerance * std::fabs(expected);
+}
+
+// The counts file of the Barquinero table at the doses below 1 Gy.
+std::string barquineroBelowOneGray() {
+    std::istringstream lines(contentOf(Barquinero));
+    std::string text;
+    for (std::string line; std::getline(lines, line);) {
+        if (line[0] == 'D' || std::stod(line.substr(0, line.find(','))) < 1)
+            text += line + "\n";
+    }
+    return text;
+}
+
+TEST_F(CommandLine, NegativeBinomialFitsReachTheReferenceMaxima) {
+    write("below1.csv", barquineroBelowOneGray());
+    const struct {
+        const char *name;
+        std::vector<std::string> arguments;
+        double c, alpha, beta, theta;
+        double thetaSe, thetaSeTolerance, logLikelihood;
+    } rows[] = {
+        {"lq",
+         {"fit", "--family", "negative-binomial", "-o", "nb.kvcurve", Barquinero.string()},
+         0.0012804173982937556779,
+         0.021030639427760476074,
+         0.06304625138569573851,
+         45.918157616177961461,
+         155.755,
+         0.0005,
+         -2234.838144},
+        {"linear below 1 Gy",
+         {"fit", "--family", "negative-binomial", "--model", "linear", "-o", "nb.kvcurve",
+          "below1.csv"},
+         0.0010281197715487335571,
+         0.053998208644499710524,
+         0,
+         2.0893709651085945913,
+         2.94920,
+         0.000005,
+         -935.332581},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome r = run(row.arguments);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("family negative-binomial"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("  theta = "), std::string::npos) << r.out;
+        const auto curve = readCurveJson(contentOf(path("nb.kvcurve")), "nb.kvcurve");
+        ASSERT_TRUE(curve) << curve.error().text();
+        EXPECT_EQ(curve->family, Family::NegativeBinomial);
+        // The exact maxima of negative_binomial_maxima.py (40-digit
+        // Newton), which the published ten-digit values round.
+        EXPECT_TRUE(withinRelative(curve->coefficients[CoefficientC], row.c, 1e-10));
+        EXPECT_TRUE(withinRelative(curve->coefficients[CoefficientAlpha], row.alpha, 1e-10));
+        EXPECT_EQ(curve->coefficients[CoefficientBeta] == 0, row.beta == 0);
+        if (row.beta != 0) {
+            EXPECT_TRUE(withinRelative(curve->coefficients[CoefficientBeta], row.beta, 1e-10));
+        }
+        ASSERT_TRUE(curve->theta && curve->thetaStandardError && curve->logLikelihood);
+        EXPECT_TRUE(withinRelative(*curve->theta, row.theta, 1e-10));
+        EXPECT_NEAR(*curve->thetaStandardError, row.thetaSe, row.thetaSeTolerance);
+        EXPECT_NEAR(*curve->logLikelihood, row.logLikelihood, 0.5e-6);
+        EXPECT_FALSE(curve->deviance);
+        EXPECT_FALSE(curve->bic);
+    }
+    FitOptions options;
+    options.family = FamilyChoice::NegativeBinomial;
+    const Outcome out = run({"fit", "--family", "negative-binomial", Barquinero.string()});
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.err, "");
+    EXPECT_EQ(out.out, expectedCurve(options));
+}
+
+TEST_F(CommandLine, NegativeBinomialRefusalsWriteNothing) {
+    // Cells with one aberration at most, on the Poisson line through them:
+    // S0 = -1.4.
+    write("flat.csv", "D,C0,C1\n0,990,10\n1,980,20\n2,970,30\n");
+    const Outcome flat = run({"fit", "--family", "negative-binomial", "--model", "linear", "-o",
+                              "c.kvcurve", "flat.csv"});
+    EXPECT_EQ(flat.status, 1);
+    EXPECT_EQ(flat.out, "");
+    EXPECT_EQ(flat.err.substr(0, 10), "flat.csv: ");
+    EXPECT_NE(flat.err.find("not over-dispersed"), std::string::npos) << flat.err;
+    EXPECT_NE(flat.err.find("use --family poisson\n"), std::string::npos) << flat.err;
+
+    write("totals.csv", "D,N,X\n0,5000,8\n1,1168,109\n2,333,103\n3,193,113\n");
+    const Outcome totals =
+        run({"fit", "--family", "negative-binomial", "-o", "c.kvcurve", "totals.csv"});
+    EXPECT_EQ(totals.status, 1);
+    EXPECT_EQ(totals.err, "totals.csv: the negative-binomial fit needs the cells' counts C0, C1, "
+                          "... Ck at every dose, and these counts are the dose totals N and X "
+                          "only\n");
+    EXPECT_EQ(filesBut({"flat.csv", "totals.csv"}), std::vector<std::string>{});
+}
+
+TEST_F(CommandLine, MicronucleusCurvesAreDicentricCurvesByAnotherName) {
+    ASSERT_EQ(run({"fit", "-o", "dic.kvcurve", Barquinero.string()}).status, 0);
+    const Outcome fit =
+        run({"fit", "--assay", "micronucleus", "-o", "mn.kvcurve", Barquinero.string()});
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    const auto dicentric = readCurveJson(contentOf(path("dic.kvcurve")), "dic.kvcurve");
+    const auto micronucleus = readCurveJson(contentOf(path("mn.kvcurve")), "mn.kvcurve");
+    ASSERT_TRUE(dicentric && micronucleus);
+    EXPECT_EQ(micronucleus->assay, Assay::Micronucleus);
+    // The exact maximum of the Poisson likelihood (40-digit Newton).
+    EXPECT_TRUE(
+        withinRelative(micronucleus->coefficients[CoefficientC], 1.2803277178046044e-3, 1e-10));
+    EXPECT_TRUE(
+        withinRelative(micronucleus->coefficients[CoefficientAlpha], 2.1038669241476611e-2, 1e-10));
+    EXPECT_TRUE(
+        withinRelative(micronucleus->coefficients[CoefficientBeta], 6.303255779692283e-2, 1e-10));
+    CalibrationCurve relabelled = *micronucleus;
+    relabelled.assay = Assay::Dicentric;
+    EXPECT_EQ(relabelled, *dicentric);
+
+    write("cases.csv", "ID,C0,C1,C2,C3,C4,C5\nexample 1,302,28,22,8,1,0\n");
+    const std::vector<std::string> methods{"--method", "merkle-83,delta", "--partial"};
+    const auto estimate = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "estimate");
+        arguments.insert(arguments.end(), methods.begin(), methods.end());
+        arguments.push_back("cases.csv");
+        const Outcome r = run(arguments);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return nlohmann::json::parse(r.out)["cases"][0];
+    };
+    const auto mn = estimate({"--curve", "mn.kvcurve", "--assay", "micronucleus"});
+    const auto dic = estimate({"--curve", "dic.kvcurve"});
+    // The same doses by the same methods, DI and u against 1, and no note of
+    // another assay's curve.
+    EXPECT_EQ(mn["estimates"], dic["estimates"]);
+    EXPECT_EQ(mn["partial_body"], dic["partial_body"]);
+    EXPECT_EQ(mn["u"], dic["u"]);
+    EXPECT_EQ(mn["notes"], dic["notes"]);
+    const auto delta = numbersOf(mn["estimates"][1]["dose"]);
+    EXPECT_NEAR(delta[0], 1.6480, 5e-5);
+    EXPECT_NEAR(delta[1], 1.9313, 5e-5);
+    EXPECT_NEAR(delta[2], 2.2145, 5e-5);
+    const auto dolphin = numbersOf(mn["partial_body"]["dose"]);
+    EXPECT_NEAR(dolphin[0], 3.4932, 5e-5);
+    EXPECT_NEAR(dolphin[1], 4.1379, 5e-5);
+    EXPECT_NEAR(dolphin[2], 4.7827, 5e-5);
+    EXPECT_NEAR(mn["partial_body"]["fraction_of_cells"].get<double>(), 0.2372, 5e-5);
+
+    const auto crossed = estimate({"--curve", "mn.kvcurve"});
+    ASSERT_FALSE(crossed["notes"].empty());
+    EXPECT_EQ(crossed["notes"][0], "a micronucleus curve is used for dicentric counts: the doses "
+                                   "are read off another assay's curve");
 }
 
 } // namespace

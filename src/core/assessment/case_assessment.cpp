@@ -189,7 +189,7 @@ CaseAssessment assessCase(const AssessmentPlan &plan, const DosePoint &counts) {
 
 Expected<ScreeningLimits, std::string> caseScreening(const AssessmentPlan &plan,
                                                      std::int64_t cells) {
-    if (plan.assay == Assay::Dicentric)
+    if (plan.assay != Assay::Translocation)
         return screeningLimits(plan.curve, cells, plan.curve.c);
     if (!plan.backgroundCount && !plan.sigurdson)
         return std::string("no screening limits for translocations without a background: they "

@@ -24,7 +24,15 @@ std::optional<Enum> named(std::string_view name, const std::array<Enum, Count> &
 } // namespace
 
 std::string_view nameOf(Assay assay) {
-    return assay == Assay::Dicentric ? "dicentric" : "translocation";
+    switch (assay) {
+    case Assay::Dicentric:
+        return "dicentric";
+    case Assay::Translocation:
+        return "translocation";
+    case Assay::Micronucleus:
+        return "micronucleus";
+    }
+    return "";
 }
 
 std::string_view nameOf(Model model) {
@@ -32,7 +40,15 @@ std::string_view nameOf(Model model) {
 }
 
 std::string_view nameOf(Family family) {
-    return family == Family::Poisson ? "poisson" : "quasi-poisson";
+    switch (family) {
+    case Family::Poisson:
+        return "poisson";
+    case Family::QuasiPoisson:
+        return "quasi-poisson";
+    case Family::NegativeBinomial:
+        return "negative-binomial";
+    }
+    return "";
 }
 
 std::string_view nameOf(Coefficient coefficient) {
@@ -48,7 +64,7 @@ std::string_view nameOf(Coefficient coefficient) {
 }
 
 std::optional<Assay> assayNamed(std::string_view name) {
-    return named(name, std::array{Assay::Dicentric, Assay::Translocation});
+    return named(name, std::array{Assay::Dicentric, Assay::Translocation, Assay::Micronucleus});
 }
 
 std::optional<Model> modelNamed(std::string_view name) {
@@ -56,7 +72,7 @@ std::optional<Model> modelNamed(std::string_view name) {
 }
 
 std::optional<Family> familyNamed(std::string_view name) {
-    return named(name, std::array{Family::Poisson, Family::QuasiPoisson});
+    return named(name, std::array{Family::Poisson, Family::QuasiPoisson, Family::NegativeBinomial});
 }
 
 std::optional<Coefficient> coefficientNamed(std::string_view name) {
@@ -141,7 +157,34 @@ std::optional<double> pearsonPValue(double chiSquare, std::int64_t df) {
     return boost::math::cdf(boost::math::complement(distribution, chiSquare));
 }
 
+std::optional<double> negativeBinomialPearson(const CalibrationCurve &curve) {
+    if (!curve.theta || !(*curve.theta > 0) || curve.points.empty())
+        return std::nullopt;
+    const long double theta = *curve.theta;
+    long double chiSquare = 0;
+    for (const CurvePoint &point : curve.points) {
+        if (!point.cells || !point.aberrations || !point.fittedYield)
+            return std::nullopt;
+        // A dose 0 under a background fixed at 0: no cell there can differ.
+        if (*point.fittedYield == 0 && *point.aberrations == 0)
+            continue;
+        if (!(*point.fittedYield > 0))
+            return std::nullopt;
+        const long double n = static_cast<long double>(*point.cells);
+        const long double m = *point.fittedYield;
+        const long double residual = static_cast<long double>(*point.aberrations) - n * m;
+        chiSquare += residual * residual / (n * (m + m * m / theta));
+    }
+    return static_cast<double>(chiSquare);
+}
+
 std::optional<double> goodnessOfFitPValue(const CalibrationCurve &curve) {
+    if (curve.family == Family::NegativeBinomial) {
+        const std::optional<double> chiSquare = negativeBinomialPearson(curve);
+        if (!chiSquare || !curve.df)
+            return std::nullopt;
+        return pearsonPValue(*chiSquare, *curve.df);
+    }
     if (!curve.dispersion || !curve.df)
         return std::nullopt;
     return pearsonPValue(*curve.dispersion * static_cast<double>(*curve.df), *curve.df);

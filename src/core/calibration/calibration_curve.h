@@ -16,9 +16,9 @@
 
 namespace karvela {
 
-enum class Assay { Dicentric, Translocation };
+enum class Assay { Dicentric, Translocation, Micronucleus };
 enum class Model { LinearQuadratic, Linear };
-enum class Family { Poisson, QuasiPoisson };
+enum class Family { Poisson, QuasiPoisson, NegativeBinomial };
 
 // The coefficients by index, in this order everywhere (arrays, covariance).
 enum Coefficient : int { CoefficientC = 0, CoefficientAlpha = 1, CoefficientBeta = 2 };
@@ -56,6 +56,10 @@ struct CalibrationCurve {
     std::optional<double> logLikelihood;
     std::optional<double> aic;
     std::optional<double> bic;
+    // The negative-binomial size of a curve of that family (Var = m + m²/theta
+    // per cell) and its standard error; absent for the Poisson families.
+    std::optional<double> theta;
+    std::optional<double> thetaStandardError;
     std::vector<CurvePoint> points;
     // Free text for the laboratory's records.
     std::string radiation;
@@ -67,8 +71,8 @@ struct CalibrationCurve {
 };
 
 // The names the curve file and the command line use: "dicentric",
-// "translocation", "lq", "linear", "poisson", "quasi-poisson", "C", "alpha",
-// "beta".
+// "translocation", "micronucleus", "lq", "linear", "poisson", "quasi-poisson",
+// "negative-binomial", "C", "alpha", "beta".
 std::string_view nameOf(Assay assay);
 std::string_view nameOf(Model model);
 std::string_view nameOf(Family family);
@@ -118,8 +122,17 @@ std::optional<double> curveYieldVariance(const CalibrationCurve &curve, double d
 // tail); none when df < 1 or chi² is negative or not finite.
 std::optional<double> pearsonPValue(double chiSquare, std::int64_t df);
 
+// The Pearson chi² of a negative-binomial curve against its own variance,
+// sum (X - N·m)² / (N·(m + m²/theta)) over its points with m the fitted
+// yield; none without theta, or when a point lacks its cells, aberrations or
+// fitted yield, or has a fitted yield that is not positive (but for a point
+// of dose 0 without aberrations under a background fixed at 0).
+std::optional<double> negativeBinomialPearson(const CalibrationCurve &curve);
+
 // The goodness-of-fit p-value of a curve from its dispersion and df (chi² =
-// phi·df); none when either is missing.
+// phi·df); none when either is missing. Phi measures the scatter against
+// Poisson counts, so a negative-binomial curve is tested with
+// negativeBinomialPearson instead.
 std::optional<double> goodnessOfFitPValue(const CalibrationCurve &curve);
 
 } // namespace karvela

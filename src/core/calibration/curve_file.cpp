@@ -178,8 +178,8 @@ Read<CalibrationCurve> curveOf(const json &root) {
         return ContentError{"version must be " + integerText(CurveFormatVersion)};
 
     CalibrationCurve curve;
-    auto assay =
-        optionalName<Assay>(root, "assay", assayNamed, "\"dicentric\", \"translocation\" or null");
+    auto assay = optionalName<Assay>(root, "assay", assayNamed,
+                                     "\"dicentric\", \"translocation\", \"micronucleus\" or null");
     if (!assay)
         return assay.error();
     curve.assay = *assay;
@@ -189,7 +189,8 @@ Read<CalibrationCurve> curveOf(const json &root) {
     curve.model = model->value_or(Model::LinearQuadratic);
     const bool linear = curve.model == Model::Linear;
     auto family =
-        optionalName<Family>(root, "family", familyNamed, "\"poisson\", \"quasi-poisson\" or null");
+        optionalName<Family>(root, "family", familyNamed,
+                             "\"poisson\", \"quasi-poisson\", \"negative-binomial\" or null");
     if (!family)
         return family.error();
     curve.family = *family;
@@ -275,6 +276,18 @@ Read<CalibrationCurve> curveOf(const json &root) {
         auto value = optionalNumber(root, key, key);
         if (!value)
             return value.error();
+        *slot = *value;
+    }
+    for (const auto &[key, slot] :
+         {std::pair{"theta", &curve.theta}, std::pair{"theta_se", &curve.thetaStandardError}}) {
+        auto value = optionalNumber(root, key, key);
+        if (!value)
+            return value.error();
+        // theta is the size of a negative binomial: above 0.
+        if (*value && (key == std::string_view("theta") ? !(**value > 0) : **value < 0))
+            return wrongKind(key, key == std::string_view("theta") ? "a number above 0, or null"
+                                                                   : "a number of at least 0, or "
+                                                                     "null");
         *slot = *value;
     }
     auto df = optionalCount(root, "df", "df");
@@ -526,6 +539,12 @@ std::string writeCurveJson(const CalibrationCurve &curve) {
     root["log_likelihood"] = numberValue(curve.logLikelihood);
     root["aic"] = numberValue(curve.aic);
     root["bic"] = numberValue(curve.bic);
+    // Only a negative-binomial curve has a theta: the files of the Poisson
+    // families stay as they have always been written.
+    if (curve.family == Family::NegativeBinomial || curve.theta || curve.thetaStandardError) {
+        root["theta"] = numberValue(curve.theta);
+        root["theta_se"] = numberValue(curve.thetaStandardError);
+    }
     ordered_json points = ordered_json::array();
     for (const CurvePoint &p : curve.points) {
         ordered_json point;

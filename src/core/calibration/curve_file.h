@@ -4,14 +4,15 @@
 // The curve file (.kvcurve): a calibration curve as a JSON object.
 //
 //   {"format": "karvela-curve", "version": 1,
-//    "assay": "dicentric" | "translocation", "model": "lq" | "linear",
-//    "family": "poisson" | "quasi-poisson",
+//    "assay": "dicentric" | "translocation" | "micronucleus", "model": "lq" | "linear",
+//    "family": "poisson" | "quasi-poisson" | "negative-binomial",
 //    "coefficients": {"C": ..., "alpha": ..., "beta": ...},
 //    "fitted": ["C", "alpha", "beta"],
 //    "standard_errors": {"C": ..., "alpha": ..., "beta": ...},
 //    "covariance": [[...], [...], [...]],          (order C, alpha, beta)
 //    "dispersion": ..., "deviance": ..., "df": ..., "log_likelihood": ...,
 //    "aic": ..., "bic": ...,
+//    "theta": ..., "theta_se": ...,           (negative-binomial curves only)
 //    "points": [{"dose", "cells", "aberrations", "yield", "fitted_yield",
 //                "dispersion_index", "u"}, ...],
 //    "radiation": "...", "dose_rate": "...", "laboratory": "...", "notes": "..."}

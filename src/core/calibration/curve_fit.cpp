@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/calibration/curve_fit.h"
 
+#include "core/calibration/negative_binomial_fit.h"
 #include "core/text/number_text.h"
 
 #include <Eigen/Cholesky>
@@ -88,6 +89,10 @@ Real devianceTerm(Real x, Real mu) {
     if (x == 0)
         return mu;
     const Real r = (mu - x) / x;
+    // A mean so far below the count that r rounds to -1: the logarithms apart
+    // keep the term finite.
+    if (!(r > -1))
+        return x * (std::log(x) - std::log(mu)) - (x - mu);
     return x * (r - std::log1p(r));
 }
 
@@ -365,6 +370,30 @@ Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
     if (options.fixedBackground &&
         (!std::isfinite(*options.fixedBackground) || *options.fixedBackground < 0))
         return FitError{"the fixed background must be a number of at least 0", std::nullopt};
+    if (options.family == FamilyChoice::NegativeBinomial) {
+        if (options.weights != PriorWeights::None)
+            return FitError{"weights 1/DI do not go with the negative-binomial family, which "
+                            "models the cells' dispersion itself",
+                            std::nullopt};
+        const auto totalsOnly = [](const DosePoint &point) { return point.distribution.empty(); };
+        if (!points.empty() && std::all_of(points.begin(), points.end(), totalsOnly))
+            return FitError{"the negative-binomial fit needs the cells' counts C0, C1, ... Ck at "
+                            "every dose, and these counts are the dose totals N and X only",
+                            std::nullopt};
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (totalsOnly(points[i]))
+                return FitError{"the negative-binomial fit needs the cells' counts C0, C1, ... "
+                                "Ck at every dose, and at " +
+                                    doseText(points[i].dose) + " only the totals N and X are known",
+                                i};
+        }
+        FitOptions poissonOptions = options;
+        poissonOptions.family = FamilyChoice::Poisson;
+        const auto poisson = fitCurve(points, poissonOptions);
+        if (!poisson)
+            return poisson.error();
+        return fitNegativeBinomial(points, options, *poisson);
+    }
 
     Problem problem;
     for (const Coefficient c : {CoefficientC, CoefficientAlpha, CoefficientBeta}) {

@@ -27,8 +27,9 @@
 namespace karvela {
 
 // Automatic takes quasi-Poisson when the data are over-dispersed (phi > 1)
-// and Poisson otherwise.
-enum class FamilyChoice { Automatic, Poisson, QuasiPoisson };
+// and Poisson otherwise. NegativeBinomial fits the cells' counts themselves
+// (negative_binomial_fit.h) and needs each point's distribution.
+enum class FamilyChoice { Automatic, Poisson, QuasiPoisson, NegativeBinomial };
 
 enum class PriorWeights {
     None,
@@ -62,7 +63,10 @@ struct FitResult {
     // excepted: they need the point's distribution).
     CalibrationCurve curve;
     double pearsonChiSquare = 0;
-    double pValue = 0; // of the Pearson chi² on df degrees of freedom
+    // Of the Pearson chi² on df degrees of freedom: against Poisson counts,
+    // or, for the negative-binomial family, against its own variance
+    // (negativeBinomialPearson).
+    double pValue = 0;
     int iterations = 0;
     int halvings = 0; // steps halved, over all iterations
     std::vector<FitWarning> warnings;
@@ -72,6 +76,9 @@ struct FitError {
     std::string message;
     // The index of the point the error is about, when it is about one.
     std::optional<std::size_t> point;
+    // The negative-binomial family refused counts that are not over-dispersed:
+    // the Poisson family fits them, and each face says how to ask for it.
+    bool notOverDispersed = false;
 
     bool operator==(const FitError &) const = default;
 };
@@ -91,7 +98,10 @@ int fittedCoefficientCount(const FitOptions &options);
 // be told apart at these doses), a negative coefficient, a standard error of
 // 0 or one that is not finite, or anything else exposureCurve() refuses. The
 // message names the coefficient and what to try instead. So every curve
-// fitted here is one a dose can be estimated with.
+// fitted here is one a dose can be estimated with. The negative-binomial
+// family fits the Poisson curve first (with its errors) and then the cells
+// (fitNegativeBinomial, with its own); it needs every point's distribution
+// and takes no prior weights.
 Expected<FitResult, FitError> fitCurve(std::span<const DosePoint> points,
                                        const FitOptions &options);
 

@@ -65,6 +65,8 @@ FitSummary fitSummary(const CalibrationCurve &c, std::optional<double> pValue,
     s.logLikelihood = c.logLikelihood;
     s.aic = c.aic;
     s.bic = c.bic;
+    s.theta = c.theta;
+    s.thetaStandardError = c.thetaStandardError;
     // A u that is not finite is no test passed or failed.
     for (const CurvePoint &p : c.points) {
         if (!p.u || !std::isfinite(*p.u))
@@ -85,11 +87,15 @@ std::vector<std::string> fitSummaryLines(const FitSummary &s, char separator) {
                             ? "Linear, Y = C + \u03b1D"
                             : "Linear-quadratic, Y = C + \u03b1D + \u03b2D\u00b2";
     if (s.family)
-        model += *s.family == Family::QuasiPoisson ? ", quasi-Poisson" : ", Poisson";
+        model += *s.family == Family::QuasiPoisson       ? ", quasi-Poisson"
+                 : *s.family == Family::NegativeBinomial ? ", negative binomial"
+                                                         : ", Poisson";
     if (s.dispersion)
         model += ", dispersion \u03c6 = " + text(*s.dispersion);
     if (s.assay)
-        model += *s.assay == Assay::Translocation ? " (translocations)" : " (dicentrics)";
+        model += *s.assay == Assay::Translocation  ? " (translocations)"
+                 : *s.assay == Assay::Micronucleus ? " (micronuclei)"
+                                                   : " (dicentrics)";
     lines.push_back(model);
 
     for (const SummaryCoefficient &k : s.coefficients) {
@@ -99,6 +105,12 @@ std::vector<std::string> fitSummaryLines(const FitSummary &s, char separator) {
         else if (k.standardError)
             line += " \u00b1 " + text(*k.standardError) + " (SE)";
         lines.push_back(line + " " + CoefficientUnits[k.name]);
+    }
+    if (s.theta) {
+        std::string line = "\u03b8 = " + text(*s.theta);
+        if (s.thetaStandardError)
+            line += " \u00b1 " + text(*s.thetaStandardError) + " (SE)";
+        lines.push_back(line + ", the cells' variance m + m\u00b2/\u03b8");
     }
     if (!s.covariance.empty()) {
         std::string names = "Covariance (C";
@@ -120,11 +132,20 @@ std::vector<std::string> fitSummaryLines(const FitSummary &s, char separator) {
             line += ", goodness of fit (Pearson \u03c7\u00b2) p = " + text(*s.pValue);
         lines.push_back(line);
     } else if (s.pValue) {
-        lines.push_back("Goodness of fit (Pearson \u03c7\u00b2) p = " + text(*s.pValue));
+        if (s.family == Family::NegativeBinomial)
+            lines.push_back("Goodness of fit (Pearson \u03c7\u00b2 with the negative-binomial "
+                            "variance" +
+                            (s.df ? " on " + integerText(*s.df) + " df" : std::string()) +
+                            ") p = " + text(*s.pValue));
+        else
+            lines.push_back("Goodness of fit (Pearson \u03c7\u00b2) p = " + text(*s.pValue));
     }
     std::vector<std::string> statistics;
     if (s.logLikelihood)
-        statistics.push_back("Log-likelihood " + text(*s.logLikelihood));
+        statistics.push_back((s.family == Family::NegativeBinomial
+                                  ? "Log-likelihood over the cells "
+                                  : "Log-likelihood ") +
+                             text(*s.logLikelihood));
     if (s.aic)
         statistics.push_back("AIC " + text(*s.aic));
     if (s.bic)
@@ -162,6 +183,9 @@ std::string commandLineSummary(const FitSummary &s) {
         out += "  " + name + " = " + asciiNumber(k.value);
         out += k.standardError ? "  (se " + asciiNumber(*k.standardError) + ")\n" : "  (fixed)\n";
     }
+    if (s.theta)
+        out += "  theta = " + asciiNumber(*s.theta) + "  (se " + asciiNumber(s.thetaStandardError) +
+               ")\n";
     out += "phi " + asciiNumber(s.dispersion) + ", deviance " + asciiNumber(s.deviance) + " on " +
            (s.df ? integerText(*s.df) : std::string("not defined")) +
            " df, goodness of fit p = " + asciiNumber(s.pValue) + "\n";

@@ -47,6 +47,9 @@ struct FitSummary {
     std::optional<double> logLikelihood;
     std::optional<double> aic;
     std::optional<double> bic;
+    // The negative-binomial size and its standard error.
+    std::optional<double> theta;
+    std::optional<double> thetaStandardError;
     // Whether some point had a finite u to test, and those that failed.
     bool dispersionTested = false;
     std::vector<DispersionFlag> overDispersed;

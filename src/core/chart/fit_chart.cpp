@@ -115,7 +115,9 @@ Chart dosePointsChart(const std::vector<DosePoint> &points, const std::string &y
 }
 
 std::string fitChartYieldTitle(std::optional<Assay> assay) {
-    return assay == Assay::Translocation ? "Translocations per cell" : "Dicentrics per cell";
+    return assay == Assay::Translocation  ? "Translocations per cell"
+           : assay == Assay::Micronucleus ? "Micronuclei per cell"
+                                          : "Dicentrics per cell";
 }
 
 } // namespace karvela

@@ -75,13 +75,15 @@ std::string regionInWords(Region r) {
 }
 
 std::string yieldTitle(Assay assay) {
-    return assay == Assay::Dicentric ? "Dicentrics per cell"
-                                     : "Translocations per cell (genome-equivalent)";
+    return assay == Assay::Dicentric      ? "Dicentrics per cell"
+           : assay == Assay::Micronucleus ? "Micronuclei per cell"
+                                          : "Translocations per cell (genome-equivalent)";
 }
 
 std::string assayInWords(Assay assay) {
-    return assay == Assay::Dicentric ? "dicentric chromosomes"
-                                     : "translocations (chromosome painting, FISH)";
+    return assay == Assay::Dicentric      ? "dicentric chromosomes"
+           : assay == Assay::Micronucleus ? "micronuclei (binucleated cells)"
+                                          : "translocations (chromosome painting, FISH)";
 }
 
 void addDetails(ReportDocument &doc, const CaseReportInput &in) {
@@ -121,8 +123,12 @@ void addCurveData(ReportKeyValues &list, const CaseReportInput &in, const Writer
                                            " dose points from " + w.significant(lowest) + " to " +
                                            w.significant(highest) + " Gy");
     }
-    std::string fit = c.family ? (*c.family == Family::QuasiPoisson ? "quasi-Poisson" : "Poisson")
-                               : "family not recorded";
+    std::string fit = !c.family                               ? "family not recorded"
+                      : *c.family == Family::QuasiPoisson     ? "quasi-Poisson"
+                      : *c.family == Family::NegativeBinomial ? "negative binomial"
+                                                              : "Poisson";
+    if (c.family == Family::NegativeBinomial && c.theta)
+        fit += ", \u03b8 = " + w.significant(*c.theta);
     fit += c.dispersion ? ", dispersion φ = " + w.significant(*c.dispersion)
                         : ", dispersion not recorded";
     list.rows.emplace_back("Fit", fit);
@@ -176,7 +182,7 @@ void addCurve(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
 }
 
 void addAssay(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
-    if (in.assay == Assay::Dicentric)
+    if (in.assay != Assay::Translocation)
         return;
     const AssessmentPlan &plan = in.plan;
     doc.blocks.push_back(ReportHeading{"Translocations"});
@@ -274,7 +280,7 @@ void addCounts(ReportDocument &doc, const CaseReportInput &in, const Writer &w) 
     doc.blocks.push_back(std::move(table));
     doc.blocks.push_back(ReportParagraph{
         "N cells scored, X aberrations, C0, C1, ... the cells with 0, 1, ... aberrations; y = " +
-        std::string(in.assay == Assay::Dicentric ? "X/N" : "(X \u2212 Xc)/(N\u00b7fg)") +
+        std::string(in.assay != Assay::Translocation ? "X/N" : "(X \u2212 Xc)/(N\u00b7fg)") +
         ", the dispersion index DI = s\u00b2/y and its test statistic u (|u| > 1" +
         std::string(1, w.separator) + "96: not Poisson at 5%)."});
 }

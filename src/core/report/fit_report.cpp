@@ -37,8 +37,9 @@ struct Writer {
 };
 
 std::string unitOf(Coefficient k, Assay assay) {
-    const std::string perCell =
-        assay == Assay::Translocation ? "translocations per cell" : "dicentrics per cell";
+    const std::string perCell = assay == Assay::Translocation  ? "translocations per cell"
+                                : assay == Assay::Micronucleus ? "micronuclei per cell"
+                                                               : "dicentrics per cell";
     switch (k) {
     case CoefficientC:
         return perCell;
@@ -65,29 +66,45 @@ void addFit(ReportDocument &doc, const FitReportInput &in, const Writer &w) {
     doc.blocks.push_back(ReportHeading{"Fit"});
     ReportKeyValues list;
     list.rows.emplace_back("Counts", in.countsSource);
-    list.rows.emplace_back("Assay", c.assay ? (assay == Assay::Dicentric
-                                                   ? "dicentric chromosomes"
-                                                   : "translocations (chromosome painting, FISH)")
-                                            : "not recorded");
+    list.rows.emplace_back("Assay", !c.assay                       ? "not recorded"
+                                    : assay == Assay::Dicentric    ? "dicentric chromosomes"
+                                    : assay == Assay::Micronucleus ? "micronuclei (binucleated "
+                                                                     "cells)"
+                                                                   : "translocations (chromosome "
+                                                                     "painting, FISH)");
     list.rows.emplace_back("Model",
                            c.model == Model::Linear
                                ? "linear, Y = C + \u03b1\u00b7D"
                                : "linear-quadratic, Y = C + \u03b1\u00b7D + \u03b2\u00b7D\u00b2");
-    list.rows.emplace_back("Method", "Poisson maximum likelihood (iteratively reweighted least "
-                                     "squares, identity link)");
+    const bool negativeBinomial = c.family == Family::NegativeBinomial;
+    list.rows.emplace_back("Method",
+                           negativeBinomial
+                               ? "negative-binomial maximum likelihood over the cells (identity "
+                                 "link; \u03b8 the root of its profile score)"
+                               : "Poisson maximum likelihood (iteratively reweighted least "
+                                 "squares, identity link)");
     std::string family = Absent;
     if (c.family)
         family = *c.family == Family::QuasiPoisson
                      ? "quasi-Poisson: the covariance is scaled by the dispersion \u03c6"
+                 : negativeBinomial
+                     ? "negative binomial: each cell's variance is m + m\u00b2/\u03b8, m the "
+                       "curve's yield; the covariance is that of the maximum with \u03b8 held"
                      : "Poisson: the covariance is not scaled by the dispersion";
     list.rows.emplace_back("Family", family);
+    if (negativeBinomial || c.theta) {
+        list.rows.emplace_back("Size \u03b8", w.significant(c.theta));
+        list.rows.emplace_back("Standard error of \u03b8", w.significant(c.thetaStandardError));
+    }
     std::string weights = "not recorded";
     if (in.weights)
         weights = *in.weights == PriorWeights::InverseDispersion ? "1/DI of each dose point"
                                                                  : "none: every cell counts alike";
     list.rows.emplace_back("Weights", weights);
-    list.rows.emplace_back("Dispersion \u03c6 (Pearson \u03c7\u00b2/df)",
-                           w.significant(c.dispersion));
+    list.rows.emplace_back(
+        negativeBinomial ? "Dispersion \u03c6 against Poisson counts (Pearson \u03c7\u00b2/df)"
+                         : "Dispersion \u03c6 (Pearson \u03c7\u00b2/df)",
+        w.significant(c.dispersion));
     if (!c.fitted[CoefficientC])
         list.rows.emplace_back("Background C",
                                "fixed at " + w.significant(c.coefficients[0]) + ", not fitted");
@@ -200,18 +217,30 @@ void addGoodness(ReportDocument &doc, const FitReportInput &in, const Writer &w)
     const CalibrationCurve &c = in.curve;
     doc.blocks.push_back(ReportHeading{"Goodness of fit"});
     ReportKeyValues list;
+    const bool negativeBinomial = c.family == Family::NegativeBinomial;
     std::optional<double> chiSquare;
-    if (c.dispersion && c.df)
+    if (negativeBinomial)
+        chiSquare = negativeBinomialPearson(c);
+    else if (c.dispersion && c.df)
         chiSquare = *c.dispersion * static_cast<double>(*c.df);
     list.rows.emplace_back("Deviance", w.significant(c.deviance));
     list.rows.emplace_back("Degrees of freedom", w.integer(c.df));
-    list.rows.emplace_back("Pearson \u03c7\u00b2", w.significant(chiSquare));
+    list.rows.emplace_back(negativeBinomial
+                               ? "Pearson \u03c7\u00b2 (with the negative-binomial variance)"
+                               : "Pearson \u03c7\u00b2",
+                           w.significant(chiSquare));
     list.rows.emplace_back("p of the Pearson \u03c7\u00b2",
                            w.fixed(goodnessOfFitPValue(c), ProbabilityDecimals));
-    list.rows.emplace_back("Log-likelihood", w.significant(c.logLikelihood));
+    list.rows.emplace_back(negativeBinomial ? "Log-likelihood (over the cells)" : "Log-likelihood",
+                           w.significant(c.logLikelihood));
     list.rows.emplace_back("AIC", w.significant(c.aic));
     list.rows.emplace_back("BIC", w.significant(c.bic));
     doc.blocks.push_back(std::move(list));
+    if (negativeBinomial)
+        doc.blocks.push_back(ReportParagraph{
+            "The likelihood is that of the cells, so there is no deviance (no saturated model of "
+            "the dose totals) and no BIC (no one number of observations); the AIC counts \u03b8 "
+            "as a parameter."});
     if (!in.warnings.empty()) {
         doc.blocks.push_back(ReportHeading{"Warnings"});
         for (const FitWarning &warning : in.warnings)
@@ -239,9 +268,8 @@ ReportDocument fitReport(const FitReportInput &in) {
                                     "96 standard errors of the curve at each dose)"
                               : "") +
                         ", and the yield X/N measured at each dose point with its 95% interval."});
-    const std::string title =
-        in.curve.assay == Assay::Translocation ? "Translocations per cell" : "Dicentrics per cell";
-    doc.blocks.push_back(ReportChart{fitChart(in.curve, title, in.separator)});
+    doc.blocks.push_back(
+        ReportChart{fitChart(in.curve, fitChartYieldTitle(in.curve.assay), in.separator)});
     doc.signature = {"Analyst", "Reviewer"};
     return doc;
 }

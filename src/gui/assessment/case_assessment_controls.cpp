@@ -228,8 +228,9 @@ QWidget *TCaseAssessmentWindow::buildCurveGroup() {
 QWidget *TCaseAssessmentWindow::buildAssayGroup() {
     auto *group = new QGroupBox(QStringLiteral("Assay"));
     auto *grid = new QGridLayout(group);
-    AssayBox = namedChoices(QStringLiteral("AssayBox"), {QStringLiteral("Dicentrics"),
-                                                         QStringLiteral("Translocations (FISH)")});
+    AssayBox = namedChoices(QStringLiteral("AssayBox"),
+                            {QStringLiteral("Dicentrics"), QStringLiteral("Translocations (FISH)"),
+                             QStringLiteral("Micronuclei")});
     GenomeFactorBox =
         namedChoices(QStringLiteral("GenomeFactorBox"),
                      {QStringLiteral("From the painted chromosomes"), QStringLiteral("Typed fg")});

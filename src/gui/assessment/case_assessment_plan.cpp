@@ -280,6 +280,8 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
         } else {
             assay.backgroundCount = textOf(BackgroundCountEdit);
         }
+    } else if (AssayBox->currentIndex() == 2) {
+        input.assay.assay = Assay::Micronucleus;
     }
 
     auto read = readPlanInput(input);

@@ -83,6 +83,8 @@ void TCaseAssessmentWindow::showSelectedCase() {
     const int row = selectedCase();
     const QString yieldTitle = AssayBox->currentIndex() == 1
                                    ? QStringLiteral("Translocations per cell (genome equivalent)")
+                               : AssayBox->currentIndex() == 2
+                                   ? QStringLiteral("Micronuclei per cell")
                                    : QStringLiteral("Dicentrics per cell");
     std::optional<CaseMarks> marks;
     const auto drawCurve = [&] {

@@ -37,7 +37,9 @@ CaseReportInput TCaseAssessmentWindow::reportInput(std::vector<ReportCase> cases
         in.curveSource = "typed coefficients";
         break;
     }
-    in.assay = AssayBox->currentIndex() == 1 ? Assay::Translocation : Assay::Dicentric;
+    in.assay = AssayBox->currentIndex() == 1   ? Assay::Translocation
+               : AssayBox->currentIndex() == 2 ? Assay::Micronucleus
+                                               : Assay::Dicentric;
     in.protraction = m_protraction;
     if (in.assay == Assay::Translocation) {
         if (GenomeFactorBox->currentIndex() == 0)

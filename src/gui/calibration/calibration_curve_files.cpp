@@ -48,9 +48,13 @@ void TCalibrationWindow::openCurve(const QString &fileName) {
     m_updating = true;
     ModelBox->setCurrentIndex(curve->model == Model::Linear ? 1 : 0);
     if (curve->family)
-        FamilyBox->setCurrentIndex(*curve->family == Family::QuasiPoisson ? 2 : 1);
+        FamilyBox->setCurrentIndex(*curve->family == Family::QuasiPoisson       ? 2
+                                   : *curve->family == Family::NegativeBinomial ? 3
+                                                                                : 1);
     if (curve->assay)
-        AssayBox->setCurrentIndex(*curve->assay == Assay::Translocation ? 1 : 0);
+        AssayBox->setCurrentIndex(*curve->assay == Assay::Translocation  ? 1
+                                  : *curve->assay == Assay::Micronucleus ? 2
+                                                                         : 0);
     m_updating = false;
     showRecord(*curve);
     m_unsavedPoints = false;

@@ -28,10 +28,11 @@ void TCalibrationWindow::FitClick() {
     options.model = ModelBox->currentIndex() == 1 ? Model::Linear : Model::LinearQuadratic;
     options.family = FamilyBox->currentIndex() == 1   ? FamilyChoice::Poisson
                      : FamilyBox->currentIndex() == 2 ? FamilyChoice::QuasiPoisson
+                     : FamilyBox->currentIndex() == 3 ? FamilyChoice::NegativeBinomial
                                                       : FamilyChoice::Automatic;
     options.weights =
         WeightsBox->currentIndex() == 1 ? PriorWeights::InverseDispersion : PriorWeights::None;
-    options.assay = AssayBox->currentIndex() == 1 ? Assay::Translocation : Assay::Dicentric;
+    options.assay = chosenAssay();
     if (FixedBackgroundBox->isChecked()) {
         const auto c = decimalFieldValue(BackgroundEdit->text().toStdString(), decimalSeparator());
         if (!c) {
@@ -43,6 +44,8 @@ void TCalibrationWindow::FitClick() {
     const auto result = fitCurve(points, options);
     if (!result) {
         QString text = QString::fromStdString(result.error().message);
+        if (result.error().notOverDispersed)
+            text += QStringLiteral("; fit these counts with the Poisson family");
         if (const auto at = result.error().point; at && *at < rows.size())
             text = QStringLiteral("Row %1: ").arg(rows[*at] + 1) + text;
         // The curve shown, if any, stays: it is still the last good one.
@@ -71,8 +74,19 @@ void TCalibrationWindow::showPoints() {
         if (const auto *p = std::get_if<DosePoint>(&reading))
             points.push_back(*p);
     }
-    const Assay assay = AssayBox->currentIndex() == 1 ? Assay::Translocation : Assay::Dicentric;
-    CurvePlot->setChart(dosePointsChart(points, fitChartYieldTitle(assay), decimalSeparator()));
+    CurvePlot->setChart(
+        dosePointsChart(points, fitChartYieldTitle(chosenAssay()), decimalSeparator()));
+}
+
+Assay TCalibrationWindow::chosenAssay() const {
+    switch (AssayBox->currentIndex()) {
+    case 1:
+        return Assay::Translocation;
+    case 2:
+        return Assay::Micronucleus;
+    default:
+        return Assay::Dicentric;
+    }
 }
 
 void TCalibrationWindow::showCurve() {

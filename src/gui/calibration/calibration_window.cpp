@@ -119,11 +119,13 @@ void TCalibrationWindow::buildControls(const QStringList &pageNames) {
                              QStringLiteral("Linear: C + \u03b1D")});
     FamilyBox = namedChoices(QStringLiteral("FamilyBox"),
                              {QStringLiteral("Automatic (quasi-Poisson when over-dispersed)"),
-                              QStringLiteral("Poisson"), QStringLiteral("Quasi-Poisson")});
+                              QStringLiteral("Poisson"), QStringLiteral("Quasi-Poisson"),
+                              QStringLiteral("Negative binomial (the cells' counts)")});
     WeightsBox = namedChoices(QStringLiteral("WeightsBox"),
                               {QStringLiteral("None"), QStringLiteral("1/DI of each dose point")});
     AssayBox = namedChoices(QStringLiteral("AssayBox"),
-                            {QStringLiteral("Dicentrics"), QStringLiteral("Translocations")});
+                            {QStringLiteral("Dicentrics"), QStringLiteral("Translocations"),
+                             QStringLiteral("Micronuclei")});
     FixedBackgroundBox = new QCheckBox(QStringLiteral("Fixed background C:"));
     FixedBackgroundBox->setObjectName(QStringLiteral("FixedBackgroundBox"));
     BackgroundEdit = new QLineEdit;

@@ -144,6 +144,8 @@ private:
     // Replaces the rows with the points, or appends them below the last row
     // that holds anything.
     void fillTable(const std::vector<karvela::DosePoint> &points, bool append = false);
+    // The assay the Assay box names.
+    karvela::Assay chosenAssay() const;
     void showCurve();
     void showPoints();
     void warn(const QString &text);

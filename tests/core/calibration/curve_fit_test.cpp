@@ -754,5 +754,20 @@ TEST(CurveFitWarnings, AutomaticPoissonNamesTheOverdispersedPoints) {
     EXPECT_TRUE(fitCurve(totals, FitOptions{})->warnings.empty());
 }
 
+// A point whose mean the fit puts some 1e-19 below its count: its share of
+// the deviance is large but finite.
+TEST(CurveFitEdge, AMeanFarBelowItsCountKeepsTheDevianceFinite) {
+    const std::vector<DosePoint> points{pointFromTotals(5, 1000, 1),
+                                        pointFromTotals(1e7, 4503599627340496, 3)};
+    FitOptions options;
+    options.model = Model::Linear;
+    options.fixedBackground = 0.0;
+    const auto fit = fitCurve(points, options);
+    ASSERT_TRUE(fit) << fit.error().message;
+    ASSERT_TRUE(fit->curve.deviance);
+    EXPECT_TRUE(std::isfinite(*fit->curve.deviance));
+    EXPECT_GT(*fit->curve.deviance, 80);
+}
+
 } // namespace
 } // namespace karvela

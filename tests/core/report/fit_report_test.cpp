@@ -169,5 +169,29 @@ TEST(FitReport, CurveWithoutPointsOrStatisticsSaysSo) {
     EXPECT_EQ(chart->chart.legend.size(), 1u) << "the curve alone: no band, no points";
 }
 
+// A negative-binomial fit of micronuclei: theta with its standard error, the
+// cells' likelihood, no deviance or BIC, and micronuclei in the units.
+TEST(FitReport, NegativeBinomialMicronucleusFitSaysWhatItsNumbersAre) {
+    FitOptions options;
+    options.family = FamilyChoice::NegativeBinomial;
+    options.assay = Assay::Micronucleus;
+    const FitReportInput in = input(options, '.');
+    const ReportDocument doc = fitReport(in);
+    EXPECT_EQ(valueOf(doc, "Assay"), "micronuclei (binucleated cells)");
+    EXPECT_EQ(valueOf(doc, "Size \u03b8"), "45.9182");
+    EXPECT_EQ(valueOf(doc, "Standard error of \u03b8"), "155.755");
+    EXPECT_EQ(valueOf(doc, "Family")->substr(0, 18), "negative binomial:");
+    EXPECT_EQ(valueOf(doc, "Log-likelihood (over the cells)"), "-2234.84");
+    EXPECT_EQ(valueOf(doc, "Deviance"), "\u2013");
+    EXPECT_EQ(valueOf(doc, "BIC"), "\u2013");
+    const std::optional<double> chiSquare = negativeBinomialPearson(in.curve);
+    ASSERT_TRUE(chiSquare);
+    EXPECT_EQ(valueOf(doc, "Pearson \u03c7\u00b2 (with the negative-binomial variance)"),
+              significantText(*chiSquare, 6, '.'));
+    const ReportTable *coefficients = tableAfter(doc, "Coefficients");
+    ASSERT_TRUE(coefficients);
+    EXPECT_EQ(coefficients->rows[1][3], "micronuclei per cell per Gy");
+}
+
 } // namespace
 } // namespace karvela

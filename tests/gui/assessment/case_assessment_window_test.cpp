@@ -1445,3 +1445,28 @@ TEST_P(AssessmentWindow, SaysWhichFieldKeepsThePlanFromBeingRead) {
             << window().GenomeFactorLabel->text().toStdString();
     }
 }
+
+// Micronuclei: the dicentrics' methods and screening under their own name,
+// with no translocation control to fill in.
+TEST_P(AssessmentWindow, CountsMicronucleiAsDicentricsAreCounted) {
+    typeReferenceCurve();
+    typeExample1();
+    ASSERT_TRUE(window().waitForResults());
+    const auto dicentric = cases().result(0);
+    ASSERT_TRUE(dicentric.has_value());
+    EXPECT_EQ(window().AssayBox->itemText(2), QStringLiteral("Micronuclei"));
+    window().AssayBox->setCurrentIndex(2);
+    ASSERT_TRUE(window().waitForResults());
+    ASSERT_TRUE(window().plan().has_value()) << window().StatusLabel->text().toStdString();
+    EXPECT_EQ(window().plan()->assay, Assay::Micronucleus);
+    EXPECT_FALSE(window().GenomeFactorBox->isEnabled());
+    EXPECT_FALSE(window().BackgroundBox->isEnabled());
+    const auto micronuclei = cases().result(0);
+    ASSERT_TRUE(micronuclei.has_value());
+    ASSERT_EQ(micronuclei->estimates.size(), dicentric->estimates.size());
+    for (std::size_t i = 0; i < micronuclei->estimates.size(); ++i)
+        EXPECT_EQ(micronuclei->estimates[i].dose, dicentric->estimates[i].dose);
+    EXPECT_TRUE(
+        window().ScreeningLabel->text().contains(QStringLiteral("the curve's background C")))
+        << window().ScreeningLabel->text().toStdString();
+}

@@ -707,3 +707,65 @@ TEST_P(CalibrationWindow, PastesUndoesAndReopensRecentCountsFiles) {
     EXPECT_EQ(desktop().questions.size(), 1u);
     EXPECT_TRUE(desktop().dialogsShown.empty());
 }
+
+// ---- the negative-binomial family and the micronucleus assay -------------------------------
+
+// The fourth family fits the cells, shows theta with its standard error, and
+// comes back chosen with the curve's file; micronuclei name the yield axis.
+TEST_P(CalibrationWindow, FitsTheCellsByTheNegativeBinomialAndLabelsMicronuclei) {
+    EXPECT_EQ(window().FamilyBox->count(), 4);
+    EXPECT_EQ(window().FamilyBox->itemText(3),
+              QStringLiteral("Negative binomial (the cells' counts)"));
+    EXPECT_EQ(window().AssayBox->itemText(2), QStringLiteral("Micronuclei"));
+    importBarquinero();
+    window().FamilyBox->setCurrentIndex(3);
+    window().AssayBox->setCurrentIndex(2);
+    window().FitClick();
+    ASSERT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(window().curve().has_value());
+    FitOptions options;
+    options.family = FamilyChoice::NegativeBinomial;
+    options.assay = Assay::Micronucleus;
+    const auto expected = fitCurve(readCountsCsv(BarquineroCsv, "counts.csv")->points, options);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(*window().curve(), expected->curve);
+    const QString summary = window().ResultsText->toPlainText();
+    EXPECT_TRUE(summary.contains(QStringLiteral(", negative binomial")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("(micronuclei)")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("\u03b8 = ") +
+                                 inNotation(QStringLiteral("45.9182")) +
+                                 QStringLiteral(" \u00b1 ") +
+                                 inNotation(QStringLiteral("155.755")) + QStringLiteral(" (SE)")))
+        << summary.toStdString();
+    EXPECT_EQ(window().CurvePlot->chart().y.title, "Micronuclei per cell");
+
+    const QString path = m_dir.filePath(QStringLiteral("nb.kvcurve"));
+    desktop().fileAnswers.push_back(path);
+    window().SaveCurveClick();
+    window().FamilyBox->setCurrentIndex(0);
+    window().AssayBox->setCurrentIndex(0);
+    desktop().fileAnswers.push_back(path);
+    window().OpenCurveClick();
+    ASSERT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(window().FamilyBox->currentIndex(), 3);
+    EXPECT_EQ(window().AssayBox->currentIndex(), 2);
+    EXPECT_EQ(window().ResultsText->toPlainText(), summary);
+
+    // Counts without over-dispersion: the message points to the Poisson
+    // family, and the last good curve stays.
+    desktop().messages.clear();
+    desktop().questionAnswers.push_back(1);
+    desktop().fileAnswers.push_back(
+        write(QStringLiteral("flat.csv"), "D,C0,C1\n0,990,10\n1,980,20\n2,970,30\n"));
+    window().ImportClick();
+    window().ModelBox->setCurrentIndex(1);
+    window().FamilyBox->setCurrentIndex(3);
+    window().FitClick();
+    ASSERT_EQ(desktop().messages.size(), 1u)
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(desktop().messages[0].text.contains(QStringLiteral("not over-dispersed")));
+    EXPECT_TRUE(desktop().messages[0].text.endsWith(
+        QStringLiteral("; fit these counts with the Poisson family")));
+}
