@@ -6,6 +6,7 @@
 #include "cli/estimate_report.h"
 #include "cli/json_case_writer.h"
 #include "cli/read_file.h"
+#include "core/assessment/bayes_prior.h"
 #include "core/assessment/case_assessment.h"
 #include "core/assessment/cases_csv.h"
 #include "core/assessment/mixed_field.h"
@@ -15,6 +16,7 @@
 #include "core/assessment/translocation_scale.h"
 #include "core/assessment/whole_body.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -28,6 +30,7 @@ namespace karvela::cli {
 const char *const EstimateUsage =
     "usage: karvela-cli estimate (--curve CURVE | --coefficients C,ALPHA,BETA [--covariance V])\n"
     "                            [--method LIST] [--partial] [--heterogeneous] [--d0 GY]\n"
+    "                            [--prior uniform:LOW,HIGH|gamma:SHAPE,RATE] [--bands LIST]\n"
     "                            [--time HOURS [--time0 HOURS]]\n"
     "                            [--neutron-curve CURVE --gamma-neutron-ratio R\n"
     "                             [--neutron-photon-fraction P]]\n"
@@ -51,8 +54,18 @@ constexpr const char *EstimateFooter =
     "                 one they give the dose with no limits and a note\n"
     "  delta          D -/+ 1.96 sd, with the curve's covariance and the cells'\n"
     "                 dispersion\n"
+    "  bayes          the Bayesian posterior of the dose (Higueras et al. 2015):\n"
+    "                 its mode within its 95% highest-posterior-density interval,\n"
+    "                 with the curve's uncertainty (a negative-binomial count) or,\n"
+    "                 for a curve without a covariance, a Poisson count with a note\n"
     "The first method is the primary one: its dose stands for the case in the\n"
     "report.\n"
+    "--prior is the Bayesian estimate's prior of the dose in Gy: uniform:LOW,HIGH\n"
+    "(0 <= LOW < HIGH; uniform:0,10 by default) or gamma:SHAPE,RATE, the density\n"
+    "D^(SHAPE-1) e^(-RATE D) (SHAPE >= 1, RATE > 0). --bands B1,B2,... (1,2 by\n"
+    "default; positive and increasing) are the dose bands [0,B1), [B1,B2), ...,\n"
+    "[Bn,inf) whose posterior probabilities it gives. For dicentrics and\n"
+    "micronuclei: a translocation count made genome-equivalent is no count.\n"
     "--partial adds Dolphin's partial-body estimate (it needs C0..Ck columns) with\n"
     "the fraction of the body irradiated for the lymphocytes' D0 (2.7 Gy).\n"
     "--heterogeneous adds the mixed Poisson model of two parts of the body with\n"
@@ -87,7 +100,11 @@ constexpr const char *EstimateFooter =
     "mixed-poisson-1 and mixed-poisson-2 (the fraction columns: w and F1 for\n"
     "component 1, their complements 1 - w and 1 - F1 for component 2) and\n"
     "mixed-field-gamma, mixed-field-neutron, mixed-field-total (the yield columns\n"
-    "the case's yield with its limits). Each case's notes (another assay's curve, a\n"
+    "the case's yield with its limits). The bayes estimate in JSON is\n"
+    "{\"method\": \"bayes\", \"dose\": [HPD lower, mode, HPD upper], \"mean\",\n"
+    "\"sd\", \"band_probabilities\": [one per band]} (\"yield\" is not in it); in\n"
+    "CSV its row's yield columns are the case's yield alone and its dose columns\n"
+    "[HPD lower, mode, HPD upper]. Each case's notes (another assay's curve, a\n"
     "dose beyond the highest calibration dose or a curve whose calibrated range is\n"
     "not known, over- or under-dispersed cells, a partial-body estimate nothing\n"
     "calls for, why there is no heterogeneous estimate, a limit of it or of the\n"
@@ -191,8 +208,9 @@ Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
             const std::string name = list.substr(start, at == std::string::npos ? at : at - start);
             const auto method = methodNamed(name);
             if (!method)
-                return usage("--method: \"" + name +
-                             "\" is none of normal, exact-poisson, merkle-83, merkle-95, delta");
+                return usage(
+                    "--method: \"" + name +
+                    "\" is none of normal, exact-poisson, merkle-83, merkle-95, delta, bayes");
             plan.methods.push_back(*method);
             if (at == std::string::npos)
                 break;
@@ -209,6 +227,24 @@ Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
             return usage(optionError("--d0", d0.error()));
         plan.d0 = *d0;
     }
+    if (!a.prior.empty()) {
+        const auto prior = parseBayesPrior(a.prior);
+        if (!prior)
+            return usage("--prior: " + prior.error().message);
+        plan.prior = *prior;
+    }
+    if (!a.bands.empty()) {
+        const auto bands = parseDoseBands(a.bands);
+        if (!bands)
+            return usage("--bands: " + bands.error().message);
+        plan.doseBands = *bands;
+    }
+    const bool bayes =
+        std::find(plan.methods.begin(), plan.methods.end(), Method::Bayes) != plan.methods.end();
+    if (!bayes && !a.prior.empty())
+        return usage("--prior goes with --method bayes");
+    if (!bayes && !a.bands.empty())
+        return usage("--bands goes with --method bayes");
     const auto format = choice<bool>("--format", a.format, {{"json", false}, {"csv", true}});
     if (!format)
         return usage(format.error());
@@ -220,6 +256,8 @@ Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
     plan.k = assay->k;
     plan.backgroundCount = assay->backgroundCount;
     plan.sigurdson = assay->sigurdson;
+    if (bayes && plan.assay == Assay::Translocation)
+        return usage("--method bayes: " + std::string(BayesTranslocationNote));
     std::optional<MixedField> field;
     if (!a.neutronCurve.empty() || !a.gammaNeutronRatio.empty() ||
         !a.neutronPhotonFraction.empty()) {
@@ -270,6 +308,14 @@ CLI::App *addEstimateCommand(CLI::App &app, EstimateArguments &a) {
                   "methods, comma-separated; the first is the primary one, whose dose the "
                   "report gives (merkle-83, or exact-poisson for a curve without a covariance, "
                   "by default)")
+        ->type_name("LIST");
+    c->add_option("--prior", a.prior,
+                  "the Bayesian estimate's prior of the dose, uniform:LOW,HIGH or "
+                  "gamma:SHAPE,RATE (uniform:0,10 by default)")
+        ->type_name("PRIOR");
+    c->add_option("--bands", a.bands,
+                  "the Bayesian estimate's dose band edges in Gy, comma-separated (1,2 by "
+                  "default)")
         ->type_name("LIST");
     c->add_flag("--partial", a.partial, "add Dolphin's partial-body estimate");
     c->add_flag("--heterogeneous", a.heterogeneous,

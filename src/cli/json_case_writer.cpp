@@ -125,6 +125,36 @@ void JsonCaseWriter::append(const std::optional<std::string> &id, const CaseAsse
         literal(firstEstimate ? "{\"method\":" : ",{\"method\":");
         firstEstimate = false;
         knownText(nameOf(e.method));
+        if (e.method == Method::Bayes) {
+            // The posterior has no yield of its own: its dose is [HPD lower,
+            // mode, HPD upper], then its mean, sd and band probabilities, all
+            // null (the note says why) when there is no posterior.
+            const BayesDoseEstimate *b = r.bayes && *r.bayes ? &**r.bayes : nullptr;
+            literal(",\"dose\":");
+            triple(e.dose);
+            literal(",\"mean\":");
+            number(b ? std::optional<double>(b->mean) : std::nullopt);
+            literal(",\"sd\":");
+            number(b ? std::optional<double>(b->sd) : std::nullopt);
+            literal(",\"band_probabilities\":");
+            if (b) {
+                literal("[");
+                for (std::size_t i = 0; i < b->bands.size(); ++i) {
+                    if (i > 0)
+                        literal(",");
+                    number(b->bands[i].probability);
+                }
+                literal("]");
+            } else {
+                literal("null");
+            }
+            if (e.note) {
+                literal(",\"note\":");
+                knownText(*e.note);
+            }
+            literal("}");
+            continue;
+        }
         literal(",\"yield\":");
         triple(e.yield);
         literal(",\"dose\":");

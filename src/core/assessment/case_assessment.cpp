@@ -162,6 +162,34 @@ std::vector<std::string> caseNotes(const AssessmentPlan &plan, const CaseAssessm
     return notes;
 }
 
+// The Bayesian posterior's row among the methods: its dose the mode between
+// the ends of the 95% HPD interval, its yield the case's own, with no limits of
+// its own; the posterior's notes are the row's note.
+DoseEstimate bayesRow(const AssessmentPlan &plan, const DosePoint &counts, CaseAssessment &a) {
+    DoseEstimate e;
+    e.method = Method::Bayes;
+    e.yield.value = a.summary.yield;
+    if (plan.assay == Assay::Translocation) {
+        a.bayes = std::string(BayesTranslocationNote);
+    } else {
+        a.bayes = estimateBayesDose(plan.curve, counts.cells, counts.aberrations, plan.prior,
+                                    plan.doseBands);
+    }
+    if (!*a.bayes) {
+        e.note = "no Bayesian estimate: " + a.bayes->error();
+        return e;
+    }
+    const BayesDoseEstimate &b = **a.bayes;
+    e.dose = {b.hpdLower, b.mode, b.hpdUpper};
+    if (!b.notes.empty()) {
+        std::string note;
+        for (const std::string &n : b.notes)
+            note += (note.empty() ? "" : "; ") + n;
+        e.note = std::move(note);
+    }
+    return e;
+}
+
 } // namespace
 
 CaseAssessment assessCase(const AssessmentPlan &plan, const DosePoint &counts) {
@@ -170,12 +198,15 @@ CaseAssessment assessCase(const AssessmentPlan &plan, const DosePoint &counts) {
     result.summary = summarizeCase(counts, scale);
     result.estimates.reserve(plan.methods.size() + 1);
     const double doseAtYield = plan.curve.doseAt(result.summary.yield);
+    const auto estimate = [&](Method method) {
+        if (method == Method::Bayes)
+            return bayesRow(plan, counts, result);
+        return estimateWholeBody(plan.curve, counts, result.summary, scale, method, doseAtYield);
+    };
     for (const Method method : plan.methods)
-        result.estimates.push_back(
-            estimateWholeBody(plan.curve, counts, result.summary, scale, method, doseAtYield));
+        result.estimates.push_back(estimate(method));
     if (!result.estimateBy(plan.primary))
-        result.estimates.push_back(estimateWholeBody(plan.curve, counts, result.summary, scale,
-                                                     plan.primary, doseAtYield));
+        result.estimates.push_back(estimate(plan.primary));
     if (plan.partial)
         result.partial = estimateDolphin(plan.curve, counts, scale, plan.d0);
     if (plan.heterogeneous)

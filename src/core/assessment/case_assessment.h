@@ -8,6 +8,8 @@
 // window, the reports and the command line all call this, so that they give
 // the same numbers for the same case.
 
+#include "core/assessment/bayes_dose.h"
+#include "core/assessment/bayes_prior.h"
 #include "core/assessment/case_summary.h"
 #include "core/assessment/exposure_curve.h"
 #include "core/assessment/mixed_field.h"
@@ -21,9 +23,17 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace karvela {
+
+// Why translocations have no Bayesian estimate: its likelihood is that of an
+// integer count, and a genome-equivalent count less its background is none.
+inline constexpr std::string_view BayesTranslocationNote =
+    "the Bayesian estimate is for dicentrics and micronuclei: its likelihood is that of the "
+    "aberrations as counted, and a genome-equivalent translocation count less its background is "
+    "not such a count; take another method";
 
 struct AssessmentPlan {
     ExposureCurve curve;
@@ -45,6 +55,10 @@ struct AssessmentPlan {
         MixedField field;
     };
     std::optional<NeutronField> mixedField;
+    // The Bayesian estimate's prior and the edges of the dose bands whose
+    // probabilities it gives; read only when Method::Bayes is asked for.
+    BayesPrior prior = defaultBayesPrior();
+    std::vector<double> doseBands = defaultDoseBands();
     // 1/fg; 1 for dicentrics. From paintingK or genomeFactorOf, which keep it
     // within largestGenomeFactor().
     double k = 1;
@@ -80,6 +94,10 @@ struct CaseAssessment {
     std::optional<Expected<MixedPoissonEstimate, std::string>> heterogeneous;
     // None unless plan.mixedField.
     std::optional<MixedFieldEstimate> mixedField;
+    // None unless Method::Bayes is among plan.methods or is plan.primary; else
+    // the posterior's summary or why there is none. Its estimates row holds the
+    // dose [HPD lower, mode, HPD upper] and the case's yield alone.
+    std::optional<Expected<BayesDoseEstimate, std::string>> bayes;
     // Plain caveats about the case as a whole, in words a report can print.
     std::vector<std::string> notes;
 

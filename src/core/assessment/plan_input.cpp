@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/assessment/plan_input.h"
 
+#include "core/assessment/bayes_prior.h"
 #include "core/assessment/mixed_field.h"
 #include "core/text/decimal_text.h"
 
@@ -35,6 +36,31 @@ std::optional<int> ageIn(const std::string &text, NumberStyle style) {
     if (ec != std::errc() || end != text.data() + text.size() || years > 150)
         return std::nullopt;
     return static_cast<int>(years);
+}
+
+void readBayesInput(const PlanInput &input, AssessmentPlan &plan,
+                    std::vector<PlanInputError> &errors) {
+    if (input.assay.assay == Assay::Translocation)
+        errors.push_back({PlanField::BayesMethod,
+                          PlanErrorKind::Refused,
+                          {},
+                          std::string(BayesTranslocationNote)});
+    if (input.prior) {
+        const auto prior = parseBayesPrior(*input.prior);
+        if (prior)
+            plan.prior = *prior;
+        else
+            errors.push_back(
+                {PlanField::Prior, PlanErrorKind::Refused, *input.prior, prior.error().message});
+    }
+    if (input.doseBands) {
+        const auto bands = parseDoseBands(*input.doseBands);
+        if (bands)
+            plan.doseBands = *bands;
+        else
+            errors.push_back({PlanField::DoseBands, PlanErrorKind::Refused, *input.doseBands,
+                              bands.error().message});
+    }
 }
 
 } // namespace
@@ -288,6 +314,11 @@ Expected<PlanRead, PlanInputErrors> readPlanInput(const PlanInput &input) {
     if (input.mixedField)
         readMixedFieldInput(*input.mixedField, input.style, input.separator, failed.curve,
                             input.assay.assay, plan, failed.errors);
+    const bool bayes =
+        plan.primary == Method::Bayes ||
+        std::find(plan.methods.begin(), plan.methods.end(), Method::Bayes) != plan.methods.end();
+    if (bayes)
+        readBayesInput(input, plan, failed.errors);
     if (!failed.errors.empty())
         return failed;
     return PlanRead{std::move(plan), failed.curve->protraction};

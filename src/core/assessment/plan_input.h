@@ -59,6 +59,9 @@ enum class PlanField {
     NeutronCurve, // any field of the neutron curve; reason or text says which
     GammaNeutronRatio,
     PhotonFraction,
+    BayesMethod, // the Bayesian estimate as a whole: refused for translocations
+    Prior,       // the Bayesian prior's text; reason is its reader's message
+    DoseBands,   // the dose bands' edges; reason is its reader's message
 };
 
 enum class PlanErrorKind {
@@ -69,8 +72,10 @@ enum class PlanErrorKind {
     OutOfRange,  // fg not above 0 and up to 1; an age not in whole years up to 150; a
                  // photon fraction not in [0, 1)
     TooSmall,    // an fg whose genome factor 1/fg is too large; reason says so
-    Refused,     // the painted chromosomes, a curve no dose can be read off, or a mixed
-                 // field for translocations or a protracted exposure: reason says why
+    Refused,     // the painted chromosomes, a curve no dose can be read off, a mixed
+                 // field for translocations or a protracted exposure, the Bayesian
+                 // estimate for translocations, or a prior or band list its reader
+                 // refuses: reason says why
 };
 
 struct PlanInputError {
@@ -173,6 +178,13 @@ struct PlanInput {
     bool heterogeneous = false;
     AssayInput assay;
     std::optional<MixedFieldInput> mixedField;
+    // The Bayesian estimate's prior ("uniform:0,10", "gamma:4,2") and dose
+    // bands ("1,2"), as parseBayesPrior and parseDoseBands read them: in their
+    // own notation whatever the style, '.' the decimal point and ',' between
+    // the values (a decimal comma would be ambiguous); read only when Method::Bayes is among the
+    // methods or is the primary one, the defaults when not given.
+    std::optional<std::string> prior;
+    std::optional<std::string> doseBands;
 };
 
 // Every error of the input, in the order of PlanField, with what could be read

@@ -170,6 +170,18 @@ private:
 
 } // namespace
 
+std::string bayesSummaryText(const BayesDoseEstimate &b) {
+    std::string text = "posterior mean " + shortestText(b.mean) + " Gy, sd " + shortestText(b.sd) +
+                       " Gy; band probabilities";
+    for (std::size_t i = 0; i < b.bands.size(); ++i) {
+        const DoseBandProbability &band = b.bands[i];
+        text += (i == 0 ? " [" : ", [") + shortestText(band.lower) + ", " +
+                (band.upper ? shortestText(*band.upper) : std::string("inf")) + ") " +
+                shortestText(band.probability);
+    }
+    return text;
+}
+
 void appendCsvField(std::string &out, std::string_view text) {
     const bool formula = !text.empty() && startsFormula(text.front());
     if (!formula && !needsQuotes(text)) {
@@ -222,6 +234,7 @@ void appendResultsCsvRows(std::string &out, const std::optional<std::string> &id
             out.append(out, leadStart, leadLength);
         firstRow = false;
     };
+    std::string bayesNote;
     for (const DoseEstimate &e : r.estimates) {
         lead();
         out.append(nameOf(e.method));
@@ -231,7 +244,17 @@ void appendResultsCsvRows(std::string &out, const std::optional<std::string> &id
         numbers.appendBounds(out, e.dose);
         if (fractions)
             out += ",,,,";
-        notes.append(out, e.note ? &*e.note : nullptr);
+        if (e.method == Method::Bayes && r.bayes && *r.bayes) {
+            // The columns are every method's; the posterior's mean, sd and
+            // band probabilities go into its row's note rather than columns
+            // that every other row would have empty.
+            bayesNote = bayesSummaryText(**r.bayes);
+            if (e.note)
+                bayesNote += "; " + *e.note;
+            notes.append(out, &bayesNote);
+        } else {
+            notes.append(out, e.note ? &*e.note : nullptr);
+        }
     }
     if (r.partial) {
         lead();

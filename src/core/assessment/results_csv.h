@@ -10,7 +10,9 @@
 // not a finite number, is an empty field. The case's own yield is case_yield,
 // the method's yield and its limits yield_lower, yield, yield_upper; the last
 // column, notes, holds the case's notes and then the row's own (the method's
-// note, or why there is no partial-body estimate), joined by "; ". The command line writes this and
+// note, or why there is no partial-body estimate), joined by "; ". The
+// Bayesian row's dose is [HPD lower, mode, HPD upper], its yield the case's
+// alone, and its note begins with bayesSummaryText. The command line writes this and
 // the window exports it, so a laboratory's scripts read both alike.
 
 #include "core/assessment/case_assessment.h"
@@ -31,6 +33,10 @@ std::string resultsCsvRows(const std::optional<std::string> &id, const CaseAsses
 // The same rows appended to out: a writer of many cases reuses one buffer.
 void appendResultsCsvRows(std::string &out, const std::optional<std::string> &id,
                           const CaseAssessment &result, bool fractions);
+// The posterior's mean, sd and band probabilities in words, every digit kept:
+// "posterior mean 1.93 Gy, sd 0.11 Gy; band probabilities [0, 1) 8.7e-22,
+// [1, 2) 0.72, [2, inf) 0.28".
+std::string bayesSummaryText(const BayesDoseEstimate &posterior);
 // Some number of the case is not finite and its field is left empty.
 bool leavesOutNumbers(const CaseAssessment &result);
 

@@ -287,8 +287,12 @@ DoseEstimate estimateOf(const ExposureCurve &curve, const DosePoint &counts,
         return merkleEstimate(curve, counts, summary, scale, 0.95, doseAtYield);
     case Method::Delta:
         return deltaEstimate(curve, summary, scale, doseAtYield);
+    case Method::Bayes:
+        break;
     }
-    return {};
+    DoseEstimate none;
+    none.note = "the Bayesian estimate needs a prior and dose bands: it is made with the plan";
+    return none;
 }
 
 } // namespace
@@ -305,13 +309,15 @@ std::string_view nameOf(Method method) {
         return "merkle-95";
     case Method::Delta:
         return "delta";
+    case Method::Bayes:
+        return "bayes";
     }
     return "normal";
 }
 
 std::optional<Method> methodNamed(std::string_view name) {
     for (const Method m : {Method::Normal, Method::ExactPoisson, Method::Merkle83, Method::Merkle95,
-                           Method::Delta}) {
+                           Method::Delta, Method::Bayes}) {
         if (nameOf(m) == name)
             return m;
     }

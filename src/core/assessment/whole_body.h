@@ -8,6 +8,8 @@
 //   merkle-95     the same with 95% for both (neither has limits without the
 //                 curve's covariance);
 //   delta         D -/+ 1.96·sd_D, sd_D from the curve's covariance and Var(y).
+// A sixth, bayes, is the posterior of bayes_dose.h: it needs a prior and dose
+// bands, which assessCase (case_assessment.h) takes from the plan.
 
 #include "core/assessment/case_summary.h"
 #include "core/assessment/exposure_curve.h"
@@ -18,9 +20,9 @@
 
 namespace karvela {
 
-enum class Method { Normal, ExactPoisson, Merkle83, Merkle95, Delta };
+enum class Method { Normal, ExactPoisson, Merkle83, Merkle95, Delta, Bayes };
 
-// "normal", "exact-poisson", "merkle-83", "merkle-95", "delta".
+// "normal", "exact-poisson", "merkle-83", "merkle-95", "delta", "bayes".
 std::string_view nameOf(Method method);
 std::optional<Method> methodNamed(std::string_view name);
 
@@ -78,6 +80,7 @@ struct CountLimits {
 CountLimits garwoodLimits(double count, double a);
 
 // Requires summary and scale to belong to counts (summarizeCase(counts, scale)).
+// Method::Bayes gives no dose here, only a note: its prior is the plan's.
 DoseEstimate estimateWholeBody(const ExposureCurve &curve, const DosePoint &counts,
                                const CaseSummary &summary, const GenomeScale &scale, Method method);
 // The same for a caller that asks for several methods of one case: doseAtYield

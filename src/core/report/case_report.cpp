@@ -216,6 +216,37 @@ void addAssay(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
     doc.blocks.push_back(std::move(list));
 }
 
+bool hasCovariance(const ExposureCurve &curve) {
+    for (const auto &row : curve.covariance)
+        for (const double v : row)
+            if (v != 0)
+                return true;
+    return false;
+}
+
+std::string bandInWords(double lower, const std::optional<double> &upper, const Writer &w) {
+    return "[" + w.significant(lower) + ", " + (upper ? w.significant(*upper) : "\u221e") + ")";
+}
+
+// The method, its likelihood and its prior: what the posterior's numbers
+// rest on.
+std::string bayesInWords(const CaseReportInput &in, const Writer &w) {
+    std::string text = methodInWords(Method::Bayes, w.separator) + "; ";
+    text += hasCovariance(in.plan.curve)
+                ? "negative-binomial likelihood, with the curve's uncertainty"
+                : "Poisson likelihood, without the curve's uncertainty (the curve has no "
+                  "covariance)";
+    text +=
+        "; prior " + numbersInNotation(describePrior(in.plan.prior), w.separator) + "; dose bands";
+    const std::vector<double> &edges = in.plan.doseBands;
+    for (std::size_t i = 0; i <= edges.size(); ++i)
+        text += (i == 0 ? " " : ", ") +
+                bandInWords(i == 0 ? 0.0 : edges[i - 1],
+                            i < edges.size() ? std::optional<double>(edges[i]) : std::nullopt, w) +
+                " Gy";
+    return text;
+}
+
 void addMethods(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
     doc.blocks.push_back(ReportHeading{"Methods"});
     ReportKeyValues list;
@@ -223,7 +254,9 @@ void addMethods(ReportDocument &doc, const CaseReportInput &in, const Writer &w)
     if (std::find(methods.begin(), methods.end(), in.plan.primary) == methods.end())
         methods.push_back(in.plan.primary);
     for (const Method m : methods)
-        list.rows.emplace_back(std::string(nameOf(m)), methodInWords(m, w.separator));
+        list.rows.emplace_back(std::string(nameOf(m)), m == Method::Bayes
+                                                           ? bayesInWords(in, w)
+                                                           : methodInWords(m, w.separator));
     if (in.plan.partial)
         list.rows.emplace_back("dolphin",
                                "Dolphin's contaminated Poisson method for a partial-body "
@@ -314,6 +347,53 @@ void addWholeBody(ReportDocument &doc, const CaseReportInput &in, const Writer &
     }
     doc.blocks.push_back(ReportHeading{"Whole-body doses"});
     doc.blocks.push_back(std::move(table));
+}
+
+// The posterior's mean, sd and band probabilities beside its mode and
+// interval, which the whole-body table holds.
+void addBayes(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
+    const bool asked = in.plan.primary == Method::Bayes ||
+                       std::find(in.plan.methods.begin(), in.plan.methods.end(), Method::Bayes) !=
+                           in.plan.methods.end();
+    if (!asked)
+        return;
+    ReportTable table;
+    table.header = {"Case", "Mode (Gy)", "HPD lower", "HPD upper", "Mean (Gy)", "sd (Gy)"};
+    const std::vector<double> &edges = in.plan.doseBands;
+    for (std::size_t i = 0; i <= edges.size(); ++i)
+        table.header.push_back(
+            "P" + bandInWords(i == 0 ? 0.0 : edges[i - 1],
+                              i < edges.size() ? std::optional<double>(edges[i]) : std::nullopt,
+                              w));
+    table.numeric.assign(table.header.size(), true);
+    table.numeric[0] = false;
+    for (std::size_t i = 0; i < in.cases.size(); ++i) {
+        const std::string label = caseLabel(in.cases[i], i);
+        const auto &bayes = in.cases[i].assessment.bayes;
+        if (!bayes)
+            continue;
+        if (!*bayes) {
+            table.rows.push_back({label, numbersInNotation(bayes->error(), w.separator)});
+            continue;
+        }
+        const BayesDoseEstimate &b = **bayes;
+        std::vector<std::string> row{label,
+                                     w.fixed(b.mode, DoseDecimals),
+                                     w.fixed(b.hpdLower, DoseDecimals),
+                                     w.fixed(b.hpdUpper, DoseDecimals),
+                                     w.fixed(b.mean, DoseDecimals),
+                                     w.fixed(b.sd, DoseDecimals)};
+        for (const DoseBandProbability &band : b.bands)
+            row.push_back(w.significant(band.probability));
+        table.rows.push_back(std::move(row));
+    }
+    doc.blocks.push_back(ReportHeading{"Bayesian doses"});
+    doc.blocks.push_back(std::move(table));
+    doc.blocks.push_back(ReportParagraph{
+        "The posterior density of the dose given each case's count: its mode, the 95% "
+        "highest-posterior-density (HPD) interval, its mean and standard deviation, and the "
+        "probability P that the dose lies in each band; the likelihood and the prior are those "
+        "of the methods above."});
 }
 
 void addPartialBody(ReportDocument &doc, const CaseReportInput &in, const Writer &w) {
@@ -661,6 +741,9 @@ std::string methodInWords(Method method, char separator) {
         return "Merkle's method, 83% limits of the count against the curve's 83% confidence band";
     case Method::Merkle95:
         return "Merkle's method, 95% limits of the count against the curve's 95% confidence band";
+    case Method::Bayes:
+        return "Bayesian posterior mode with the 95% highest-posterior-density interval "
+               "(Higueras et al. 2015)";
     case Method::Delta:
         break;
     }
@@ -680,6 +763,7 @@ ReportDocument caseReport(const CaseReportInput &in) {
     addMethods(doc, in, w);
     addCounts(doc, in, w);
     addWholeBody(doc, in, w);
+    addBayes(doc, in, w);
     addPartialBody(doc, in, w);
     addHeterogeneous(doc, in, w);
     addMixedField(doc, in, w);
