@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/json_case_writer.h"
 
+#include "core/text/json_number_text.h"
+
 #include <bit>
+#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace karvela::cli {
@@ -11,35 +13,70 @@ namespace karvela::cli {
 const char *const NotFiniteNote =
     "a value that is not a finite number (too large to compute) is left out as null";
 
+namespace {
+
+// Whether the library's serializer would write the text as it is: no byte
+// below 0x20, no quote, no backslash and nothing but ASCII (it lets DEL
+// through). Notes, names and IDs nearly always are; eight bytes at a time.
+bool writtenAsItIs(std::string_view text) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Highs = 0x8080808080808080u;
+    const auto hasZeroByte = [](std::uint64_t x) { return (x - Ones) & ~x & Highs; };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, text.data() + i, 8);
+        const std::uint64_t control = (x - 0x20 * Ones) & ~x & Highs; // a byte below 0x20
+        if ((x & Highs) | control | hasZeroByte(x ^ ('"' * Ones)) | hasZeroByte(x ^ ('\\' * Ones)))
+            return false;
+    }
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 JsonCaseWriter::JsonCaseWriter(std::string &out)
     : m_out(out),
       m_serializer(
           std::make_shared<nlohmann::detail::output_string_adapter<char, std::string>>(out), ' ',
           Json::error_handler_t::replace) {}
 
-void JsonCaseWriter::text(std::string_view text) {
-    m_string.get_ref<std::string &>().assign(text);
-    m_serializer.dump(m_string, false, false, 0);
+void JsonCaseWriter::flush() {
+    m_out.append(m_block.data(), m_used);
+    m_used = 0;
 }
 
-void JsonCaseWriter::knownText(std::string_view text) {
-    for (const Escaped &e : m_escaped) {
-        if (e.text.size() == text.size() && !e.written.empty() && e.text == text) {
-            m_out.append(e.written);
-            return;
-        }
+void JsonCaseWriter::literal(std::string_view text) {
+    if (text.size() > m_block.size()) {
+        flush();
+        m_out.append(text);
+        return;
     }
-    const std::size_t start = m_out.size();
-    this->text(text);
-    Escaped &slot = m_escaped[m_nextEscaped];
-    m_nextEscaped = (m_nextEscaped + 1) % m_escaped.size();
-    slot.text.assign(text);
-    slot.written.assign(m_out, start, m_out.size() - start);
+    std::memcpy(room(text.size()), text.data(), text.size());
+    m_used += text.size();
+}
+
+void JsonCaseWriter::text(std::string_view text) {
+    if (!writtenAsItIs(text)) {
+        // The serializer appends to m_out, after what the block holds.
+        flush();
+        m_string.get_ref<std::string &>().assign(text);
+        m_serializer.dump(m_string, false, false, 0);
+        return;
+    }
+    literal("\"");
+    literal(text);
+    literal("\"");
 }
 
 void JsonCaseWriter::integer(std::int64_t value) {
-    m_integer.get_ref<std::int64_t &>() = value;
-    m_serializer.dump(m_integer, false, false, 0);
+    char *const out = room(20);
+    m_used += static_cast<std::size_t>(std::to_chars(out, out + 20, value).ptr - out);
 }
 
 void JsonCaseWriter::number(double value) {
@@ -48,24 +85,21 @@ void JsonCaseWriter::number(double value) {
         literal("null");
         return;
     }
+    char *const out = room(JsonNumberRoom);
     const auto bits = std::bit_cast<std::uint64_t>(value);
     Written &slot = m_written[(bits * 0x9E3779B97F4A7C15u) >> 58];
     if (slot.generation == m_generation && slot.bits == bits) {
-        m_out.append(slot.text, slot.length);
+        std::memcpy(out, slot.text, sizeof slot.text);
+        m_used += slot.length;
         return;
     }
-    // What the serializer does with a finite double, without its dispatch:
-    // the library's own shortest form ("0.0", "1e-05", "-0.0").
-    char buffer[64];
-    char *const end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
-    const auto length = static_cast<std::size_t>(end - buffer);
-    m_out.append(buffer, length);
-    if (length <= sizeof slot.text) {
-        slot.bits = bits;
-        slot.generation = m_generation;
-        slot.length = static_cast<std::uint8_t>(length);
-        std::memcpy(slot.text, buffer, length);
-    }
+    const auto length = static_cast<std::size_t>(writeJsonNumber(out, value) - out);
+    m_used += length;
+    slot.bits = bits;
+    slot.generation = m_generation;
+    slot.length = static_cast<std::uint32_t>(length);
+    static_assert(sizeof slot.text <= JsonNumberRoom);
+    std::memcpy(slot.text, out, sizeof slot.text); // a text is at most 24 characters
 }
 
 void JsonCaseWriter::number(const std::optional<double> &value) {
@@ -104,7 +138,9 @@ void JsonCaseWriter::append(const std::optional<std::string> &id, const CaseAsse
     }
     m_leftOut = false;
     const CaseSummary &s = r.summary;
-    literal(first ? "\n{\"id\":" : ",\n{\"id\":");
+    if (!first)
+        literal(",");
+    literal("\n{\"id\":");
     if (id)
         text(*id);
     else
@@ -124,14 +160,14 @@ void JsonCaseWriter::append(const std::optional<std::string> &id, const CaseAsse
     for (const DoseEstimate &e : r.estimates) {
         literal(firstEstimate ? "{\"method\":" : ",{\"method\":");
         firstEstimate = false;
-        knownText(nameOf(e.method));
+        text(nameOf(e.method));
         literal(",\"yield\":");
         triple(e.yield);
         literal(",\"dose\":");
         triple(e.dose);
         if (e.note) {
             literal(",\"note\":");
-            knownText(*e.note);
+            text(*e.note);
         }
         literal("}");
     }
@@ -140,7 +176,7 @@ void JsonCaseWriter::append(const std::optional<std::string> &id, const CaseAsse
         literal("null");
     } else if (!*r.partial) {
         literal("{\"error\":");
-        knownText(r.partial->error());
+        text(r.partial->error());
         literal("}");
     } else {
         const PartialBodyEstimate &p = **r.partial;
@@ -162,9 +198,10 @@ void JsonCaseWriter::append(const std::optional<std::string> &id, const CaseAsse
     strings(r.notes);
     if (m_leftOut) {
         literal(",\"note\":");
-        knownText(NotFiniteNote);
+        text(NotFiniteNote);
     }
     literal("}");
+    flush();
 }
 
 } // namespace karvela::cli
