@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -53,8 +54,34 @@ constexpr std::array<char, 200> DigitPairs = [] {
     return pairs;
 }();
 
-void writePair(char *out, std::uint64_t pair) {
+void writePair(char *out, std::uint32_t pair) {
     std::memcpy(out, &DigitPairs[2 * pair], 2);
+}
+
+// The eight digits of n < 10^8, leading zeros included.
+void writeEight(char *out, std::uint32_t n) {
+    const std::uint32_t high = n / 10000;
+    const std::uint32_t low = n % 10000;
+    writePair(out, high / 100);
+    writePair(out + 2, high % 100);
+    writePair(out + 4, low / 100);
+    writePair(out + 6, low % 100);
+}
+
+// The count digits of n, leading zeros included: eight at a time, then two
+// at a time.
+void writeDigits(char *out, std::uint64_t n, int count) {
+    for (; count >= 8; n /= 100'000'000) {
+        count -= 8;
+        writeEight(out + count, static_cast<std::uint32_t>(n % 100'000'000));
+    }
+    auto first = static_cast<std::uint32_t>(n);
+    for (; count >= 2; first /= 100) {
+        count -= 2;
+        writePair(out + count, first % 100);
+    }
+    if (count == 1)
+        out[0] = static_cast<char>('0' + first);
 }
 
 // The number of decimal digits of n > 0.
@@ -63,35 +90,31 @@ int digitCount(std::uint32_t n) {
     return guess + (n >= PowersOfTen[static_cast<std::size_t>(guess)] ? 1 : 0);
 }
 
-// The count digits of n, leading zeros included.
-void writeDigits(char *out, std::uint32_t n, int count) {
-    char *p = out + count;
-    for (; count >= 2; count -= 2) {
-        p -= 2;
-        writePair(p, n % 100);
-        n /= 100;
-    }
-    if (count == 1)
-        p[-1] = static_cast<char>('0' + n);
-}
-
-// Grisu2's last step: the last digit lowered, one unit tenK at a time, while
-// that brings the digits nearer the value.
-void roundDown(char *last, std::uint64_t dist, std::uint64_t delta, std::uint64_t rest,
-               std::uint64_t tenK) {
+// Grisu2's last step: how many times the last digit is lowered, one unit tenK
+// at a time, to bring the digits nearer the value.
+int roundingSteps(std::uint64_t dist, std::uint64_t delta, std::uint64_t rest, std::uint64_t tenK) {
+    int steps = 0;
     while (rest < dist && delta - rest >= tenK &&
            (rest + tenK < dist || dist - rest > rest + tenK - dist)) {
-        --*last;
+        ++steps;
         rest += tenK;
     }
+    return steps;
 }
 
-// Grisu2's digits of value > 0 in digits, value = digits·10^exponent; returns
-// their count. The library's steps and its integer arithmetic, so the same
-// digits; only the work is less: the normalisations count leading zeros, the
-// products are one wide multiplication, and the digits mostly come two at a
-// time.
-int grisu2(char *digits, int &exponent, double value) {
+// value = digits·10^exponent, with count digits.
+struct Decimal {
+    std::uint64_t digits;
+    int count;
+    int exponent;
+};
+
+// Grisu2's digits of value > 0. The library's steps and its integer
+// arithmetic, so the same digits; only the work is less: the normalisations
+// count leading zeros, the products are one wide multiplication each, and the
+// digits are not made one by one (below) but read off one product as a
+// number.
+Decimal grisu2(double value) {
     // The value and the bounds m- and m+ of the numbers that read back to it.
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const std::uint64_t biased = bits >> 52;
@@ -112,109 +135,93 @@ int grisu2(char *digits, int &exponent, double value) {
     const Fp high = product(plus, power);
     const std::uint64_t mPlus = high.f - 1;
     const std::uint64_t mMinus = low.f + 1;
-    exponent = -cached.k;
 
-    std::uint64_t delta = mPlus - mMinus;
-    std::uint64_t dist = mPlus - w.f;
+    // The library writes the digits of M+ = whole + rest·2^-shift one at a
+    // time and stops at the first that leaves a rest within delta, in the
+    // same units.
+    const std::uint64_t delta = mPlus - mMinus;
+    const std::uint64_t dist = mPlus - w.f;
     const int shift = -high.e; // 32 to 60
     const std::uint64_t one = std::uint64_t{1} << shift;
     const std::uint64_t mask = one - 1;
-    std::uint32_t whole = static_cast<std::uint32_t>(mPlus >> shift);
-    std::uint64_t rest = mPlus & mask;
-    int length = digitCount(whole);
+    const auto whole = static_cast<std::uint32_t>(mPlus >> shift);
+    const std::uint64_t rest = mPlus & mask;
+    const int length = digitCount(whole);
 
     if (rest <= delta) {
-        // Digits of the whole part may be enough: one at a time, each time
-        // checking whether the rest is within delta.
-        std::uint32_t unit = static_cast<std::uint32_t>(PowersOfTen[length - 1]);
-        int count = 0;
-        for (int n = length - 1;; --n) {
-            digits[count++] = static_cast<char>('0' + whole / unit);
-            whole %= unit;
-            const std::uint64_t left = (std::uint64_t{whole} << shift) + rest;
+        // It may stop within the whole part, after n digits.
+        for (int n = 1;; ++n) {
+            const auto unit = static_cast<std::uint32_t>(PowersOfTen[length - n]);
+            const std::uint64_t left = (std::uint64_t{whole % unit} << shift) + rest;
             if (left <= delta) {
-                exponent += n;
-                roundDown(digits + count - 1, dist, delta, left, std::uint64_t{unit} << shift);
-                return count;
+                const int steps = roundingSteps(dist, delta, left, std::uint64_t{unit} << shift);
+                return {whole / unit - static_cast<std::uint64_t>(steps), n, length - n - cached.k};
             }
-            unit /= 10;
         }
     }
-    // The rest after each digit of the whole part is at least rest > delta, so
-    // all of them come.
-    writeDigits(digits, whole, length);
 
-    // The fractional digits, until the rest, times ten for each digit, is
-    // within delta, times ten as often. Once it is it stays so (the rest at
-    // most grows tenfold, delta grows tenfold), so two digits may go at once,
-    // then the first of them alone checked; while rest > delta both are below
-    // 2^shift, and a hundred times that is below 2^64 for shift <= 57.
-    char *p = digits + length;
-    int m = 0;
-    if (shift <= 57) {
-        for (;;) {
-            const std::uint64_t restBefore = rest;
-            const std::uint64_t deltaBefore = delta;
-            rest *= 100;
-            writePair(p, rest >> shift);
-            rest &= mask;
-            delta *= 100;
-            p += 2;
-            m += 2;
-            if (rest <= delta) {
-                const std::uint64_t restAfterOne = (restBefore * 10) & mask;
-                if (restAfterOne <= deltaBefore * 10) {
-                    rest = restAfterOne;
-                    delta = deltaBefore * 10;
-                    --p;
-                    --m;
-                }
-                break;
-            }
-        }
+    // Else the rest after each digit of the whole part is at least rest, above
+    // delta: all of them come, then m fractional digits, m the first for which
+    // the rest, (rest·10^m) mod 2^shift, is within delta·10^m. Once it is it
+    // stays so (the rest at most grows tenfold, delta grows tenfold), so m is
+    // found by trying a few near the m at which delta·10^m alone reaches
+    // 2^shift, each on a wide product. The digits are then those of
+    // M+·10^m / 2^shift, which the library's rounding lowers.
+    const auto within = [&](int m) {
+        const Wide scale = PowersOfTen[static_cast<std::size_t>(m)];
+        return (static_cast<std::uint64_t>(mPlus * scale) & mask) <= delta * scale;
+    };
+    const int bitsBelow = shift - std::bit_width(delta) + 1;
+    int m = std::max(1, (bitsBelow * 78913 + (1 << 18) - 1) >> 18); // about log10(2)·bitsBelow
+    if (within(m)) {
+        while (m > 1 && within(m - 1))
+            --m;
     } else {
-        do {
-            rest *= 10;
-            *p++ = static_cast<char>('0' + (rest >> shift));
-            rest &= mask;
-            delta *= 10;
+        do
             ++m;
-        } while (rest > delta);
+        while (!within(m));
     }
-    exponent -= m;
-    roundDown(p - 1, dist * PowersOfTen[static_cast<std::size_t>(m)], delta, rest, one);
-    return length + m;
+    const std::uint64_t scale = PowersOfTen[static_cast<std::size_t>(m)];
+    const Wide scaled = static_cast<Wide>(mPlus) * scale;
+    const auto digits = static_cast<std::uint64_t>(scaled >> shift);
+    const std::uint64_t left = static_cast<std::uint64_t>(scaled) & mask;
+    // The library holds that a last digit of 0 is never lowered, so no other
+    // digit changes.
+    const int steps = roundingSteps(dist * scale, delta * scale, left, one);
+    return {digits - static_cast<std::uint64_t>(steps), length + m, -cached.k - m};
 }
 
-// The library's layout of digits·10^exponent: fixed from 10^-5 up to below
-// 10^15, with ".0" after a whole number, else d.ddde+XX. The digits are copied
-// in fixed blocks of 16 or 17, whatever lies past the last one overwritten or
-// left beyond the returned end.
-char *laidOut(char *out, const char *digits, int count, int exponent) {
-    const int point = count + exponent; // where the point goes, from the first digit
-    if (count <= point && point <= 15) {
-        std::memcpy(out, digits, 16);
-        std::memcpy(out + count, "0000000000000000", 16);
-        out[point] = '.';
-        out[point + 1] = '0';
-        return out + point + 2;
-    }
+// The library's layout: fixed from 10^-5 up to below 10^15, with ".0" after a
+// whole number, else d.ddde+XX. The digits are written where they go; the
+// fixed blocks copied may run past the end of the text.
+char *laidOut(char *out, const Decimal &d) {
+    const int count = d.count;
+    const int point = count + d.exponent; // where the point goes, from the first digit
     if (0 < point && point <= 15) {
-        std::memcpy(out, digits, 16);
+        if (count <= point) {
+            writeDigits(out, d.digits, count);
+            std::memcpy(out + count, "0000000000000000", 16);
+            std::memcpy(out + point, ".0", 2);
+            return out + point + 2;
+        }
+        // The digits after the point one to the right.
+        writeDigits(out, d.digits, count);
+        char after[16];
+        std::memcpy(after, out + point, 16);
+        std::memcpy(out + point + 1, after, 16);
         out[point] = '.';
-        std::memcpy(out + point + 1, digits + point, 16);
         return out + count + 1;
     }
     if (-4 < point && point <= 0) {
         std::memcpy(out, "0.000", 5);
-        std::memcpy(out + 2 - point, digits, 17);
+        writeDigits(out + 2 - point, d.digits, count);
         return out + 2 - point + count;
     }
-    out[0] = digits[0];
+    writeDigits(out + 1, d.digits, count);
+    out[0] = out[1];
     char *p = out + 1;
     if (count > 1) {
         out[1] = '.';
-        std::memcpy(out + 2, digits + 1, 16);
         p = out + 1 + count;
     }
     *p++ = 'e';
@@ -225,11 +232,11 @@ char *laidOut(char *out, const char *digits, int count, int exponent) {
         *p++ = '0';
         *p++ = static_cast<char>('0' + e);
     } else if (e < 100) {
-        writePair(p, static_cast<std::uint64_t>(e));
+        writePair(p, static_cast<std::uint32_t>(e));
         p += 2;
     } else {
         *p++ = static_cast<char>('0' + e / 100);
-        writePair(p, static_cast<std::uint64_t>(e % 100));
+        writePair(p, static_cast<std::uint32_t>(e % 100));
         p += 2;
     }
     return p;
@@ -246,10 +253,7 @@ char *writeJsonNumber(char *out, double value) {
         std::memcpy(out, "0.0", 3);
         return out + 3;
     }
-    char digits[32] = {};
-    int exponent = 0;
-    const int count = grisu2(digits, exponent, value);
-    return laidOut(out, digits, count, exponent);
+    return laidOut(out, grisu2(value));
 }
 
 } // namespace karvela
