@@ -362,18 +362,29 @@ DoseEstimate estimateWholeBody(const ExposureCurve &curve, const DosePoint &coun
     return estimateWholeBody(curve, counts, summary, scale, method, reading);
 }
 
-DoseEstimate estimateWholeBody(const ExposureCurve &curve, const DosePoint &counts,
-                               const CaseSummary &summary, const GenomeScale &scale, Method method,
-                               CaseReading &reading) {
-    DoseEstimate e;
+namespace {
+
+// The estimate made in place, with no copy of it on the way.
+DoseEstimate estimateOrWhyNot(const ExposureCurve &curve, const DosePoint &counts,
+                              const CaseSummary &summary, const GenomeScale &scale, Method method,
+                              CaseReading &reading) {
     try {
-        e = estimateOf(curve, counts, summary, scale, method, reading);
+        return estimateOf(curve, counts, summary, scale, method, reading);
     } catch (const std::exception &) {
         // Boost refuses quantiles and roots it cannot represent; such a case
         // has no result by this method rather than a wrong one.
-        e = DoseEstimate{};
+        DoseEstimate e;
         e.note = "the counts or the curve are beyond what this method can compute";
+        return e;
     }
+}
+
+} // namespace
+
+DoseEstimate estimateWholeBody(const ExposureCurve &curve, const DosePoint &counts,
+                               const CaseSummary &summary, const GenomeScale &scale, Method method,
+                               CaseReading &reading) {
+    DoseEstimate e = estimateOrWhyNot(curve, counts, summary, scale, method, reading);
     e.method = method;
     markUndefined(e.yield, e.note);
     markUndefined(e.dose, e.note);
