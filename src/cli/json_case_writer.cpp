@@ -21,21 +21,29 @@ namespace {
 bool writtenAsItIs(std::string_view text) {
     constexpr std::uint64_t Ones = 0x0101010101010101u;
     constexpr std::uint64_t Highs = 0x8080808080808080u;
-    const auto hasZeroByte = [](std::uint64_t x) { return (x - Ones) & ~x & Highs; };
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
+    const auto escaped = [](const char *eight) {
         std::uint64_t x;
-        std::memcpy(&x, text.data() + i, 8);
+        std::memcpy(&x, eight, 8);
+        const auto zeroByte = [](std::uint64_t y) { return (y - Ones) & ~y & Highs; };
         const std::uint64_t control = (x - 0x20 * Ones) & ~x & Highs; // a byte below 0x20
-        if ((x & Highs) | control | hasZeroByte(x ^ ('"' * Ones)) | hasZeroByte(x ^ ('\\' * Ones)))
+        return ((x & Highs) | control | zeroByte(x ^ ('"' * Ones)) | zeroByte(x ^ ('\\' * Ones))) !=
+               0;
+    };
+    const std::size_t size = text.size();
+    if (size < 8) {
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\')
+                return false;
+        }
+        return true;
+    }
+    // The last eight bytes overlap the eights before them.
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
+        if (escaped(text.data() + i))
             return false;
     }
-    for (; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\')
-            return false;
-    }
-    return true;
+    return !escaped(text.data() + size - 8);
 }
 
 } // namespace
