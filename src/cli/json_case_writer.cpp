@@ -87,44 +87,52 @@ void JsonCaseWriter::integer(std::int64_t value) {
     m_used += static_cast<std::size_t>(std::to_chars(out, out + 20, value).ptr - out);
 }
 
-void JsonCaseWriter::number(double value) {
+char *JsonCaseWriter::numberAt(char *out, double value) {
     if (!std::isfinite(value)) {
         m_leftOut = true;
-        literal("null");
-        return;
+        std::memcpy(out, "null", 4);
+        return out + 4;
     }
-    char *const out = room(JsonNumberRoom);
     const auto bits = std::bit_cast<std::uint64_t>(value);
     Written &slot = m_written[(bits * 0x9E3779B97F4A7C15u) >> 58];
     if (slot.generation == m_generation && slot.bits == bits) {
         std::memcpy(out, slot.text, sizeof slot.text);
-        m_used += slot.length;
-        return;
+        return out + slot.length;
     }
-    const auto length = static_cast<std::size_t>(writeJsonNumber(out, value) - out);
-    m_used += length;
+    char *const end = writeJsonNumber(out, value);
     slot.bits = bits;
     slot.generation = m_generation;
-    slot.length = static_cast<std::uint32_t>(length);
+    slot.length = static_cast<std::uint32_t>(end - out);
     static_assert(sizeof slot.text <= JsonNumberRoom);
     std::memcpy(slot.text, out, sizeof slot.text); // a text is at most 24 characters
+    return end;
+}
+
+char *JsonCaseWriter::numberAt(char *out, const std::optional<double> &value) {
+    if (value)
+        return numberAt(out, *value);
+    std::memcpy(out, "null", 4);
+    return out + 4;
+}
+
+void JsonCaseWriter::number(double value) {
+    m_used = static_cast<std::size_t>(numberAt(room(JsonNumberRoom), value) - m_block.data());
 }
 
 void JsonCaseWriter::number(const std::optional<double> &value) {
-    if (value)
-        number(*value);
-    else
-        literal("null");
+    m_used = static_cast<std::size_t>(numberAt(room(JsonNumberRoom), value) - m_block.data());
 }
 
 void JsonCaseWriter::triple(const Bounds &b) {
-    literal("[");
-    number(b.lower);
-    literal(",");
-    number(b.value);
-    literal(",");
-    number(b.upper);
-    literal("]");
+    char *p = room(3 * JsonNumberRoom + 4);
+    *p++ = '[';
+    p = numberAt(p, b.lower);
+    *p++ = ',';
+    p = numberAt(p, b.value);
+    *p++ = ',';
+    p = numberAt(p, b.upper);
+    *p++ = ']';
+    m_used = static_cast<std::size_t>(p - m_block.data());
 }
 
 void JsonCaseWriter::strings(const std::vector<std::string> &texts) {

@@ -14,6 +14,7 @@
 // buffer has grown.
 
 #include "core/assessment/case_assessment.h"
+#include "core/text/json_number_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -62,6 +63,10 @@ private:
     void number(double value);
     void number(const std::optional<double> &value);
     void triple(const Bounds &b);
+    // The same at out, which has room for JsonNumberRoom characters; returns
+    // the end of the text.
+    char *numberAt(char *out, double value);
+    char *numberAt(char *out, const std::optional<double> &value);
     void strings(const std::vector<std::string> &texts);
 
     std::string &m_out;
