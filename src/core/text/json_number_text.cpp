@@ -69,8 +69,21 @@ void writeEight(char *out, std::uint32_t n) {
 }
 
 // The count digits of n, leading zeros included: eight at a time, then two
-// at a time.
+// at a time. Most numbers have 16 or 17 digits, which go in two eights and at
+// most one digit.
 void writeDigits(char *out, std::uint64_t n, int count) {
+    if (count == 16 || count == 17) {
+        const std::uint64_t high = n / 100'000'000;
+        writeEight(out + count - 8, static_cast<std::uint32_t>(n - high * 100'000'000));
+        auto top = static_cast<std::uint32_t>(high);
+        if (count == 17) {
+            const std::uint32_t first = top / 100'000'000;
+            out[0] = static_cast<char>('0' + first);
+            top -= first * 100'000'000;
+        }
+        writeEight(out + count - 16, top);
+        return;
+    }
     for (; count >= 8; n /= 100'000'000) {
         count -= 8;
         writeEight(out + count, static_cast<std::uint32_t>(n % 100'000'000));
