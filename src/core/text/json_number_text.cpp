@@ -204,7 +204,7 @@ Decimal grisu2(double value) {
     return {digits - static_cast<std::uint64_t>(steps), length + m, -cached.k - m};
 }
 
-// The library's layout: fixed from 10^-5 up to below 10^15, with ".0" after a
+// The library's layout: fixed from 10^-4 up to below 10^15, with ".0" after a
 // whole number, else d.ddde+XX. The digits are written where they go; the
 // fixed blocks copied may run past the end of the text.
 char *laidOut(char *out, const Decimal &d) {

@@ -5,9 +5,9 @@
 // for byte what nlohmann-json's own to_chars writes: the digits of its Grisu2
 // (Loitsch 2010, which does not always give the shortest or the closest
 // digits, so no other shortest algorithm would do), "0.0" for zero, "-0.0",
-// the fixed form from 1e-5 up to 1e15 with ".0" after a whole number, and
-// "1.5e-07" or "1e+300" beyond. Written straight into the output, and a few
-// times faster than the library's, which counts for 40 numbers a case.
+// the fixed form from 1e-4 up to below 1e15 with ".0" after a whole number,
+// and "1.5e-07" or "1e+300" beyond. Written straight into the output, and
+// twice as fast as the library's, which counts for 40 numbers a case.
 
 #include <cstddef>
 
