@@ -99,6 +99,10 @@ char *JsonCaseWriter::numberAt(char *out, double value) {
         std::memcpy(out, slot.text, sizeof slot.text);
         return out + slot.length;
     }
+    return writtenAfresh(out, value, slot, bits);
+}
+
+char *JsonCaseWriter::writtenAfresh(char *out, double value, Written &slot, std::uint64_t bits) {
     char *const end = writeJsonNumber(out, value);
     slot.bits = bits;
     slot.generation = m_generation;

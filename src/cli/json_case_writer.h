@@ -87,6 +87,10 @@ private:
         std::uint32_t length = 0;
         char text[32] = {};
     };
+    // A text not kept yet, and kept in slot; apart, so that a kept one costs
+    // little.
+    [[gnu::noinline]] char *writtenAfresh(char *out, double value, Written &slot,
+                                          std::uint64_t bits);
     std::array<Written, 64> m_written{};
     std::uint32_t m_generation = 0;
     bool m_leftOut = false;
