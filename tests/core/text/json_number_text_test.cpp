@@ -94,7 +94,7 @@ std::vector<double> comparedValues() {
 }
 
 // The library's own to_chars is the rule, on every double the program might
-// print and far more: some four and a half million values.
+// print and far more: some five million values.
 TEST(JsonNumberText, WritesWhatTheLibraryWritesForEveryDouble) {
     const std::vector<double> values = comparedValues();
     ASSERT_GT(values.size(), 4'500'000u);
