@@ -169,13 +169,13 @@ CaseAssessment assessCase(const AssessmentPlan &plan, const DosePoint &counts) {
     CaseAssessment result;
     result.summary = summarizeCase(counts, scale);
     result.estimates.reserve(plan.methods.size() + 1);
-    const double doseAtYield = plan.curve.doseAt(result.summary.yield);
+    CaseReading reading = caseReading(plan.curve, result.summary);
     for (const Method method : plan.methods)
         result.estimates.push_back(
-            estimateWholeBody(plan.curve, counts, result.summary, scale, method, doseAtYield));
+            estimateWholeBody(plan.curve, counts, result.summary, scale, method, reading));
     if (!result.estimateBy(plan.primary))
-        result.estimates.push_back(estimateWholeBody(plan.curve, counts, result.summary, scale,
-                                                     plan.primary, doseAtYield));
+        result.estimates.push_back(
+            estimateWholeBody(plan.curve, counts, result.summary, scale, plan.primary, reading));
     if (plan.partial)
         result.partial = estimateDolphin(plan.curve, counts, scale, plan.d0);
     if (plan.heterogeneous)
