@@ -12,8 +12,9 @@
 # Then, under callgrind, the instructions a case costs: (I(N) - I(1)) / (N - 1)
 # for N = 2,000, so that start-up and the curve count for nothing, in all and
 # inclusive of the writing of the JSON and of the reading of the cases file
-# (the functions of WRITING and READING below). Valgrind is needed for
-# that part; without it the part is skipped.
+# (the functions of WRITING and READING below), and of the assessment of the
+# cases (ASSESSING). Valgrind is needed for that part; without it the part is
+# skipped.
 #
 # usage: bench/estimate_stream_bench.sh [BUILD_DIR] [CASES] [--million]
 #        (default: build-opt, 100000)
@@ -36,6 +37,7 @@ WRITING=(--toggle-collect='karvela::cli::JsonCaseWriter::append(*'
     --toggle-collect='nlohmann::json_abi_v3_11_2::basic_json<*>::dump(*')
 READING=(--toggle-collect='karvela::CasesReader::read(*'
     --toggle-collect='karvela::cli::LineReader::next(*')
+ASSESSING=(--toggle-collect='karvela::assessCase(*')
 
 "$cli" fit -o "$work/curve.kvcurve" "$root/examples/barquinero-1995-co60.csv" >/dev/null
 
@@ -89,4 +91,4 @@ n=2000
 perCase() { echo $((($(counted $n "$@") - $(counted 1 "$@")) / (n - 1))); }
 echo "instructions per case (callgrind, $methods --partial, JSON):" \
     "$(perCase) in all, writing $(perCase "${WRITING[@]}")," \
-    "reading $(perCase "${READING[@]}")"
+    "reading $(perCase "${READING[@]}"), assessing $(perCase "${ASSESSING[@]}")"

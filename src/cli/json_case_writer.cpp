@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/json_case_writer.h"
 
+#include "core/text/json_number_text.h"
+
 #include <bit>
+#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace karvela::cli {
@@ -11,78 +13,130 @@ namespace karvela::cli {
 const char *const NotFiniteNote =
     "a value that is not a finite number (too large to compute) is left out as null";
 
+namespace {
+
+// Whether the library's serializer would write the text as it is: no byte
+// below 0x20, no quote, no backslash and nothing but ASCII (it lets DEL
+// through). Notes, names and IDs nearly always are; eight bytes at a time.
+bool writtenAsItIs(std::string_view text) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Highs = 0x8080808080808080u;
+    const auto escaped = [](const char *eight) {
+        std::uint64_t x;
+        std::memcpy(&x, eight, 8);
+        const auto zeroByte = [](std::uint64_t y) { return (y - Ones) & ~y & Highs; };
+        const std::uint64_t control = (x - 0x20 * Ones) & ~x & Highs; // a byte below 0x20
+        return ((x & Highs) | control | zeroByte(x ^ ('"' * Ones)) | zeroByte(x ^ ('\\' * Ones))) !=
+               0;
+    };
+    const std::size_t size = text.size();
+    if (size < 8) {
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\')
+                return false;
+        }
+        return true;
+    }
+    // The last eight bytes overlap the eights before them.
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
+        if (escaped(text.data() + i))
+            return false;
+    }
+    return !escaped(text.data() + size - 8);
+}
+
+} // namespace
+
 JsonCaseWriter::JsonCaseWriter(std::string &out)
     : m_out(out),
       m_serializer(
           std::make_shared<nlohmann::detail::output_string_adapter<char, std::string>>(out), ' ',
           Json::error_handler_t::replace) {}
 
-void JsonCaseWriter::text(std::string_view text) {
-    m_string.get_ref<std::string &>().assign(text);
-    m_serializer.dump(m_string, false, false, 0);
+void JsonCaseWriter::flush() {
+    m_out.append(m_block.data(), m_used);
+    m_used = 0;
 }
 
-void JsonCaseWriter::knownText(std::string_view text) {
-    for (const Escaped &e : m_escaped) {
-        if (e.text.size() == text.size() && !e.written.empty() && e.text == text) {
-            m_out.append(e.written);
-            return;
-        }
+void JsonCaseWriter::literal(std::string_view text) {
+    if (text.size() > m_block.size()) {
+        flush();
+        m_out.append(text);
+        return;
     }
-    const std::size_t start = m_out.size();
-    this->text(text);
-    Escaped &slot = m_escaped[m_nextEscaped];
-    m_nextEscaped = (m_nextEscaped + 1) % m_escaped.size();
-    slot.text.assign(text);
-    slot.written.assign(m_out, start, m_out.size() - start);
+    std::memcpy(room(text.size()), text.data(), text.size());
+    m_used += text.size();
+}
+
+void JsonCaseWriter::text(std::string_view text) {
+    if (!writtenAsItIs(text)) {
+        // The serializer appends to m_out, after what the block holds.
+        flush();
+        m_string.get_ref<std::string &>().assign(text);
+        m_serializer.dump(m_string, false, false, 0);
+        return;
+    }
+    literal("\"");
+    literal(text);
+    literal("\"");
 }
 
 void JsonCaseWriter::integer(std::int64_t value) {
-    m_integer.get_ref<std::int64_t &>() = value;
-    m_serializer.dump(m_integer, false, false, 0);
+    char *const out = room(20);
+    m_used += static_cast<std::size_t>(std::to_chars(out, out + 20, value).ptr - out);
 }
 
-void JsonCaseWriter::number(double value) {
+char *JsonCaseWriter::numberAt(char *out, double value) {
     if (!std::isfinite(value)) {
         m_leftOut = true;
-        literal("null");
-        return;
+        std::memcpy(out, "null", 4);
+        return out + 4;
     }
     const auto bits = std::bit_cast<std::uint64_t>(value);
     Written &slot = m_written[(bits * 0x9E3779B97F4A7C15u) >> 58];
     if (slot.generation == m_generation && slot.bits == bits) {
-        m_out.append(slot.text, slot.length);
-        return;
+        std::memcpy(out, slot.text, sizeof slot.text);
+        return out + slot.length;
     }
-    // What the serializer does with a finite double, without its dispatch:
-    // the library's own shortest form ("0.0", "1e-05", "-0.0").
-    char buffer[64];
-    char *const end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
-    const auto length = static_cast<std::size_t>(end - buffer);
-    m_out.append(buffer, length);
-    if (length <= sizeof slot.text) {
-        slot.bits = bits;
-        slot.generation = m_generation;
-        slot.length = static_cast<std::uint8_t>(length);
-        std::memcpy(slot.text, buffer, length);
-    }
+    return writtenAfresh(out, value, slot, bits);
+}
+
+char *JsonCaseWriter::writtenAfresh(char *out, double value, Written &slot, std::uint64_t bits) {
+    char *const end = writeJsonNumber(out, value);
+    slot.bits = bits;
+    slot.generation = m_generation;
+    slot.length = static_cast<std::uint32_t>(end - out);
+    static_assert(sizeof slot.text <= JsonNumberRoom);
+    std::memcpy(slot.text, out, sizeof slot.text); // a text is at most 24 characters
+    return end;
+}
+
+char *JsonCaseWriter::numberAt(char *out, const std::optional<double> &value) {
+    if (value)
+        return numberAt(out, *value);
+    std::memcpy(out, "null", 4);
+    return out + 4;
+}
+
+void JsonCaseWriter::number(double value) {
+    m_used = static_cast<std::size_t>(numberAt(room(JsonNumberRoom), value) - m_block.data());
 }
 
 void JsonCaseWriter::number(const std::optional<double> &value) {
-    if (value)
-        number(*value);
-    else
-        literal("null");
+    m_used = static_cast<std::size_t>(numberAt(room(JsonNumberRoom), value) - m_block.data());
 }
 
 void JsonCaseWriter::triple(const Bounds &b) {
-    literal("[");
-    number(b.lower);
-    literal(",");
-    number(b.value);
-    literal(",");
-    number(b.upper);
-    literal("]");
+    char *p = room(3 * JsonNumberRoom + 4);
+    *p++ = '[';
+    p = numberAt(p, b.lower);
+    *p++ = ',';
+    p = numberAt(p, b.value);
+    *p++ = ',';
+    p = numberAt(p, b.upper);
+    *p++ = ']';
+    m_used = static_cast<std::size_t>(p - m_block.data());
 }
 
 void JsonCaseWriter::strings(const std::vector<std::string> &texts) {
@@ -104,7 +158,9 @@ void JsonCaseWriter::append(const std::optional<std::string> &id, const CaseAsse
     }
     m_leftOut = false;
     const CaseSummary &s = r.summary;
-    literal(first ? "\n{\"id\":" : ",\n{\"id\":");
+    if (!first)
+        literal(",");
+    literal("\n{\"id\":");
     if (id)
         text(*id);
     else
@@ -124,7 +180,7 @@ void JsonCaseWriter::append(const std::optional<std::string> &id, const CaseAsse
     for (const DoseEstimate &e : r.estimates) {
         literal(firstEstimate ? "{\"method\":" : ",{\"method\":");
         firstEstimate = false;
-        knownText(nameOf(e.method));
+        text(nameOf(e.method));
         if (e.method == Method::Bayes) {
             // The posterior has no yield of its own: its dose is [HPD lower,
             // mode, HPD upper], then its mean, sd and band probabilities, all
@@ -150,7 +206,7 @@ void JsonCaseWriter::append(const std::optional<std::string> &id, const CaseAsse
             }
             if (e.note) {
                 literal(",\"note\":");
-                knownText(*e.note);
+                text(*e.note);
             }
             literal("}");
             continue;
@@ -161,7 +217,7 @@ void JsonCaseWriter::append(const std::optional<std::string> &id, const CaseAsse
         triple(e.dose);
         if (e.note) {
             literal(",\"note\":");
-            knownText(*e.note);
+            text(*e.note);
         }
         literal("}");
     }
@@ -170,7 +226,7 @@ void JsonCaseWriter::append(const std::optional<std::string> &id, const CaseAsse
         literal("null");
     } else if (!*r.partial) {
         literal("{\"error\":");
-        knownText(r.partial->error());
+        text(r.partial->error());
         literal("}");
     } else {
         const PartialBodyEstimate &p = **r.partial;
@@ -224,9 +280,10 @@ void JsonCaseWriter::append(const std::optional<std::string> &id, const CaseAsse
     strings(r.notes);
     if (m_leftOut) {
         literal(",\"note\":");
-        knownText(NotFiniteNote);
+        text(NotFiniteNote);
     }
     literal("}");
+    flush();
 }
 
 } // namespace karvela::cli

@@ -4,21 +4,28 @@
 // The JSON of `karvela-cli estimate`, one case to a line, appended to one
 // buffer that the caller writes out in large blocks. The text is what dumping
 // an nlohmann::ordered_json tree of the case would give, byte for byte: the
-// braces, commas and keys are written here, every string and integer by the
-// library's own serializer and every double by the library's to_chars, which
-// the serializer calls, so its number forms ("0.0") and its escaping (U+FFFD
-// for text that is not UTF-8) stay the rule. No tree is built: a case
-// costs no allocation once the buffer has grown.
+// braces, commas and keys are written here, every double by
+// writeJsonNumber, which writes what the library's to_chars writes ("0.0",
+// "1e-05"), every integer by std::to_chars, and every string that needs no
+// escaping as it is; any other string goes through the library's own
+// serializer, so its escaping (U+FFFD for text that is not UTF-8) stays the
+// rule. No tree is built: the case is written into a block of the writer's
+// own, which goes to the buffer whole, and costs no allocation once the
+// buffer has grown.
 
 #include "core/assessment/case_assessment.h"
+#include "core/text/json_number_text.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace karvela::cli {
 
@@ -36,25 +43,38 @@ public:
 private:
     using Json = nlohmann::ordered_json;
 
-    void literal(std::string_view text) { m_out.append(text); }
+    // Room for size more characters in the block, which goes to m_out first
+    // when it has not; size is at most the block's.
+    char *room(std::size_t size) {
+        if (m_block.size() - m_used < size)
+            flush();
+        return m_block.data() + m_used;
+    }
+    void flush();
+
+    template <std::size_t N> void literal(const char (&text)[N]) {
+        std::memcpy(room(N - 1), text, N - 1);
+        m_used += N - 1;
+    }
+    void literal(std::string_view text);
     void text(std::string_view text);
-    // A method's name or note, or why there is no partial-body estimate: the
-    // same few texts come case after case, and their escaped form is kept.
-    // (The case's notes and the partial-body note mostly name its numbers.)
-    void knownText(std::string_view text);
     void integer(std::int64_t value);
     // Null for a value that is not finite, and the case gets NotFiniteNote.
     void number(double value);
     void number(const std::optional<double> &value);
     void triple(const Bounds &b);
+    // The same at out, which has room for JsonNumberRoom characters; returns
+    // the end of the text.
+    char *numberAt(char *out, double value);
+    char *numberAt(char *out, const std::optional<double> &value);
     void strings(const std::vector<std::string> &texts);
 
     std::string &m_out;
+    std::array<char, 8192> m_block{};
+    std::size_t m_used = 0;
     nlohmann::detail::serializer<Json> m_serializer;
-    // The values the serializer is given, reused: a number holds no memory,
-    // and the string keeps its capacity from one text to the next. A double
-    // goes straight to the library's to_chars, as the serializer sends it.
-    Json m_integer = std::int64_t{0};
+    // The string the serializer is given, reused: it keeps its capacity from
+    // one text to the next.
     Json m_string = std::string();
 
     // The text of the numbers already written in this case, by the bits of
@@ -64,18 +84,15 @@ private:
     struct Written {
         std::uint64_t bits = 0;
         std::uint32_t generation = 0;
-        std::uint8_t length = 0;
-        char text[31] = {};
+        std::uint32_t length = 0;
+        char text[32] = {};
     };
+    // A text not kept yet, and kept in slot; apart, so that a kept one costs
+    // little.
+    [[gnu::noinline]] char *writtenAfresh(char *out, double value, Written &slot,
+                                          std::uint64_t bits);
     std::array<Written, 64> m_written{};
     std::uint32_t m_generation = 0;
-
-    struct Escaped {
-        std::string text;    // as given
-        std::string written; // as the serializer wrote it, quotes included
-    };
-    std::array<Escaped, 16> m_escaped;
-    std::size_t m_nextEscaped = 0;
     bool m_leftOut = false;
 };
 

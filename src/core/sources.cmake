@@ -16,6 +16,7 @@ set(karvela_core_sources
   src/core/actions/page_action.cpp
   # What the commands, the other windows and the command line use.
   src/core/common/csv_fields.cpp
+  src/core/text/json_number_text.cpp
   src/core/common/count_text.cpp
   src/core/common/file_error.cpp
   src/core/assessment/assess_cases.cpp

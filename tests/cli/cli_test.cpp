@@ -2165,6 +2165,8 @@ TEST_F(Mixed, LimitsCountUsageErrors) {
                              "\" is not a whole number from 0 to 9007199254740992\n" + LimitsUsage);
         EXPECT_EQ(r.out, "");
     }
+}
+
 // ---- negative-binomial fits and the micronucleus assay -------------------------------------
 
 bool withinRelative(double value, double expected, double tolerance) {

@@ -143,6 +143,23 @@ TEST(JsonCaseWriter, WritesWhatTheDumpOfEachCaseTreeWrites) {
     cases.emplace_back(std::string(), CaseAssessment{});
     cases.emplace_back(std::string("again"), a);
 
+    // Texts copied as they are, eight bytes at a time with the last eight
+    // overlapping, beside texts that differ from them in one byte that the
+    // serializer escapes or checks, wherever it falls.
+    CaseAssessment c;
+    c.notes = {"",          "7 bytes",          "8 bytes!",
+               "nine byte", "sixteen bytes ok", "DEL \x7F is left as it is"};
+    for (const std::string plain : {"8 bytes!", "nine byte", "a note of twenty-four ch"}) {
+        for (std::size_t at = 0; at < plain.size(); ++at) {
+            for (const char odd : {'"', '\\', '\n', '\x1F', '\xC3', '\xFF'}) {
+                std::string text = plain;
+                text[at] = odd;
+                c.notes.push_back(text);
+            }
+        }
+    }
+    cases.emplace_back(std::string("12345678"), c);
+
     std::string written;
     JsonCaseWriter writer(written);
     std::string expected;

@@ -197,11 +197,11 @@ CaseAssessment assessCase(const AssessmentPlan &plan, const DosePoint &counts) {
     CaseAssessment result;
     result.summary = summarizeCase(counts, scale);
     result.estimates.reserve(plan.methods.size() + 1);
-    const double doseAtYield = plan.curve.doseAt(result.summary.yield);
+    CaseReading reading = caseReading(plan.curve, result.summary);
     const auto estimate = [&](Method method) {
         if (method == Method::Bayes)
             return bayesRow(plan, counts, result);
-        return estimateWholeBody(plan.curve, counts, result.summary, scale, method, doseAtYield);
+        return estimateWholeBody(plan.curve, counts, result.summary, scale, method, reading);
     };
     for (const Method method : plan.methods)
         result.estimates.push_back(estimate(method));

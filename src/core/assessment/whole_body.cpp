@@ -110,7 +110,8 @@ void markUndefined(Bounds &bounds, std::optional<std::string> &note) {
 }
 
 DoseEstimate normalEstimate(const ExposureCurve &curve, const DosePoint &counts,
-                            const GenomeScale &scale) {
+                            const CaseSummary &summary, const GenomeScale &scale,
+                            double doseAtYield) {
     DoseEstimate e;
     constexpr std::int64_t Largest = std::numeric_limits<std::int32_t>::max();
     if (counts.cells > Largest || counts.aberrations > Largest) {
@@ -129,7 +130,9 @@ DoseEstimate normalEstimate(const ExposureCurve &curve, const DosePoint &counts,
              clampedAtZero(y.upper - background)};
     }
     e.yield = {y.lower, y.value, y.upper};
-    e.dose = {curve.doseAt(y.lower), curve.doseAt(y.value), curve.doseAt(y.upper)};
+    // The central yield is mostly the case's, whose dose is read already.
+    const double dose = y.value == summary.yield ? doseAtYield : curve.doseAt(y.value);
+    e.dose = {curve.doseAt(y.lower), dose, curve.doseAt(y.upper)};
     if (counts.aberrations == 0) {
         e.yield.upper.reset();
         e.dose.upper.reset();
@@ -173,9 +176,16 @@ double bandRadius(int fittedCount, double level) {
     return radius(fittedCount, level);
 }
 
+// What band() below reads at a dose, for the doses that both levels read.
+BandPoint bandPointAt(const ExposureCurve &curve, double dose) {
+    return {curve.yieldAt(dose), std::sqrt(curve.yieldVarianceAt(dose)),
+            curve.negativeYieldVarianceAt(dose)};
+}
+
 DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
                             const CaseSummary &summary, const GenomeScale &scale, double level,
-                            double doseAtYield) {
+                            CaseReading &reading) {
+    const double doseAtYield = reading.doseAtYield;
     DoseEstimate e;
     if (curve.fittedCount == 0) {
         e.yield = {std::nullopt, summary.yield, std::nullopt};
@@ -190,16 +200,27 @@ DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
     const double estimate = doseAtYield;
 
     const double r = bandRadius(curve.fittedCount, level);
+    const auto bandOf = [r](const BandPoint &p, double sign) {
+        return p.yield + sign * r * p.standardError;
+    };
     const auto band = [&](double dose, double sign) {
         return curve.yieldAt(dose) + sign * r * std::sqrt(curve.yieldVarianceAt(dose));
+    };
+    if (!reading.atZero)
+        reading.atZero = bandPointAt(curve, 0);
+    const BandPoint &zero = *reading.atZero;
+    const auto atDose = [&]() -> const BandPoint & {
+        if (!reading.atDose)
+            reading.atDose = bandPointAt(curve, estimate);
+        return *reading.atDose;
     };
 
     // The lower dose: where the upper band reaches the lower yield limit. At
     // the estimate the band is at or above the yield, hence above the limit.
     double lower = 0;
     const auto upperBandGap = [&](double dose) { return band(dose, 1) - yLower; };
-    if (const double atZero = upperBandGap(0); atZero < 0) {
-        const double atEstimate = upperBandGap(estimate);
+    if (const double atZero = bandOf(zero, 1) - yLower; atZero < 0) {
+        const double atEstimate = bandOf(atDose(), 1) - yLower;
         lower =
             atEstimate >= 0 ? rootBetween(upperBandGap, 0, estimate, atZero, atEstimate) : estimate;
     }
@@ -208,7 +229,7 @@ DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
     // the estimate. A band that widens faster than the curve rises never does.
     std::optional<double> upper = 0.0;
     const auto lowerBandGap = [&](double dose) { return band(dose, -1) - yUpper; };
-    if (lowerBandGap(0) < 0) {
+    if (bandOf(zero, -1) - yUpper < 0) {
         upper.reset();
         double lo = estimate;
         std::optional<double> gapAtLo; // at the estimate it is needed only for the first bracket
@@ -218,8 +239,8 @@ DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
             if (!std::isfinite(gap))
                 break;
             if (gap >= 0) {
-                upper =
-                    rootBetween(lowerBandGap, lo, hi, gapAtLo ? *gapAtLo : lowerBandGap(lo), gap);
+                upper = rootBetween(lowerBandGap, lo, hi,
+                                    gapAtLo ? *gapAtLo : bandOf(atDose(), -1) - yUpper, gap);
                 break;
             }
             lo = hi;
@@ -231,11 +252,12 @@ DoseEstimate merkleEstimate(const ExposureCurve &curve, const DosePoint &counts,
                      "the curve is too uncertain for an upper dose limit";
     }
     e.dose = {lower, estimate, upper};
-    for (const double dose : {0.0, estimate, lower, upper.value_or(estimate)}) {
-        if (curve.negativeYieldVarianceAt(dose)) {
-            e.dose = {std::nullopt, estimate, std::nullopt};
-            e.note = std::string(NegativeBandNote);
-        }
+    const double upperOrEstimate = upper.value_or(estimate);
+    if (zero.negativeVariance || atDose().negativeVariance ||
+        (lower != estimate && curve.negativeYieldVarianceAt(lower)) ||
+        (upperOrEstimate != estimate && curve.negativeYieldVarianceAt(upperOrEstimate))) {
+        e.dose = {std::nullopt, estimate, std::nullopt};
+        e.note = std::string(NegativeBandNote);
     }
     return e;
 }
@@ -275,18 +297,18 @@ DoseEstimate deltaEstimate(const ExposureCurve &curve, const CaseSummary &summar
 
 DoseEstimate estimateOf(const ExposureCurve &curve, const DosePoint &counts,
                         const CaseSummary &summary, const GenomeScale &scale, Method method,
-                        double doseAtYield) {
+                        CaseReading &reading) {
     switch (method) {
     case Method::Normal:
-        return normalEstimate(curve, counts, scale);
+        return normalEstimate(curve, counts, summary, scale, reading.doseAtYield);
     case Method::ExactPoisson:
-        return exactPoissonEstimate(curve, counts, summary, scale, doseAtYield);
+        return exactPoissonEstimate(curve, counts, summary, scale, reading.doseAtYield);
     case Method::Merkle83:
-        return merkleEstimate(curve, counts, summary, scale, 0.83, doseAtYield);
+        return merkleEstimate(curve, counts, summary, scale, 0.83, reading);
     case Method::Merkle95:
-        return merkleEstimate(curve, counts, summary, scale, 0.95, doseAtYield);
+        return merkleEstimate(curve, counts, summary, scale, 0.95, reading);
     case Method::Delta:
-        return deltaEstimate(curve, summary, scale, doseAtYield);
+        return deltaEstimate(curve, summary, scale, reading.doseAtYield);
     case Method::Bayes:
         break;
     }
@@ -335,26 +357,40 @@ CountLimits garwoodLimits(double count, double a) {
     return limits;
 }
 
-DoseEstimate estimateWholeBody(const ExposureCurve &curve, const DosePoint &counts,
-                               const CaseSummary &summary, const GenomeScale &scale,
-                               Method method) {
-    // The normal method reads its own yields off the curve.
-    const double doseAtYield = method == Method::Normal ? 0.0 : curve.doseAt(summary.yield);
-    return estimateWholeBody(curve, counts, summary, scale, method, doseAtYield);
+CaseReading caseReading(const ExposureCurve &curve, const CaseSummary &summary) {
+    return {curve.doseAt(summary.yield), std::nullopt, std::nullopt};
 }
 
 DoseEstimate estimateWholeBody(const ExposureCurve &curve, const DosePoint &counts,
-                               const CaseSummary &summary, const GenomeScale &scale, Method method,
-                               double doseAtYield) {
-    DoseEstimate e;
+                               const CaseSummary &summary, const GenomeScale &scale,
+                               Method method) {
+    CaseReading reading = caseReading(curve, summary);
+    return estimateWholeBody(curve, counts, summary, scale, method, reading);
+}
+
+namespace {
+
+// The estimate made in place, with no copy of it on the way.
+DoseEstimate estimateOrWhyNot(const ExposureCurve &curve, const DosePoint &counts,
+                              const CaseSummary &summary, const GenomeScale &scale, Method method,
+                              CaseReading &reading) {
     try {
-        e = estimateOf(curve, counts, summary, scale, method, doseAtYield);
+        return estimateOf(curve, counts, summary, scale, method, reading);
     } catch (const std::exception &) {
         // Boost refuses quantiles and roots it cannot represent; such a case
         // has no result by this method rather than a wrong one.
-        e = DoseEstimate{};
+        DoseEstimate e;
         e.note = "the counts or the curve are beyond what this method can compute";
+        return e;
     }
+}
+
+} // namespace
+
+DoseEstimate estimateWholeBody(const ExposureCurve &curve, const DosePoint &counts,
+                               const CaseSummary &summary, const GenomeScale &scale, Method method,
+                               CaseReading &reading) {
+    DoseEstimate e = estimateOrWhyNot(curve, counts, summary, scale, method, reading);
     e.method = method;
     markUndefined(e.yield, e.note);
     markUndefined(e.dose, e.note);

@@ -83,11 +83,30 @@ CountLimits garwoodLimits(double count, double a);
 // Method::Bayes gives no dose here, only a note: its prior is the plan's.
 DoseEstimate estimateWholeBody(const ExposureCurve &curve, const DosePoint &counts,
                                const CaseSummary &summary, const GenomeScale &scale, Method method);
-// The same for a caller that asks for several methods of one case: doseAtYield
-// is curve.doseAt(summary.yield), which all but the normal method read, computed
-// once for them all.
+
+// The curve's yield and its standard error sqrt(g'·V·g) at a dose, and whether
+// g'·V·g is negative there (ExposureCurve::negativeYieldVarianceAt).
+struct BandPoint {
+    double yield = 0;
+    double standardError = 0;
+    bool negativeVariance = false;
+};
+
+// What the methods of one case read off the curve alike, computed once for
+// them all: the dose at the case's yield, which all but the normal method
+// read, and the curve at 0 and at that dose, where both of Merkle's levels
+// start their bands (filled by the first that needs them).
+struct CaseReading {
+    double doseAtYield = 0;
+    std::optional<BandPoint> atZero;
+    std::optional<BandPoint> atDose;
+};
+CaseReading caseReading(const ExposureCurve &curve, const CaseSummary &summary);
+
+// The same for a caller that asks for several methods of one case, all with
+// the one reading of it.
 DoseEstimate estimateWholeBody(const ExposureCurve &curve, const DosePoint &counts,
                                const CaseSummary &summary, const GenomeScale &scale, Method method,
-                               double doseAtYield);
+                               CaseReading &reading);
 
 } // namespace karvela
