@@ -227,23 +227,23 @@ Expected<Plan, CurveProblem> planOf(const EstimateArguments &a) {
             return usage(optionError("--d0", d0.error()));
         plan.d0 = *d0;
     }
-    if (!a.prior.empty()) {
-        const auto prior = parseBayesPrior(a.prior);
+    if (a.prior) {
+        const auto prior = parseBayesPrior(*a.prior);
         if (!prior)
             return usage("--prior: " + prior.error().message);
         plan.prior = *prior;
     }
-    if (!a.bands.empty()) {
-        const auto bands = parseDoseBands(a.bands);
+    if (a.bands) {
+        const auto bands = parseDoseBands(*a.bands);
         if (!bands)
             return usage("--bands: " + bands.error().message);
         plan.doseBands = *bands;
     }
     const bool bayes =
         std::find(plan.methods.begin(), plan.methods.end(), Method::Bayes) != plan.methods.end();
-    if (!bayes && !a.prior.empty())
+    if (!bayes && a.prior)
         return usage("--prior goes with --method bayes");
-    if (!bayes && !a.bands.empty())
+    if (!bayes && a.bands)
         return usage("--bands goes with --method bayes");
     const auto format = choice<bool>("--format", a.format, {{"json", false}, {"csv", true}});
     if (!format)

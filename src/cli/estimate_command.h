@@ -23,10 +23,10 @@ struct EstimateArguments : AssayArguments {
     bool partial = false;
     bool heterogeneous = false;
     std::string d0;
-    // The Bayesian estimate's prior and dose band edges as typed; empty: not
-    // given (uniform:0,10 and 1,2).
-    std::string prior;
-    std::string bands;
+    // The Bayesian estimate's prior and dose band edges as typed; not given:
+    // uniform:0,10 and 1,2.
+    std::optional<std::string> prior;
+    std::optional<std::string> bands;
     // A mixed gamma and neutron field: the neutron curve's file, R and P as
     // typed; all empty for a field of one kind.
     std::string neutronCurve;

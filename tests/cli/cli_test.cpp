@@ -444,6 +444,7 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
 const std::string EstimateUsage =
     "usage: karvela-cli estimate (--curve CURVE | --coefficients C,ALPHA,BETA [--covariance V])\n"
     "                            [--method LIST] [--partial] [--heterogeneous] [--d0 GY]\n"
+    "                            [--prior uniform:LOW,HIGH|gamma:SHAPE,RATE] [--bands LIST]\n"
     "                            [--time HOURS [--time0 HOURS]]\n"
     "                            [--neutron-curve CURVE --gamma-neutron-ratio R\n"
     "                             [--neutron-photon-fraction P]]\n"
@@ -928,10 +929,60 @@ const AssessmentUsageCase kAssessmentUsageCases[] = {
      "ALPHA-BETA,BETA-BETA"},
     {"unknown_method",
      {"estimate", "--coefficients", "0,1,1", "--method", "merkle,delta", "c.csv"},
-     "--method: \"merkle\" is none of normal, exact-poisson, merkle-83, merkle-95, delta"},
+     "--method: \"merkle\" is none of normal, exact-poisson, merkle-83, merkle-95, delta, bayes"},
     {"empty_method",
      {"estimate", "--coefficients", "0,1,1", "--method", "delta,", "c.csv"},
-     "--method: \"\" is none of normal, exact-poisson, merkle-83, merkle-95, delta"},
+     "--method: \"\" is none of normal, exact-poisson, merkle-83, merkle-95, delta, bayes"},
+    // The prior's and the bands' readers say what is wrong; the option is named.
+    {"prior_low_not_below_high",
+     {"estimate", "--coefficients", "0,1,1", "--method", "bayes", "--prior", "uniform:5,1",
+      "c.csv"},
+     "--prior: the uniform prior's LOW (5) must be below its HIGH (1)"},
+    {"prior_low_negative",
+     {"estimate", "--coefficients", "0,1,1", "--method", "bayes", "--prior", "uniform:-1,2",
+      "c.csv"},
+     "--prior: the uniform prior's LOW must be 0 or more, not -1"},
+    {"prior_shape_below_one",
+     {"estimate", "--coefficients", "0,1,1", "--method", "bayes", "--prior", "gamma:0.5,1",
+      "c.csv"},
+     "--prior: the gamma prior's SHAPE must be 1 or more (below 1 its density is infinite at 0 "
+     "Gy), not 0.5"},
+    {"prior_rate_zero",
+     {"estimate", "--coefficients", "0,1,1", "--method", "bayes", "--prior", "gamma:2,0", "c.csv"},
+     "--prior: the gamma prior's RATE must be above 0, not 0"},
+    {"prior_unknown",
+     {"estimate", "--coefficients", "0,1,1", "--method", "bayes", "--prior", "beta:1,2", "c.csv"},
+     "--prior: unknown prior \"beta:1,2\": give uniform:LOW,HIGH or gamma:SHAPE,RATE"},
+    {"prior_one_value",
+     {"estimate", "--coefficients", "0,1,1", "--method", "bayes", "--prior", "uniform:0", "c.csv"},
+     "--prior: the prior \"uniform:0\" needs two numbers after the colon: uniform:LOW,HIGH"},
+    {"prior_empty",
+     {"estimate", "--coefficients", "0,1,1", "--method", "bayes", "--prior", "", "c.csv"},
+     "--prior: the prior is empty: give uniform:LOW,HIGH or gamma:SHAPE,RATE"},
+    {"bands_decreasing",
+     {"estimate", "--coefficients", "0,1,1", "--method", "bayes", "--bands", "2,1", "c.csv"},
+     "--bands: the dose band edges must increase: 1 follows 2"},
+    {"bands_zero",
+     {"estimate", "--coefficients", "0,1,1", "--method", "bayes", "--bands", "0,1", "c.csv"},
+     "--bands: a dose band edge must be above 0 Gy (the first band starts at 0), not 0"},
+    {"bands_not_a_number",
+     {"estimate", "--coefficients", "0,1,1", "--method", "bayes", "--bands", "1,x", "c.csv"},
+     "--bands: dose band edge 2 \"x\" is not a number"},
+    {"bands_empty",
+     {"estimate", "--coefficients", "0,1,1", "--method", "bayes", "--bands", "", "c.csv"},
+     "--bands: the dose bands are empty: give edges in Gy such as 1,2"},
+    {"prior_without_bayes",
+     {"estimate", "--coefficients", "0,1,1", "--method", "delta", "--prior", "gamma:2,1", "c.csv"},
+     "--prior goes with --method bayes"},
+    {"bands_without_bayes",
+     {"estimate", "--coefficients", "0,1,1", "--bands", "1,2", "c.csv"},
+     "--bands goes with --method bayes"},
+    {"bayes_for_translocations",
+     {"estimate", "--coefficients", "0,1,1", "--method", "delta,bayes", "--assay", "translocation",
+      "--fg", "0.3", "c.csv"},
+     "--method bayes: the Bayesian estimate is for dicentrics and micronuclei: its likelihood is "
+     "that of the aberrations as counted, and a genome-equivalent translocation count less its "
+     "background is not such a count; take another method"},
     {"time_zero",
      {"estimate", "--coefficients", "0,1,1", "--time", "0", "c.csv"},
      "the exposure time must be a positive number of hours"},
@@ -2318,6 +2369,181 @@ TEST_F(CommandLine, MicronucleusCurvesAreDicentricCurvesByAnotherName) {
     ASSERT_FALSE(crossed["notes"].empty());
     EXPECT_EQ(crossed["notes"][0], "a micronucleus curve is used for dicentric counts: the doses "
                                    "are read off another assay's curve");
+}
+
+// ---- the Bayesian dose --------------------------------------------------------------------
+
+// A reference value as printed: to 1e-6 when it has six decimals or fewer, and
+// to half its last digit when it is written with an exponent (8.7e-22).
+void expectReference(double value, const std::string &reference, const std::string &what) {
+    const std::size_t e = reference.find('e');
+    double tolerance = 1e-6;
+    if (e != std::string::npos) {
+        const std::size_t point = reference.find('.');
+        const int decimals =
+            point == std::string::npos || point > e ? 0 : static_cast<int>(e - point - 1);
+        tolerance = 0.5 * std::pow(10.0, std::stoi(reference.substr(e + 1)) - decimals);
+    }
+    EXPECT_NEAR(value, std::stod(reference), tolerance) << what << ": " << reference;
+}
+
+// Every row of the published reference table, through the command line:
+// the stored curve as a file (its covariance with it, or typed without one),
+// Example 3(a)'s curve typed with its covariance.
+TEST_F(Mixed, BayesReproducesTheReferenceTable) {
+    write("cases.csv", "ID,N,X\nexample1,361,100\nexample2,264,200\nn1000,1000,2\nn500,500,0\n"
+                       "ex3a,1811,102\n");
+    const std::vector<std::string> stored = {"--curve", "gamma.kvcurve"};
+    const std::vector<std::string> storedTyped = {
+        "--coefficients", "0.0012803190139270176,0.021038724328020023,0.063032534043601901"};
+    const std::vector<std::string> example3a = {"--coefficients", "0,3.126e-3,2.537e-2",
+                                                "--covariance",
+                                                "0,0,0,7.205e-6,-3.438e-6,2.718e-6"};
+    const struct Row {
+        const char *name;
+        std::vector<std::string> curve;
+        std::vector<std::string> options;
+        std::size_t caseIndex;
+        std::array<const char *, 5> values; // HPD lower, mode, HPD upper, mean, sd
+        std::vector<std::string> bands;     // empty: not in the table
+        bool poisson;
+    } rows[] = {
+        {"Example 3(a)",
+         example3a,
+         {"--bands", "1,1.4"},
+         4,
+         {"1.274756", "1.430159", "1.590862", "1.432226", "0.080632"},
+         {"1.37e-8", "0.347201", "0.652799"},
+         false},
+        {"example1",
+         stored,
+         {},
+         0,
+         {"1.718280", "1.931054", "2.156797", "1.936115", "0.111915"},
+         {"8.7e-22", "0.719541", "0.280459"},
+         false},
+        {"example2",
+         stored,
+         {},
+         1,
+         {"3.027067", "3.300445", "3.594617", "3.308555", "0.144883"},
+         {"0", "3.2e-27", "1"},
+         false},
+        {"example1, gamma 4,2",
+         stored,
+         {"--prior", "gamma:4,2"},
+         0,
+         {"1.714291", "1.925559", "2.149629", "1.930555", "0.111104"},
+         {"7.8e-22", "0.737185", "0.262815"},
+         false},
+        {"example1, Poisson",
+         storedTyped,
+         {},
+         0,
+         {"1.729564", "1.931261", "2.139696", "1.933894", "0.104662"},
+         {"2.6e-23", "0.737748", "0.262252"},
+         true},
+        {"example1, 6 h",
+         stored,
+         {"--time", "6"},
+         0,
+         {"2.438345", "2.754469", "3.084921", "2.760063", "0.164973"},
+         {},
+         false},
+        {"N 1000, X 2",
+         stored,
+         {},
+         2,
+         {"0", "0.034823", "0.157291", "0.067505", "0.047350"},
+         {},
+         false},
+        {"N 500, X 0", stored, {}, 3, {"0", "0", "0.163472", "0.059450", "0.052032"}, {}, false},
+        {"example2, uniform 1,3",
+         stored,
+         {"--prior", "uniform:1,3"},
+         1,
+         {"2.869099", "3", "3", "2.953556", "0.042039"},
+         {},
+         false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> arguments = {"estimate"};
+        arguments.insert(arguments.end(), row.curve.begin(), row.curve.end());
+        arguments.insert(arguments.end(), {"--method", "bayes"});
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        arguments.push_back("cases.csv");
+        const Outcome r = run(arguments);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto estimate = nlohmann::json::parse(r.out)["cases"][row.caseIndex]["estimates"][0];
+        EXPECT_EQ(estimate["method"], "bayes");
+        EXPECT_FALSE(estimate.contains("yield"));
+        const std::array<double, 5> got = {
+            estimate["dose"][0].get<double>(), estimate["dose"][1].get<double>(),
+            estimate["dose"][2].get<double>(), estimate["mean"].get<double>(),
+            estimate["sd"].get<double>()};
+        const char *names[] = {"HPD lower", "mode", "HPD upper", "mean", "sd"};
+        for (std::size_t i = 0; i < got.size(); ++i)
+            expectReference(got[i], row.values[i], names[i]);
+        const auto &bands = estimate["band_probabilities"];
+        ASSERT_EQ(bands.size(), 3u);
+        for (std::size_t i = 0; i < row.bands.size(); ++i)
+            expectReference(bands[i].get<double>(), row.bands[i], "band " + std::to_string(i));
+        EXPECT_NEAR(bands[0].get<double>() + bands[1].get<double>() + bands[2].get<double>(), 1,
+                    1e-9);
+        // Poisson only without the covariance, and a note says so.
+        EXPECT_EQ(estimate.contains("note") && estimate["note"].get<std::string>().find(
+                                                   "plain Poisson") != std::string::npos,
+                  row.poisson);
+    }
+}
+
+// The CSV row of the posterior: its yield columns the case's yield alone, its
+// dose columns the JSON's, and the mean, sd and bands in its note; the rows of
+// the other methods keep their columns.
+TEST_F(Mixed, BayesCsvRowHoldsTheJsonNumbers) {
+    write("cases.csv", "ID,N,X\nexample1,361,100\n");
+    const std::vector<std::string> common = {
+        "estimate", "--curve", "gamma.kvcurve", "--method", "merkle-83,bayes", "--bands", "1,2,3"};
+    auto arguments = common;
+    arguments.push_back("cases.csv");
+    const Outcome json = run(arguments);
+    ASSERT_EQ(json.status, 0) << json.err;
+    arguments.insert(arguments.end() - 1, {"--format", "csv"});
+    const Outcome csv = run(arguments);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const auto c = nlohmann::json::parse(json.out)["cases"][0];
+    const auto bayes = c["estimates"][1];
+    ASSERT_EQ(bayes["band_probabilities"].size(), 4u);
+
+    std::istringstream lines(csv.out);
+    std::string header, merkle, row;
+    std::getline(lines, header);
+    std::getline(lines, merkle);
+    std::getline(lines, row);
+    EXPECT_EQ(header, "id,cells,aberrations,case_yield,dispersion_index,u,method,yield_lower,"
+                      "yield,yield_upper,dose_lower,dose,dose_upper,notes");
+    const auto number = [](const nlohmann::json &v) {
+        return nlohmann::json(v.get<double>()).dump();
+    };
+    const std::string y = number(c["yield"]);
+    const std::string lead = "example1,361,100," + y + ",,,bayes,," + y + ",," +
+                             number(bayes["dose"][0]) + "," + number(bayes["dose"][1]) + "," +
+                             number(bayes["dose"][2]) + ",\"";
+    EXPECT_EQ(row.substr(0, lead.size()), lead);
+    // The mean, sd and every band's probability, each with all its digits.
+    const std::string note = row.substr(lead.size());
+    EXPECT_NE(note.find("posterior mean " + number(bayes["mean"]) + " Gy, sd " +
+                        number(bayes["sd"]) + " Gy"),
+              std::string::npos)
+        << note;
+    EXPECT_NE(note.find("[0, 1) " + number(bayes["band_probabilities"][0]) + ", [1, 2) " +
+                        number(bayes["band_probabilities"][1]) + ", [2, 3) " +
+                        number(bayes["band_probabilities"][2]) + ", [3, inf) " +
+                        number(bayes["band_probabilities"][3])),
+              std::string::npos)
+        << note;
+    EXPECT_EQ(merkle.substr(0, merkle.find(",merkle-83,")), "example1,361,100," + y + ",,");
 }
 
 } // namespace
