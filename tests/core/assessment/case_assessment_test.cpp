@@ -2,10 +2,12 @@
 // What a case assessment says about the case as a whole (its notes), and its
 // screening limits by assay.
 
+#include "core/assessment/bayes_dose.h"
 #include "core/assessment/case_assessment.h"
 #include "core/calibration/curve_fit.h"
 
 #include "../calibration/reference_data.h"
+#include "stored_curve.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +209,114 @@ TEST(CaseNotes, MerkleWithoutCovarianceHasNoLimits) {
 // below P(0): y_d = 8. Its dose is read at (9 - 4)·2/1000 = 0.01, y_z =
 // chi2_inv(0.9; 18)/2 = 12.99468 at (y_z - 4)·2/1000. The same cells scored
 // for dicentrics are tested against C: mean 1, y_d = 3, the dose at 4/1000.
+// The Bayesian estimate through the plan: its row holds the posterior's
+// mode between the ends of its interval and the case's yield alone, the
+// posterior itself the rest; the plan's prior and bands are the ones used.
+TEST(BayesAssessment, RowAndPosteriorFromThePlan) {
+    const ExposureCurve stored = *exposureCurve(testing::storedDicentricCurve(), std::nullopt);
+    CalibrationCurve typedCurve = testing::storedDicentricCurve();
+    typedCurve.covariance = {};
+    const ExposureCurve typed = *exposureCurve(typedCurve, std::nullopt);
+    const struct Row {
+        const char *name;
+        ExposureCurve curve;
+        std::vector<Method> methods;
+        Method primary;
+        BayesPrior prior;
+        std::vector<double> bands;
+        std::size_t rows; // estimates
+        bool uncertainty; // negative binomial, else Poisson with a note
+    } rows[] = {
+        {"among the methods",
+         stored,
+         {Method::Merkle83, Method::Bayes},
+         Method::Merkle83,
+         defaultBayesPrior(),
+         defaultDoseBands(),
+         2,
+         true},
+        {"primary only",
+         stored,
+         {Method::Delta},
+         Method::Bayes,
+         gammaPrior(4, 2),
+         {1, 2, 3},
+         2,
+         true},
+        {"without a covariance",
+         typed,
+         {Method::Bayes},
+         Method::Bayes,
+         uniformPrior(1, 3),
+         {1.5},
+         1,
+         false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        AssessmentPlan plan;
+        plan.curve = row.curve;
+        plan.methods = row.methods;
+        plan.primary = row.primary;
+        plan.prior = row.prior;
+        plan.doseBands = row.bands;
+        const CaseAssessment a = assessCase(plan, ExampleOne);
+        ASSERT_EQ(a.estimates.size(), row.rows);
+        const DoseEstimate *e = a.estimateBy(Method::Bayes);
+        ASSERT_TRUE(e);
+        ASSERT_TRUE(a.bayes && a.bayes->has_value());
+        const auto direct = estimateBayesDose(row.curve, 361, 100, row.prior, row.bands);
+        ASSERT_TRUE(direct.has_value());
+        const BayesDoseEstimate &b = **a.bayes;
+        EXPECT_EQ(b.mode, direct->mode);
+        EXPECT_EQ(b.mean, direct->mean);
+        EXPECT_EQ(b.bands, direct->bands);
+        EXPECT_EQ(b.bands.size(), row.bands.size() + 1);
+        EXPECT_EQ(e->dose, (Bounds{b.hpdLower, b.mode, b.hpdUpper}));
+        EXPECT_EQ(e->yield, (Bounds{std::nullopt, a.summary.yield, std::nullopt}));
+        // The posterior's notes are the row's: Poisson without a covariance.
+        EXPECT_EQ(e->note.has_value(), !b.notes.empty());
+        EXPECT_EQ(b.curveUncertainty, row.uncertainty);
+        if (!row.uncertainty) {
+            EXPECT_NE(e->note.value_or("").find("plain Poisson"), std::string::npos);
+        }
+    }
+    // The published example 1 on the stored curve, uniform on [0, 10] Gy.
+    AssessmentPlan plan;
+    plan.curve = stored;
+    plan.methods = {Method::Bayes};
+    plan.primary = Method::Bayes;
+    const CaseAssessment a = assessCase(plan, ExampleOne);
+    const Bounds &dose = a.estimates[0].dose;
+    EXPECT_NEAR(*dose.lower, 1.718280, 1e-6);
+    EXPECT_NEAR(*dose.value, 1.931054, 1e-6);
+    EXPECT_NEAR(*dose.upper, 2.156797, 1e-6);
+    EXPECT_NEAR((*a.bayes)->sd, 0.111915, 1e-6);
+
+    // Not asked: no posterior.
+    plan.methods = {Method::Delta};
+    plan.primary = Method::Delta;
+    EXPECT_FALSE(assessCase(plan, ExampleOne).bayes);
+}
+
+// Translocations have no integer count for the likelihood: no posterior, the
+// reason in the row's note, and no number in its place.
+TEST(BayesAssessment, RefusedForTranslocations) {
+    AssessmentPlan plan = typedPlan();
+    plan.assay = Assay::Translocation;
+    plan.k = 1 / 0.3;
+    plan.methods = {Method::ExactPoisson, Method::Bayes};
+    const CaseAssessment a = assessCase(plan, ExampleOne);
+    ASSERT_TRUE(a.bayes);
+    ASSERT_FALSE(a.bayes->has_value());
+    EXPECT_EQ(a.bayes->error(), BayesTranslocationNote);
+    const DoseEstimate *e = a.estimateBy(Method::Bayes);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->dose, Bounds{});
+    EXPECT_EQ(e->note, "no Bayesian estimate: " + std::string(BayesTranslocationNote));
+    EXPECT_TRUE(a.estimateBy(Method::ExactPoisson)->dose.value);
+}
+
 TEST(CaseScreening, TranslocationsAgainstTheirBackground) {
     AssessmentPlan dicentric = typedPlan();
     const auto d = caseScreening(dicentric, 1000);

@@ -164,7 +164,7 @@ TEST(PlanInput, EachFieldsErrorsInTheOrderOfTheFields) {
          [](PlanInput &in) {
              in.mixedField = acuteMixedField(in);
              in.assay.assay = Assay::Translocation;
-             in.assay.fg = "0.3";
+             in.assay.fg = "1";
              in.mixedField->ratio = "";
          },
          {{Field::MixedField, Kind::Refused, "", std::string(MixedFieldTranslocationNote)},
@@ -296,6 +296,60 @@ TEST(PlanInput, WhatThePlanHolds) {
     EXPECT_EQ(read->plan.mixedField->neutron.beta, 0.01);
     EXPECT_EQ(read->plan.mixedField->field.gammaToNeutron, 2);
     EXPECT_EQ(read->plan.mixedField->field.beamPhotonFraction, 0.25);
+}
+
+// The Bayesian estimate's prior and bands: read only when it is asked for,
+// each reader's message the reason, and refused as a whole for translocations.
+TEST(PlanInput, BayesPriorAndBands) {
+    const auto bayes = [](PlanInput &in) { in.methods = {Method::Normal, Method::Bayes}; };
+    const Row rows[] = {
+        {"defaults", bayes, {}},
+        {"prior and bands read",
+         [&](PlanInput &in) {
+             bayes(in);
+             in.prior = "gamma:4,2";
+             in.doseBands = "0.5,1,3";
+         },
+         {}},
+        {"a malformed prior unread without Bayes",
+         [](PlanInput &in) {
+             in.prior = "beta:1,2";
+             in.doseBands = "2,1";
+         },
+         {}},
+        {"prior and bands malformed, in the order of the fields",
+         [&](PlanInput &in) {
+             in.methods = {Method::Normal};
+             in.primary = Method::Bayes;
+             in.doseBands = "2,1";
+             in.prior = "uniform:5,1";
+         },
+         {{Field::Prior, Kind::Refused, "uniform:5,1",
+           "the uniform prior's LOW (5) must be below its HIGH (1)"},
+          {Field::DoseBands, Kind::Refused, "2,1",
+           "the dose band edges must increase: 1 follows 2"}}},
+        {"translocations",
+         [&](PlanInput &in) {
+             bayes(in);
+             in.assay.assay = Assay::Translocation;
+             in.assay.fg = "1";
+         },
+         {{Field::BayesMethod, Kind::Refused, "", std::string(BayesTranslocationNote)}}},
+    };
+    for (const Row &row : rows) {
+        check(row, NumberStyle::Field, '.');
+        check(row, NumberStyle::Field, ',');
+        check(row, NumberStyle::CommandLine, '.');
+    }
+    PlanInput in = typed(NumberStyle::Field, ',');
+    in.methods = {Method::Bayes};
+    EXPECT_EQ(readPlanInput(in)->plan.prior, defaultBayesPrior());
+    EXPECT_EQ(readPlanInput(in)->plan.doseBands, defaultDoseBands());
+    in.prior = "gamma:4,2";
+    in.doseBands = "0.5,1,3";
+    const AssessmentPlan plan = readPlanInput(in)->plan;
+    EXPECT_EQ(plan.prior, gammaPrior(4, 2));
+    EXPECT_EQ(plan.doseBands, (std::vector<double>{0.5, 1, 3}));
 }
 
 // On an error, what the window still shows: the curve its primary method

@@ -154,6 +154,48 @@ TEST(CaseReport, ReferenceCaseInBothNotations) {
     }
 }
 
+// The Bayesian row says what it is and what it rests on; its mean, sd and
+// band probabilities have a table of their own.
+TEST(CaseReport, BayesianDosesWithTheirPriorAndBands) {
+    CaseReportInput in = input(',', {ExampleOne}, {Method::Bayes, Method::Delta});
+    in.plan.prior = gammaPrior(4, 2);
+    in.plan.doseBands = {1, 2.5};
+    for (ReportCase &c : in.cases)
+        c.assessment = assessCase(in.plan, c.counts);
+    const ReportDocument doc = caseReport(in);
+    const std::string text = plainText(doc);
+    EXPECT_NE(text.find("Bayesian posterior mode with the 95% highest-posterior-density interval "
+                        "(Higueras et al. 2015); negative-binomial likelihood, with the curve's "
+                        "uncertainty; prior gamma, shape 4, rate 2 per Gy; dose bands [0, 1) Gy, "
+                        "[1, 2,5) Gy, [2,5, \u221e) Gy"),
+              std::string::npos)
+        << text;
+    const BayesDoseEstimate &b = **in.cases[0].assessment.bayes;
+    const ReportTable *whole = tableAfter(doc, "Whole-body doses");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->rows[0][1], "bayes (primary)");
+    EXPECT_EQ(whole->rows[0][5], fixedText(b.mode, 4, ','));
+    EXPECT_EQ(whole->rows[0][6], fixedText(*b.hpdLower, 4, ','));
+    const ReportTable *bayes = tableAfter(doc, "Bayesian doses");
+    ASSERT_TRUE(bayes);
+    EXPECT_EQ(bayes->header, (Row{"Case", "Mode (Gy)", "HPD lower", "HPD upper", "Mean (Gy)",
+                                  "sd (Gy)", "P[0, 1)", "P[1, 2,5)", "P[2,5, \u221e)"}));
+    ASSERT_EQ(bayes->rows.size(), 1u);
+    EXPECT_EQ(bayes->rows[0],
+              (Row{"example 1", fixedText(b.mode, 4, ','), fixedText(*b.hpdLower, 4, ','),
+                   fixedText(*b.hpdUpper, 4, ','), fixedText(b.mean, 4, ','),
+                   fixedText(b.sd, 4, ','), significantText(b.bands[0].probability, 6, ','),
+                   significantText(b.bands[1].probability, 6, ','),
+                   significantText(b.bands[2].probability, 6, ',')}));
+
+    // Without a covariance the likelihood is said to be Poisson; without Bayes
+    // there is no such table.
+    in.plan.curve.covariance = {};
+    EXPECT_NE(plainText(caseReport(in)).find("Poisson likelihood, without the curve's uncertainty"),
+              std::string::npos);
+    EXPECT_FALSE(tableAfter(caseReport(input(',', {ExampleOne})), "Bayesian doses"));
+}
+
 TEST(CaseReport, InputsAreAllThere) {
     CaseReportInput in = input(',', {ExampleOne});
     in.protraction = Protraction{0.5, 2};
