@@ -94,6 +94,22 @@ void BM_AssessCaseAllMethods(benchmark::State &state) {
 }
 BENCHMARK(BM_AssessCaseAllMethods);
 
+// A case by the Bayesian posterior beside merkle-83, as `estimate --method
+// merkle-83,bayes` assesses each row: the posterior's integrals, against
+// BM_AssessCase's merkle-83 and Dolphin.
+void BM_AssessCaseBayes(benchmark::State &state) {
+    karvela::AssessmentPlan plan = fittedCurvePlan();
+    plan.partial = false;
+    plan.methods = {karvela::Method::Merkle83, karvela::Method::Bayes};
+    plan.primary = karvela::Method::Merkle83;
+    std::int64_t ones = 28;
+    for (auto _ : state) {
+        karvela::CaseAssessment a = karvela::assessCase(plan, nextCase(ones));
+        benchmark::DoNotOptimize(a);
+    }
+}
+BENCHMARK(BM_AssessCaseBayes);
+
 // A case with the heterogeneous estimate and a mixed gamma and neutron field
 // on top of merkle-83 and Dolphin, as `estimate --partial --heterogeneous
 // --neutron-curve ... --gamma-neutron-ratio 1.78` assesses each row: a
