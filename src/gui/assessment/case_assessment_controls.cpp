@@ -292,7 +292,7 @@ QWidget *TCaseAssessmentWindow::buildMethodsGroup() {
         namedChoices(QStringLiteral("PrimaryMethodBox"),
                      {methodCaption(Method::Normal), methodCaption(Method::ExactPoisson),
                       methodCaption(Method::Merkle83), methodCaption(Method::Merkle95),
-                      methodCaption(Method::Delta)});
+                      methodCaption(Method::Delta), methodCaption(Method::Bayes)});
     PrimaryMethodBox->setCurrentIndex(static_cast<int>(Method::Merkle83));
     PrimaryMethodBox->setToolTip(
         QStringLiteral("The method whose dose stands for the case: in the cases table, the "
@@ -308,6 +308,23 @@ QWidget *TCaseAssessmentWindow::buildMethodsGroup() {
     Merkle83Box = check(QStringLiteral("Merkle83Box"), QStringLiteral("Merkle &83%"));
     Merkle95Box = check(QStringLiteral("Merkle95Box"), QStringLiteral("Merkle &95%"));
     DeltaBox = check(QStringLiteral("DeltaBox"), QStringLiteral("&Delta"));
+    BayesBox = check(QStringLiteral("BayesBox"), QStringLiteral("Ba&yes"));
+    BayesBox->setToolTip(QStringLiteral(
+        "The Bayesian posterior of the dose: its mode within its 95% "
+        "highest-posterior-density interval, its mean and sd, and the probability "
+        "of each dose band; with the curve's uncertainty when it has a covariance."));
+    PriorEdit = edit(QStringLiteral("PriorEdit"),
+                     QString::fromLatin1(DefaultBayesPriorText.data(),
+                                         static_cast<qsizetype>(DefaultBayesPriorText.size())));
+    PriorEdit->setToolTip(QStringLiteral(
+        "The prior of the dose in Gy: uniform:LOW,HIGH (0 <= LOW < HIGH) or gamma:SHAPE,RATE "
+        "(SHAPE >= 1, RATE > 0), with a point as the decimal separator."));
+    DoseBandsEdit = edit(QStringLiteral("DoseBandsEdit"),
+                         QString::fromLatin1(DefaultDoseBandsText.data(),
+                                             static_cast<qsizetype>(DefaultDoseBandsText.size())));
+    DoseBandsEdit->setToolTip(QStringLiteral(
+        "The edges of the dose bands in Gy, positive and increasing, with a point as the "
+        "decimal separator: 1,2 are the bands below 1 Gy, from 1 to 2 Gy and from 2 Gy up."));
     PartialBox = check(QStringLiteral("PartialBox"), QStringLiteral("&Partial body (Dolphin)"));
     HeterogeneousCheck = check(QStringLiteral("HeterogeneousCheck"),
                                QStringLiteral("Heter&ogeneous (mixed Poisson)"));
@@ -324,14 +341,15 @@ QWidget *TCaseAssessmentWindow::buildMethodsGroup() {
     grid->addWidget(Merkle83Box, 2, 2);
     grid->addWidget(Merkle95Box, 3, 0);
     grid->addWidget(DeltaBox, 3, 1);
-    grid->addWidget(PartialBox, 4, 0, 1, 2);
+    grid->addWidget(BayesBox, 3, 2);
+    grid->addWidget(PartialBox, 5, 0, 1, 2);
     auto *d0 = new QHBoxLayout;
     auto *d0Label = new QLabel(QStringLiteral("D&0 (Gy):"));
     d0Label->setBuddy(D0Edit);
     d0->addWidget(d0Label);
     d0->addWidget(D0Edit);
-    grid->addLayout(d0, 4, 2);
-    grid->addWidget(HeterogeneousCheck, 5, 0, 1, 2);
+    grid->addLayout(d0, 5, 2);
+    grid->addWidget(HeterogeneousCheck, 6, 0, 1, 2);
     ControlAberrationsEdit = edit(QStringLiteral("ControlAberrationsEdit"));
     ControlCellsEdit = edit(QStringLiteral("ControlCellsEdit"));
     const QString controlTip =
@@ -350,7 +368,23 @@ QWidget *TCaseAssessmentWindow::buildMethodsGroup() {
     control->addWidget(cellsLabel);
     control->addWidget(ControlCellsEdit, 1);
     control->addWidget(new QLabel(QStringLiteral("cells")));
-    grid->addLayout(control, 6, 0, 1, 3);
+    grid->addLayout(control, 7, 0, 1, 3);
+    // Folded away until the Bayesian estimate is asked for, as the mixed
+    // field's fields are.
+    auto *bayesFields = new QWidget;
+    bayesFields->setObjectName(QStringLiteral("BayesFields"));
+    auto *bayes = new QHBoxLayout(bayesFields);
+    bayes->setContentsMargins(0, 0, 0, 0);
+    auto *priorLabel = new QLabel(QStringLiteral("Bayes pr&ior:"));
+    priorLabel->setBuddy(PriorEdit);
+    auto *bandsLabel = new QLabel(QStringLiteral("Ba&nds (Gy):"));
+    bandsLabel->setBuddy(DoseBandsEdit);
+    bayes->addWidget(priorLabel);
+    bayes->addWidget(PriorEdit, 2);
+    bayes->addWidget(bandsLabel);
+    bayes->addWidget(DoseBandsEdit, 1);
+    bayesFields->setVisible(false);
+    grid->addWidget(bayesFields, 4, 0, 1, 3);
     return group;
 }
 
@@ -556,13 +590,14 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
     PartialLabel->setObjectName(QStringLiteral("PartialLabel"));
     PartialLabel->setWordWrap(true);
     PartialLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    for (QLabel **label : {&HeterogeneousLabel, &MixedFieldLabel}) {
+    for (QLabel **label : {&HeterogeneousLabel, &BayesLabel, &MixedFieldLabel}) {
         *label = new QLabel;
         (*label)->setWordWrap(true);
         (*label)->setTextInteractionFlags(Qt::TextSelectableByMouse);
         (*label)->setVisible(false);
     }
     HeterogeneousLabel->setObjectName(QStringLiteral("HeterogeneousLabel"));
+    BayesLabel->setObjectName(QStringLiteral("BayesLabel"));
     MixedFieldLabel->setObjectName(QStringLiteral("MixedFieldLabel"));
     ScreeningLabel = new QLabel;
     ScreeningLabel->setObjectName(QStringLiteral("ScreeningLabel"));
@@ -590,8 +625,8 @@ QWidget *TCaseAssessmentWindow::buildResultsGroup() {
     auto *lines = new QWidget;
     auto *linesLayout = new QVBoxLayout(lines);
     linesLayout->setContentsMargins(0, 0, 0, 0);
-    for (QLabel *label :
-         {CaseNotesLabel, PartialLabel, HeterogeneousLabel, MixedFieldLabel, ScreeningLabel})
+    for (QLabel *label : {CaseNotesLabel, PartialLabel, HeterogeneousLabel, BayesLabel,
+                          MixedFieldLabel, ScreeningLabel})
         linesLayout->addWidget(label);
     linesLayout->addStretch();
     auto *linesScroll = new QScrollArea;

@@ -97,6 +97,15 @@ QString planErrorText(const PlanInputError &error) {
     case PlanField::PhotonFraction:
         caption = QStringLiteral("The beam's photon fraction P");
         break;
+    case PlanField::BayesMethod:
+        caption = QStringLiteral("Bayes");
+        break;
+    case PlanField::Prior:
+        caption = QStringLiteral("The Bayes prior");
+        break;
+    case PlanField::DoseBands:
+        caption = QStringLiteral("The Bayes dose bands");
+        break;
     case PlanField::Curve:
     case PlanField::Protraction:
     case PlanField::Paint:
@@ -131,6 +140,9 @@ QString planErrorText(const PlanInputError &error) {
             return QStringLiteral("The mixed field does not apply: ") + reason + u'.';
         if (error.field == PlanField::NeutronCurve)
             return QStringLiteral("The neutron curve: ") + reason;
+        if (error.field == PlanField::BayesMethod || error.field == PlanField::Prior ||
+            error.field == PlanField::DoseBands)
+            return caption + QStringLiteral(": ") + reason + u'.';
         return QStringLiteral("The curve: ") + reason;
     }
     return caption + QStringLiteral(": \"") + text + QStringLiteral("\" is no number.");
@@ -222,11 +234,10 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
         input.curve.time = textOf(TimeEdit);
         input.curve.time0 = textOf(Time0Edit);
     }
-    const std::pair<QCheckBox *, Method> methods[] = {{NormalBox, Method::Normal},
-                                                      {ExactPoissonBox, Method::ExactPoisson},
-                                                      {Merkle83Box, Method::Merkle83},
-                                                      {Merkle95Box, Method::Merkle95},
-                                                      {DeltaBox, Method::Delta}};
+    const std::pair<QCheckBox *, Method> methods[] = {
+        {NormalBox, Method::Normal},     {ExactPoissonBox, Method::ExactPoisson},
+        {Merkle83Box, Method::Merkle83}, {Merkle95Box, Method::Merkle95},
+        {DeltaBox, Method::Delta},       {BayesBox, Method::Bayes}};
     for (const auto &[box, method] : methods) {
         if (box->isChecked())
             input.methods.push_back(method);
@@ -235,6 +246,9 @@ Expected<AssessmentPlan, QString> TCaseAssessmentWindow::readPlan() {
     // covariance decides whether Merkle's limits can be had.
     if (m_primaryPicked)
         input.primary = static_cast<Method>(PrimaryMethodBox->currentIndex());
+    // Read by the core only when the Bayesian estimate is asked for.
+    input.prior = textOf(PriorEdit);
+    input.doseBands = textOf(DoseBandsEdit);
     input.partial = PartialBox->isChecked();
     input.heterogeneous = HeterogeneousCheck->isChecked();
     if (input.partial || input.heterogeneous)

@@ -78,6 +78,7 @@ void TCaseAssessmentWindow::showSelectedCase() {
     CaseNotesLabel->clear();
     PartialLabel->clear();
     showLabel(HeterogeneousLabel, {});
+    showLabel(BayesLabel, {});
     showLabel(MixedFieldLabel, {});
     ScreeningLabel->clear();
     const int row = selectedCase();
@@ -239,6 +240,40 @@ void TCaseAssessmentWindow::showSelectedCase() {
             showLabel(HeterogeneousLabel,
                       QStringLiteral("Heterogeneous (mixed Poisson model): no estimate: ") +
                           sentence(noteText(estimate.error())));
+        }
+    }
+    if (result->bayes) {
+        const auto &posterior = *result->bayes;
+        if (posterior) {
+            const BayesDoseEstimate &b = *posterior;
+            const auto number = [separator](double x) {
+                return QString::fromStdString(significantText(x, 6, separator));
+            };
+            QString text =
+                sentence(noteText(b.method)).chopped(1) + QStringLiteral(": mode ") +
+                resultText(b.mode, DoseDecimals, separator) +
+                QStringLiteral(" Gy, 95% highest-posterior-density interval ") +
+                resultText(b.hpdLower, DoseDecimals, separator) + QStringLiteral(" to ") +
+                resultText(b.hpdUpper, DoseDecimals, separator) + QStringLiteral(" Gy; mean ") +
+                resultText(b.mean, DoseDecimals, separator) + QStringLiteral(" Gy, sd ") +
+                resultText(b.sd, DoseDecimals, separator) + QStringLiteral(" Gy.");
+            for (std::size_t i = 0; i < b.bands.size(); ++i) {
+                const DoseBandProbability &band = b.bands[i];
+                QString range;
+                if (!band.upper)
+                    range = QStringLiteral("D \u2265 ") + number(band.lower);
+                else if (i == 0)
+                    range = QStringLiteral("D < ") + number(*band.upper);
+                else
+                    range =
+                        number(band.lower) + QStringLiteral(" \u2264 D < ") + number(*band.upper);
+                text += (i == 0 ? QStringLiteral(" P(") : QStringLiteral(", P(")) + range +
+                        QStringLiteral(" Gy) = ") + number(band.probability);
+            }
+            showLabel(BayesLabel, text + u'.');
+        } else {
+            showLabel(BayesLabel, QStringLiteral("Bayes: no estimate: ") +
+                                      sentence(noteText(posterior.error())));
         }
     }
     if (MixedFieldBox->isChecked() && !m_mixedFieldRefusal.isEmpty()) {

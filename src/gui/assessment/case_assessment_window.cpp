@@ -77,8 +77,9 @@ TCaseAssessmentWindow::~TCaseAssessmentWindow() = default;
 
 void TCaseAssessmentWindow::connectInputs() {
     const auto changed = [this] { planChanged(); };
-    for (QLineEdit *field : {CoefficientCEdit, CoefficientAlphaEdit, CoefficientBetaEdit, TimeEdit,
-                             Time0Edit, PaintEdit, FgEdit, AgeEdit, BackgroundCountEdit, D0Edit})
+    for (QLineEdit *field :
+         {CoefficientCEdit, CoefficientAlphaEdit, CoefficientBetaEdit, TimeEdit, Time0Edit,
+          PaintEdit, FgEdit, AgeEdit, BackgroundCountEdit, D0Edit, PriorEdit, DoseBandsEdit})
         connect(field, &QLineEdit::textChanged, this, changed);
     for (QLineEdit *field : CovarianceEdits)
         connect(field, &QLineEdit::textChanged, this, changed);
@@ -100,7 +101,7 @@ void TCaseAssessmentWindow::connectInputs() {
             planChanged();
         });
     for (QCheckBox *box : {SmokerBox, NormalBox, ExactPoissonBox, Merkle83Box, Merkle95Box,
-                           DeltaBox, PartialBox, HeterogeneousCheck})
+                           DeltaBox, BayesBox, PartialBox, HeterogeneousCheck})
         connect(box, &QCheckBox::toggled, this, [this] {
             enableInputs();
             planChanged();
@@ -154,6 +155,7 @@ void TCaseAssessmentWindow::setShortcut(QPushButton *button, const QKeySequence 
 
 void TCaseAssessmentWindow::primaryChosen() {
     m_primaryPicked = true;
+    enableInputs();
     planChanged();
 }
 
@@ -179,6 +181,9 @@ void TCaseAssessmentWindow::enableInputs() {
     BackgroundCountEdit->setEnabled(translocation && !byAge);
     GenomeFactorLabel->setEnabled(translocation);
     D0Edit->setEnabled(PartialBox->isChecked() || HeterogeneousCheck->isChecked());
+    const bool bayes = BayesBox->isChecked() ||
+                       PrimaryMethodBox->currentIndex() == static_cast<int>(Method::Bayes);
+    PriorEdit->parentWidget()->setVisible(bayes);
     const bool neutronTyped = NeutronSourceBox->currentIndex() == NeutronTyped;
     for (QLineEdit *field : {NeutronCEdit, NeutronAlphaEdit, NeutronBetaEdit})
         field->setEnabled(neutronTyped);

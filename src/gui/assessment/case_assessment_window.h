@@ -142,6 +142,11 @@ public:
     QCheckBox *Merkle83Box = nullptr;
     QCheckBox *Merkle95Box = nullptr;
     QCheckBox *DeltaBox = nullptr;
+    // The Bayesian posterior, with its prior ("uniform:0,10", "gamma:4,2")
+    // and its dose band edges ("1,2"), as the command line takes them.
+    QCheckBox *BayesBox = nullptr;
+    QLineEdit *PriorEdit = nullptr;
+    QLineEdit *DoseBandsEdit = nullptr;
     QCheckBox *PartialBox = nullptr;
     // The mixed Poisson model's two doses; its fraction irradiated takes the
     // same D0 as Dolphin's.
@@ -177,6 +182,7 @@ public:
     QLabel *PartialLabel = nullptr;
     // Shown only when their method is asked for.
     QLabel *HeterogeneousLabel = nullptr;
+    QLabel *BayesLabel = nullptr;
     QLabel *MixedFieldLabel = nullptr;
     QLabel *ScreeningLabel = nullptr;
     QTabWidget *ChartTabs = nullptr;

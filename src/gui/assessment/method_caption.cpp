@@ -13,6 +13,8 @@ QString methodCaption(Method method) {
         return QStringLiteral("Merkle 83%");
     case Method::Merkle95:
         return QStringLiteral("Merkle 95%");
+    case Method::Bayes:
+        return QStringLiteral("Bayes");
     case Method::Delta:
         break;
     }

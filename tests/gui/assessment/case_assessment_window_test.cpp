@@ -515,6 +515,89 @@ TEST_P(AssessmentWindow, NeverShowsAStaleResult) {
 
 // Inputs that make no plan: the reason once in the status line, no box, and
 // no result anywhere.
+// The Bayesian posterior: its row among the methods, its mean, sd and band
+// probabilities in their line, and its prior and bands read from their fields;
+// a malformed prior is an error of its own field, and a good one again
+// computes anew.
+TEST_P(AssessmentWindow, BayesShowsThePosteriorAndRefusesABadPrior) {
+    typeReferenceCurve();
+    typeExample1();
+    EXPECT_FALSE(window().PriorEdit->isVisibleTo(&window()));
+    window().BayesBox->setChecked(true);
+    EXPECT_TRUE(window().PriorEdit->isVisibleTo(&window()));
+    window().PriorEdit->setText(QStringLiteral("gamma:4,2"));
+    window().DoseBandsEdit->setText(QStringLiteral("1,2,4"));
+    ASSERT_TRUE(window().waitForResults());
+    EXPECT_TRUE(window().StatusLabel->text().isEmpty())
+        << window().StatusLabel->text().toStdString();
+
+    AssessmentPlan plan;
+    plan.curve = referenceCurve(true);
+    plan.methods = {Method::Bayes};
+    plan.primary = Method::Merkle83;
+    plan.prior = gammaPrior(4, 2);
+    plan.doseBands = {1, 2, 4};
+    const auto expected = assessCase(plan, pointFromDistribution(0, {302, 28, 22, 8, 1, 0}));
+    ASSERT_TRUE(expected.bayes && *expected.bayes);
+    const BayesDoseEstimate &b = **expected.bayes;
+    const auto &result = cases().result(0);
+    ASSERT_TRUE(result.has_value());
+    ASSERT_TRUE(result->bayes && *result->bayes);
+    EXPECT_EQ((*result->bayes)->mode, b.mode);
+    EXPECT_EQ((*result->bayes)->bands, b.bands);
+
+    const char s = separator();
+    int row = -1;
+    for (int i = 0; i < window().ResultsTable->rowCount(); ++i)
+        if (resultCell(i, TCaseAssessmentWindow::MethodColumn) == QStringLiteral("Bayes"))
+            row = i;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(resultCell(row, TCaseAssessmentWindow::DoseColumn), resultText(b.mode, 4, s));
+    EXPECT_EQ(resultCell(row, TCaseAssessmentWindow::DoseLowerColumn),
+              resultText(b.hpdLower, 4, s));
+    EXPECT_EQ(resultCell(row, TCaseAssessmentWindow::DoseUpperColumn),
+              resultText(b.hpdUpper, 4, s));
+    // The case's yield alone: the posterior has no yield limits.
+    EXPECT_EQ(resultCell(row, TCaseAssessmentWindow::YieldColumn),
+              resultText(expected.summary.yield, 4, s));
+    EXPECT_EQ(resultCell(row, TCaseAssessmentWindow::YieldLowerColumn),
+              resultText(std::optional<double>(), 4, s));
+    const QString line = window().BayesLabel->text();
+    EXPECT_TRUE(window().BayesLabel->isVisibleTo(&window()));
+    EXPECT_TRUE(line.contains(QStringLiteral("gamma, shape 4, rate 2 per Gy")))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("mean ") + resultText(b.mean, 4, s) +
+                              QStringLiteral(" Gy, sd ") + resultText(b.sd, 4, s)))
+        << line.toStdString();
+    for (const DoseBandProbability &band : b.bands)
+        EXPECT_TRUE(line.contains(QString::fromStdString(significantText(band.probability, 6, s))))
+            << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("P(D \u2265 4 Gy)"))) << line.toStdString();
+
+    // A malformed prior: its field's reason, and no result.
+    window().PriorEdit->setText(QStringLiteral("uniform:5,1"));
+    EXPECT_EQ(window().StatusLabel->text(),
+              QStringLiteral("The Bayes prior: the uniform prior's LOW (5) must be below its HIGH "
+                             "(1)."));
+    EXPECT_FALSE(window().plan().has_value());
+    EXPECT_FALSE(cases().result(0).has_value());
+    EXPECT_EQ(window().ResultsTable->rowCount(), 0);
+    window().PriorEdit->setText(QStringLiteral("uniform:0,10"));
+    window().DoseBandsEdit->setText(QStringLiteral("2,1"));
+    EXPECT_EQ(window().StatusLabel->text(),
+              QStringLiteral("The Bayes dose bands: the dose band edges must increase: 1 follows "
+                             "2."));
+    // Unticked, the fields are not read.
+    window().BayesBox->setChecked(false);
+    ASSERT_TRUE(window().waitForResults());
+    EXPECT_TRUE(window().StatusLabel->text().isEmpty());
+    ASSERT_TRUE(cases().result(0).has_value());
+    EXPECT_FALSE(cases().result(0)->bayes);
+    EXPECT_FALSE(window().BayesLabel->isVisibleTo(&window()));
+    EXPECT_TRUE(desktop().messages.empty())
+        << desktop().texts().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_P(AssessmentWindow, InvalidInputsShowTheirReasonInTheStatusLine) {
     typeReferenceCurve();
     typeExample1();
