@@ -19,6 +19,9 @@ constexpr PlotColour GuideColour{150, 150, 150};
 constexpr PlotColour LowColour{0, 140, 60};
 constexpr PlotColour MiddleColour{230, 140, 0};
 constexpr PlotColour HighColour{200, 0, 0};
+constexpr PlotColour PosteriorColour{120, 40, 160};
+constexpr PlotColour PosteriorAreaColour{215, 195, 230};
+constexpr int PosteriorSamples = 400;
 constexpr int BandDigits = 6; // as the reports write the band edges
 
 PlotColour colourOf(DoseBand band) {
@@ -86,6 +89,61 @@ Chart curveChart(const ExposureCurve &curve, const std::optional<CaseMarks> &mar
         chart.legend.push_back({"Case, with its limits", CaseColour});
     }
     return chart;
+}
+
+void addPosteriorDensity(Chart &chart, const ExposureCurve &curve, std::int64_t cells,
+                         std::int64_t aberrations, const BayesPrior &prior,
+                         const BayesDoseEstimate &posterior) {
+    // ln of the prior's density up to its constant; minus infinity outside it.
+    const auto logPrior = [&prior](double dose) {
+        if (prior.kind == BayesPrior::Kind::Uniform)
+            return dose >= prior.low && dose <= prior.high
+                       ? 0.0
+                       : -std::numeric_limits<double>::infinity();
+        if (dose < 0)
+            return -std::numeric_limits<double>::infinity();
+        const double shapeTerm = prior.shape == 1 ? 0.0 : (prior.shape - 1) * std::log(dose);
+        return shapeTerm - prior.rate * dose;
+    };
+    const auto logDensity = [&](double dose) {
+        return bayesLogLikelihood(curve, cells, aberrations, dose) + logPrior(dose);
+    };
+    const double peak = logDensity(posterior.mode);
+    if (!std::isfinite(peak))
+        return;
+    const double height = chart.y.max / 3;
+    const auto heightAt = [&](double dose) {
+        const double relative = std::exp(logDensity(dose) - peak);
+        return std::isfinite(relative) ? std::min(relative, 1.0) * height : 0.0;
+    };
+    std::vector<double> doses;
+    doses.reserve(PosteriorSamples + 4);
+    const double end = chart.x.max;
+    for (int i = 0; i <= PosteriorSamples; ++i)
+        doses.push_back(end * i / PosteriorSamples);
+    for (const std::optional<double> &d :
+         {std::optional<double>(posterior.mode), posterior.hpdLower, posterior.hpdUpper})
+        if (d && *d >= 0 && *d <= end)
+            doses.push_back(*d);
+    std::sort(doses.begin(), doses.end());
+    doses.erase(std::unique(doses.begin(), doses.end()), doses.end());
+    ChartLine line{{}, PosteriorColour, 1.5, ChartStroke::Solid};
+    line.points.reserve(doses.size());
+    for (const double d : doses)
+        line.points.push_back({d, heightAt(d)});
+    if (posterior.hpdLower && posterior.hpdUpper) {
+        ChartArea area{{}, PosteriorAreaColour};
+        area.outline.push_back({*posterior.hpdLower, 0});
+        for (const ChartPoint &p : line.points)
+            if (p.x >= *posterior.hpdLower && p.x <= *posterior.hpdUpper)
+                area.outline.push_back(p);
+        area.outline.push_back({*posterior.hpdUpper, 0});
+        // Under the curve and its band, so that they stay in sight.
+        chart.items.insert(chart.items.begin(), std::move(area));
+        chart.legend.push_back({"Bayes 95% HPD interval", PosteriorAreaColour});
+    }
+    chart.items.push_back(std::move(line));
+    chart.legend.push_back({"Bayes posterior density (peak scaled)", PosteriorColour});
 }
 
 DoseBand bandOf(double dose, const DoseBands &bands) {

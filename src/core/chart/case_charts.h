@@ -6,10 +6,13 @@
 // one row per case with its dose and limits on a common dose axis, coloured by
 // dose band.
 
+#include "core/assessment/bayes_dose.h"
+#include "core/assessment/bayes_prior.h"
 #include "core/assessment/exposure_curve.h"
 #include "core/assessment/whole_body.h"
 #include "core/chart/chart.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +30,15 @@ struct CaseMarks {
 // and the case's yield and dose with their limits as guide lines.
 Chart curveChart(const ExposureCurve &curve, const std::optional<CaseMarks> &marks,
                  const std::string &yieldTitle, char separator);
+
+// The Bayesian posterior density of the dose for X aberrations in N cells
+// added to a curve chart, on its dose axis: relative to the density at the
+// mode, which reaches a third of the yield axis, with the 95%
+// highest-posterior-density interval shaded under it; the legend says it is
+// scaled. The curve, prior and counts are those the posterior was made of.
+void addPosteriorDensity(Chart &chart, const ExposureCurve &curve, std::int64_t cells,
+                         std::int64_t aberrations, const BayesPrior &prior,
+                         const BayesDoseEstimate &posterior);
 
 struct DoseBands {
     double low = 1;  // Gy: below it, the low band

@@ -37,6 +37,10 @@ namespace {
 QString estimateNote(const DoseEstimate &e, char separator) {
     if (e.note && !e.note->empty())
         return QString::fromStdString(numbersInNotation(*e.note, separator));
+    // The posterior's dose is [HPD lower, mode, HPD upper] and its yield the
+    // case's own: it has no yield limits to miss.
+    if (e.method == Method::Bayes && e.dose.value && e.dose.lower && e.dose.upper)
+        return QStringLiteral("mode within the 95% highest-posterior-density interval");
     const std::pair<const std::optional<double> &, const char *> parts[] = {
         {e.yield.value, "yield"},
         {e.yield.lower, "lower yield limit"},
@@ -88,6 +92,8 @@ void TCaseAssessmentWindow::showSelectedCase() {
                                    ? QStringLiteral("Micronuclei per cell")
                                    : QStringLiteral("Dicentrics per cell");
     std::optional<CaseMarks> marks;
+    // The posterior of the case shown, drawn on the curve's dose axis.
+    std::optional<std::pair<DosePoint, BayesDoseEstimate>> posterior;
     const auto drawCurve = [&] {
         if (!m_plan) {
             CurveChart->setChart(Chart{});
@@ -96,6 +102,9 @@ void TCaseAssessmentWindow::showSelectedCase() {
         Chart chart = curveChart(m_plan->curve, marks, yieldTitle.toStdString(), separator);
         if (marks)
             chart.title += ", the case by " + std::string(nameOf(m_plan->primary));
+        if (posterior)
+            addPosteriorDensity(chart, m_plan->curve, posterior->first.cells,
+                                posterior->first.aberrations, m_plan->prior, posterior->second);
         CurveChart->setChart(chart);
     };
     if (row < 0) {
@@ -344,6 +353,8 @@ void TCaseAssessmentWindow::showSelectedCase() {
     }
     if (const DoseEstimate *primary = result->estimateBy(m_plan->primary))
         marks = CaseMarks{primary->yield, primary->dose};
+    if (result->bayes && *result->bayes)
+        posterior.emplace(*reading.counts, **result->bayes);
     drawCurve();
 }
 

@@ -254,6 +254,34 @@ TEST(CurveChart, TheCurveItsBandAndTheCaseOnIt) {
     EXPECT_EQ(dotted, 4);
 }
 
+// The posterior under the curve: its peak a third of the yield axis at the
+// mode, every other dose lower, its HPD interval shaded below the rest.
+TEST(CurveChart, BayesPosteriorDensityOnTheDoseAxis) {
+    const ExposureCurve curve = barquinero(true);
+    const auto posterior = estimateBayesDose(curve, 361, 100, gammaPrior(4, 2));
+    ASSERT_TRUE(posterior.has_value());
+    Chart chart = curveChart(curve, std::nullopt, "Dicentrics per cell", '.');
+    const std::size_t before = chart.items.size();
+    addPosteriorDensity(chart, curve, 361, 100, gammaPrior(4, 2), *posterior);
+    ASSERT_EQ(chart.items.size(), before + 2);
+    const ChartLine &density = std::get<ChartLine>(chart.items.back());
+    const auto top =
+        std::max_element(density.points.begin(), density.points.end(),
+                         [](const ChartPoint &a, const ChartPoint &b) { return a.y < b.y; });
+    EXPECT_EQ(top->x, posterior->mode);
+    EXPECT_DOUBLE_EQ(top->y, chart.y.max / 3);
+    EXPECT_EQ(density.points.front(), (ChartPoint{0, 0}));
+    const ChartArea &hpd = std::get<ChartArea>(chart.items.front());
+    EXPECT_EQ(hpd.outline.front(), (ChartPoint{*posterior->hpdLower, 0}));
+    EXPECT_EQ(hpd.outline.back(), (ChartPoint{*posterior->hpdUpper, 0}));
+    for (const ChartPoint &p : hpd.outline) {
+        EXPECT_GE(p.x, *posterior->hpdLower);
+        EXPECT_LE(p.x, *posterior->hpdUpper);
+    }
+    ASSERT_GE(chart.legend.size(), 2u);
+    EXPECT_EQ(chart.legend.back().text, "Bayes posterior density (peak scaled)");
+}
+
 // A case read off at a dose near the largest double, or at 1e-300 Gy: the
 // chart's axes still hold it, with a few ticks.
 TEST(CurveChart, ExtremeDosesKeepTheirAxes) {

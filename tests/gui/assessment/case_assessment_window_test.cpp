@@ -573,6 +573,11 @@ TEST_P(AssessmentWindow, BayesShowsThePosteriorAndRefusesABadPrior) {
         EXPECT_TRUE(line.contains(QString::fromStdString(significantText(band.probability, 6, s))))
             << line.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral("P(D \u2265 4 Gy)"))) << line.toStdString();
+    // The posterior drawn on the curve chart.
+    const std::vector<ChartLegendEntry> &legend = window().CurveChart->chart().legend;
+    EXPECT_TRUE(std::any_of(legend.begin(), legend.end(), [](const ChartLegendEntry &e) {
+        return e.text == "Bayes posterior density (peak scaled)";
+    }));
 
     // A malformed prior: its field's reason, and no result.
     window().PriorEdit->setText(QStringLiteral("uniform:5,1"));
