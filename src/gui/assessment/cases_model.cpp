@@ -2,6 +2,7 @@
 #include "gui/assessment/cases_model.h"
 
 #include "core/common/count_text.h"
+#include "core/text/number_text.h"
 #include "gui/assessment/result_text.h"
 
 #include <QBrush>
@@ -36,7 +37,7 @@ int CasesModel::rowCount(const QModelIndex &parent) const {
 }
 
 int CasesModel::columnCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : doseColumn() + 1;
+    return parent.isValid() ? 0 : doseColumn() + (m_highBandEdge ? 2 : 1);
 }
 
 QString CasesModel::countHeader(int column) const {
@@ -63,6 +64,9 @@ QVariant CasesModel::headerData(int section, Qt::Orientation orientation, int ro
         if (section == doseColumn())
             return QStringLiteral("The whole-body dose by the primary method, %1")
                 .arg(QString::fromUtf8(nameOf(m_primary)));
+        if (section == highBandColumn())
+            return QStringLiteral("The Bayesian posterior probability that the dose is in the "
+                                  "highest band, at or above its lower edge");
         return {};
     }
     if (role != Qt::DisplayRole)
@@ -77,6 +81,10 @@ QVariant CasesModel::headerData(int section, Qt::Orientation orientation, int ro
         return QStringLiteral("u");
     if (section == doseColumn())
         return doseHeading(m_primary);
+    if (section == highBandColumn())
+        return QString(QStringLiteral("P(D \u2265 ") +
+                       QString::fromStdString(significantText(*m_highBandEdge, 6, m_separator)) +
+                       QStringLiteral(" Gy)"));
     return countHeader(section);
 }
 
@@ -92,7 +100,7 @@ void CasesModel::setPrimary(Method method) {
     m_primary = method;
     Q_EMIT headerDataChanged(Qt::Horizontal, doseColumn(), doseColumn());
     if (!m_rows.empty())
-        Q_EMIT dataChanged(index(0, doseColumn()), index(rowCount() - 1, doseColumn()));
+        Q_EMIT dataChanged(index(0, doseColumn()), index(rowCount() - 1, columnCount() - 1));
 }
 
 Qt::ItemFlags CasesModel::flags(const QModelIndex &index) const {
@@ -182,6 +190,13 @@ QVariant CasesModel::data(const QModelIndex &index, int role) const {
         return hasIndex ? resultText(dispersionIndex, IndexDecimals, m_separator) : QString();
     if (column == uColumn())
         return hasU ? resultText(u, IndexDecimals, m_separator) : QString();
+    if (column == highBandColumn()) {
+        if (row.pending)
+            return QStringLiteral("\u2026");
+        return row.held.highBandProbability ? QString::fromStdString(significantText(
+                                                  *row.held.highBandProbability, 4, m_separator))
+                                            : QString();
+    }
     if (row.pending)
         return QStringLiteral("\u2026");
     if (!row.held.assessed)
@@ -407,6 +422,28 @@ std::shared_ptr<const CasesSnapshot> CasesModel::snapshot() const {
 
 void CasesModel::setPlan(std::shared_ptr<const AssessmentPlan> plan) {
     m_plan = std::move(plan);
+    std::optional<double> edge;
+    if (m_plan && !m_plan->doseBands.empty() &&
+        (m_plan->primary == Method::Bayes ||
+         std::find(m_plan->methods.begin(), m_plan->methods.end(), Method::Bayes) !=
+             m_plan->methods.end()))
+        edge = m_plan->doseBands.back();
+    if (edge.has_value() == m_highBandEdge.has_value()) {
+        m_highBandEdge = edge;
+        if (edge)
+            Q_EMIT headerDataChanged(Qt::Horizontal, highBandColumn(), highBandColumn());
+        return;
+    }
+    const int column = doseColumn() + 1;
+    if (edge) {
+        beginInsertColumns({}, column, column);
+        m_highBandEdge = edge;
+        endInsertColumns();
+    } else {
+        beginRemoveColumns({}, column, column);
+        m_highBandEdge.reset();
+        endRemoveColumns();
+    }
 }
 
 std::optional<CaseAssessment> CasesModel::result(int row) const {
@@ -429,7 +466,7 @@ void CasesModel::setPending() {
         row.pending = row.reading.counts.has_value();
     }
     if (!m_rows.empty())
-        Q_EMIT dataChanged(index(0, doseColumn()), index(rowCount() - 1, doseColumn()));
+        Q_EMIT dataChanged(index(0, doseColumn()), index(rowCount() - 1, columnCount() - 1));
 }
 
 void CasesModel::clearResults() {
@@ -438,13 +475,13 @@ void CasesModel::clearResults() {
         row.pending = false;
     }
     if (!m_rows.empty())
-        Q_EMIT dataChanged(index(0, doseColumn()), index(rowCount() - 1, doseColumn()));
+        Q_EMIT dataChanged(index(0, doseColumn()), index(rowCount() - 1, columnCount() - 1));
 }
 
 void CasesModel::setResult(int row, std::optional<CaseAssessment> result) {
     hold(m_rows[static_cast<std::size_t>(row)],
          m_plan ? heldResultOf(result, m_plan->primary) : HeldResult{});
-    Q_EMIT dataChanged(index(row, doseColumn()), index(row, doseColumn()));
+    Q_EMIT dataChanged(index(row, doseColumn()), index(row, columnCount() - 1));
 }
 
 void CasesModel::setResults(std::size_t first, const std::vector<HeldResult> &results,
@@ -469,7 +506,7 @@ void CasesModel::setResults(std::size_t first, const std::vector<HeldResult> &re
     }
     if (lowest)
         Q_EMIT dataChanged(index(static_cast<int>(*lowest), doseColumn()),
-                           index(static_cast<int>(highest), doseColumn()));
+                           index(static_cast<int>(highest), columnCount() - 1));
 }
 
 } // namespace karvela

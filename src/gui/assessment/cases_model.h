@@ -35,6 +35,9 @@ public:
     int indexColumn() const { return yieldColumn() + 1; }
     int uColumn() const { return yieldColumn() + 2; }
     int doseColumn() const { return yieldColumn() + 3; }
+    // P(D >= the highest dose band edge) by the Bayesian posterior: a column
+    // only while the plan asks for the Bayesian estimate; -1 otherwise.
+    int highBandColumn() const { return m_highBandEdge ? doseColumn() + 1 : -1; }
 
     static constexpr int DefaultHighestCount = 5;
     static constexpr int LargestHighestCount = 30;
@@ -106,6 +109,9 @@ public:
     const std::optional<Bounds> &primaryDose(int row) const {
         return m_rows[static_cast<std::size_t>(row)].held.primaryDose;
     }
+    const std::optional<double> &highBandProbability(int row) const {
+        return m_rows[static_cast<std::size_t>(row)].held.highBandProbability;
+    }
     // Results of a recomputation of the rows as they were at setPending(),
     // in their order from row first on, with their revisions then; rows
     // edited or added since keep theirs. One dataChanged for them all.
@@ -147,6 +153,8 @@ private:
     std::uint64_t m_nextRevision = 1;
     char m_separator = '.';
     Method m_primary = Method::Merkle83;
+    // The highest band edge while the plan asks for the Bayesian estimate.
+    std::optional<double> m_highBandEdge;
     std::shared_ptr<const AssessmentPlan> m_plan;
     // Rows removed since setPending(): a row of the recomputation lies at
     // most this far above where it was.

@@ -573,6 +573,13 @@ TEST_P(AssessmentWindow, BayesShowsThePosteriorAndRefusesABadPrior) {
         EXPECT_TRUE(line.contains(QString::fromStdString(significantText(band.probability, 6, s))))
             << line.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral("P(D \u2265 4 Gy)"))) << line.toStdString();
+    // The cases table's column of the highest band's probability.
+    ASSERT_EQ(cases().highBandColumn(), cases().doseColumn() + 1);
+    EXPECT_EQ(cases().columnCount(), cases().doseColumn() + 2);
+    EXPECT_EQ(cases().headerData(cases().highBandColumn(), Qt::Horizontal).toString(),
+              QStringLiteral("P(D \u2265 4 Gy)"));
+    EXPECT_EQ(shown(0, cases().highBandColumn()),
+              QString::fromStdString(significantText(b.bands.back().probability, 4, s)));
     // The posterior drawn on the curve chart.
     const std::vector<ChartLegendEntry> &legend = window().CurveChart->chart().legend;
     EXPECT_TRUE(std::any_of(legend.begin(), legend.end(), [](const ChartLegendEntry &e) {
@@ -598,6 +605,8 @@ TEST_P(AssessmentWindow, BayesShowsThePosteriorAndRefusesABadPrior) {
     EXPECT_TRUE(window().StatusLabel->text().isEmpty());
     ASSERT_TRUE(cases().result(0).has_value());
     EXPECT_FALSE(cases().result(0)->bayes);
+    EXPECT_EQ(cases().highBandColumn(), -1);
+    EXPECT_EQ(cases().columnCount(), cases().doseColumn() + 1);
     EXPECT_FALSE(window().BayesLabel->isVisibleTo(&window()));
     EXPECT_TRUE(desktop().messages.empty())
         << desktop().texts().join(QLatin1Char('|')).toStdString();
