@@ -1715,7 +1715,7 @@ TEST_F(Mixed, HeterogeneousWithoutAFitIsNullWithTheReason) {
         EXPECT_TRUE(cases[i].contains("heterogeneous")) << i;
         EXPECT_TRUE(cases[i]["heterogeneous"].is_null()) << cases[i];
         const std::string notes = cases[i]["notes"].dump();
-        EXPECT_NE(notes.find("no heterogeneous (mixed Poisson) estimate: "), std::string::npos)
+        EXPECT_NE(notes.find("the mixed Poisson estimate is not defined: "), std::string::npos)
             << notes;
         EXPECT_NE(notes.find(reasons[i]), std::string::npos) << notes;
     }

@@ -197,7 +197,7 @@ TEST(MixedPoisson, WhereTheFitDoesNotExist) {
     const auto d0 =
         estimateMixedPoisson(curve, pointFromDistribution(0, {160, 55, 19, 17, 9, 4}), {}, 0);
     ASSERT_FALSE(d0.has_value());
-    EXPECT_EQ(d0.error(), "D0 must be a positive dose in Gy");
+    EXPECT_EQ(d0.error(), "the mixed Poisson estimate needs a positive D0 in Gy");
 }
 
 TEST(MixedPoisson, TranslocationsScaleTheYieldsByFg) {
