@@ -3,6 +3,7 @@
 // karvela-cli as a user runs it: the real executable in a scratch folder, its
 // exit status, standard output and standard error, and the files it leaves.
 
+#include "../core/assessment/mixture_references.h"
 #include "../core/assessment/stored_curve.h"
 #include "../core/digits_shown.h"
 #include "core/actions/dicentric_action.h"
@@ -1611,61 +1612,13 @@ ExposureCurve storedExposure(std::optional<Protraction> protraction = std::nullo
 // one of them for a 6 h exposure: the published digits, and the very doubles
 // of the core.
 TEST_F(Mixed, HeterogeneousMixturesReproduceTheReferences) {
-    const struct Row {
-        std::vector<std::int64_t> cells;
-        std::vector<std::string> arguments;
-        const char *w, *l1, *sd1, *l2, *sd2;
-        std::array<const char *, 3> d1, d2, f1;
-    } rows[] = {
-        {{160, 55, 19, 17, 9, 4},
-         {},
-         "0.27715",
-         "2.1416",
-         "0.3245",
-         "0.2269",
-         "0.0672",
-         {"4.7495", "5.6626", "6.5758"},
-         {"1.1783", "1.7325", "2.2866"},
-         {"0.4805", "0.6217", "0.7630"}},
-        {{166, 76, 23, 13, 10},
-         {},
-         "0.25630",
-         "1.7822",
-         "0.3894",
-         "0.3243",
-         "0.0899",
-         {"3.9834", "5.1511", "6.3188"},
-         {"1.4811", "2.1029", "2.7247"},
-         {"0.2856", "0.5159", "0.7463"}},
-        {{208, 61, 34, 17, 5, 1},
-         {},
-         "0.47677",
-         "1.2815",
-         "0.2183",
-         "0.0341",
-         "0.1078",
-         {"3.5613", "4.3430", "5.1246"},
-         {"0", "0.5735", "2.8385"},
-         {"0.5308", "0.7864", "1"}},
-        // The fit is the counts' alone; only the doses and F1 see G.
-        {{160, 55, 19, 17, 9, 4},
-         {"--time", "6"},
-         "0.27715",
-         "2.1416",
-         "0.3245",
-         "0.2269",
-         "0.0672",
-         {"6.9359", "8.2753", "9.6146"},
-         {"1.6427", "2.4608", "3.2789"},
-         {"0.6566", "0.7676", "0.8787"}},
-    };
-    for (const Row &row : rows) {
-        const std::string what =
-            std::to_string(row.cells[0]) + (row.arguments.empty() ? "" : " 6 h");
+    for (const testing::MixtureReference &row : testing::MixtureReferences) {
+        const std::string what = std::to_string(row.cells[0]) + (row.hours > 0 ? " 6 h" : "");
         SCOPED_TRACE(what);
         write("cases.csv", casesOf(row.cells));
         std::vector<std::string> arguments = {"--heterogeneous"};
-        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        if (row.hours > 0)
+            arguments.insert(arguments.end(), {"--time", std::to_string(row.hours)});
         auto c = firstCase(arguments);
         auto &h = c["heterogeneous"];
         ASSERT_TRUE(h.is_object()) << c;
@@ -1684,8 +1637,8 @@ TEST_F(Mixed, HeterogeneousMixturesReproduceTheReferences) {
         expectTriple(h["fraction_irradiated"], row.f1, what + " F1");
 
         const auto core = estimateMixedPoisson(
-            storedExposure(row.arguments.empty() ? std::nullopt
-                                                 : std::optional<Protraction>(Protraction{6, 2})),
+            storedExposure(row.hours > 0 ? std::optional<Protraction>(Protraction{row.hours, 2})
+                                         : std::nullopt),
             pointFromDistribution(0, row.cells));
         ASSERT_TRUE(core.has_value()) << core.error();
         EXPECT_EQ(h["fraction_of_cells"].get<double>(), core->fractionOfCells);
