@@ -16,6 +16,7 @@
 #include "core/calibration/counts_csv.h"
 #include "core/calibration/curve_file.h"
 #include "core/calibration/curve_fit.h"
+#include "program_run.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -41,13 +42,15 @@
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
 
 namespace karvela {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::agreesToDigitsShown;
+using testing::contentOf;
+using testing::Outcome;
+using testing::runProgram;
 
 const std::string Cli = KARVELA_CLI;
 const fs::path Barquinero = fs::path(KARVELA_SOURCE_DIR) / "examples/barquinero-1995-co60.csv";
@@ -59,19 +62,6 @@ const std::string Usage =
     "                       [--assay dicentric|translocation|micronucleus] [-o CURVE]\n"
     "                       [--report FILE.pdf] COUNTS.csv\n"
     "Try 'karvela-cli fit --help' for more information.\n";
-
-std::string contentOf(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Outcome {
-    int status = -1; // the exit status, or -1 when a signal ended the program
-    std::string out;
-    std::string err;
-};
 
 class CommandLine : public ::testing::Test {
 protected:
@@ -99,36 +89,7 @@ protected:
             argv = {"/bin/sh", "-c", shellPrefix + "; exec \"$0\" \"$@\"", Cli};
         }
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<char *> pointers;
-        for (std::string &a : argv)
-            pointers.push_back(a.data());
-        pointers.push_back(nullptr);
-
-        const std::string out = (m_dir / ".stdout").string();
-        const std::string err = (m_dir / ".stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addchdir_np(&actions, m_dir.c_str());
-        pid_t pid = 0;
-        Outcome result;
-        const int spawned =
-            posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0) << "cannot start " << pointers[0];
-        if (spawned != 0)
-            return result;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = contentOf(out);
-        result.err = contentOf(err);
-        fs::remove(out);
-        fs::remove(err);
-        return result;
+        return runProgram(std::move(argv), m_dir);
     }
 
     // What the scratch folder holds, but for the files named.
