@@ -42,7 +42,6 @@
 #include <unistd.h>
 #include <vector>
 
-
 namespace karvela {
 namespace {
 
