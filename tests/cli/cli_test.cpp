@@ -3,6 +3,7 @@
 // karvela-cli as a user runs it: the real executable in a scratch folder, its
 // exit status, standard output and standard error, and the files it leaves.
 
+#include "../core/assessment/mixture_references.h"
 #include "../core/assessment/stored_curve.h"
 #include "../core/digits_shown.h"
 #include "core/actions/dicentric_action.h"
@@ -15,6 +16,7 @@
 #include "core/calibration/counts_csv.h"
 #include "core/calibration/curve_file.h"
 #include "core/calibration/curve_fit.h"
+#include "program_run.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -40,13 +42,14 @@
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
-
 namespace karvela {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::agreesToDigitsShown;
+using testing::contentOf;
+using testing::Outcome;
+using testing::runProgram;
 
 const std::string Cli = KARVELA_CLI;
 const fs::path Barquinero = fs::path(KARVELA_SOURCE_DIR) / "examples/barquinero-1995-co60.csv";
@@ -58,19 +61,6 @@ const std::string Usage =
     "                       [--assay dicentric|translocation|micronucleus] [-o CURVE]\n"
     "                       [--report FILE.pdf] COUNTS.csv\n"
     "Try 'karvela-cli fit --help' for more information.\n";
-
-std::string contentOf(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Outcome {
-    int status = -1; // the exit status, or -1 when a signal ended the program
-    std::string out;
-    std::string err;
-};
 
 class CommandLine : public ::testing::Test {
 protected:
@@ -98,36 +88,7 @@ protected:
             argv = {"/bin/sh", "-c", shellPrefix + "; exec \"$0\" \"$@\"", Cli};
         }
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<char *> pointers;
-        for (std::string &a : argv)
-            pointers.push_back(a.data());
-        pointers.push_back(nullptr);
-
-        const std::string out = (m_dir / ".stdout").string();
-        const std::string err = (m_dir / ".stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addchdir_np(&actions, m_dir.c_str());
-        pid_t pid = 0;
-        Outcome result;
-        const int spawned =
-            posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0) << "cannot start " << pointers[0];
-        if (spawned != 0)
-            return result;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = contentOf(out);
-        result.err = contentOf(err);
-        fs::remove(out);
-        fs::remove(err);
-        return result;
+        return runProgram(std::move(argv), m_dir);
     }
 
     // What the scratch folder holds, but for the files named.
@@ -1662,61 +1623,13 @@ ExposureCurve storedExposure(std::optional<Protraction> protraction = std::nullo
 // one of them for a 6 h exposure: the published digits, and the very doubles
 // of the core.
 TEST_F(Mixed, HeterogeneousMixturesReproduceTheReferences) {
-    const struct Row {
-        std::vector<std::int64_t> cells;
-        std::vector<std::string> arguments;
-        const char *w, *l1, *sd1, *l2, *sd2;
-        std::array<const char *, 3> d1, d2, f1;
-    } rows[] = {
-        {{160, 55, 19, 17, 9, 4},
-         {},
-         "0.27715",
-         "2.1416",
-         "0.3245",
-         "0.2269",
-         "0.0672",
-         {"4.7495", "5.6626", "6.5758"},
-         {"1.1783", "1.7325", "2.2866"},
-         {"0.4805", "0.6217", "0.7630"}},
-        {{166, 76, 23, 13, 10},
-         {},
-         "0.25630",
-         "1.7822",
-         "0.3894",
-         "0.3243",
-         "0.0899",
-         {"3.9834", "5.1511", "6.3188"},
-         {"1.4811", "2.1029", "2.7247"},
-         {"0.2856", "0.5159", "0.7463"}},
-        {{208, 61, 34, 17, 5, 1},
-         {},
-         "0.47677",
-         "1.2815",
-         "0.2183",
-         "0.0341",
-         "0.1078",
-         {"3.5613", "4.3430", "5.1246"},
-         {"0", "0.5735", "2.8385"},
-         {"0.5308", "0.7864", "1"}},
-        // The fit is the counts' alone; only the doses and F1 see G.
-        {{160, 55, 19, 17, 9, 4},
-         {"--time", "6"},
-         "0.27715",
-         "2.1416",
-         "0.3245",
-         "0.2269",
-         "0.0672",
-         {"6.9359", "8.2753", "9.6146"},
-         {"1.6427", "2.4608", "3.2789"},
-         {"0.6566", "0.7676", "0.8787"}},
-    };
-    for (const Row &row : rows) {
-        const std::string what =
-            std::to_string(row.cells[0]) + (row.arguments.empty() ? "" : " 6 h");
+    for (const testing::MixtureReference &row : testing::MixtureReferences) {
+        const std::string what = std::to_string(row.cells[0]) + (row.hours > 0 ? " 6 h" : "");
         SCOPED_TRACE(what);
         write("cases.csv", casesOf(row.cells));
         std::vector<std::string> arguments = {"--heterogeneous"};
-        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        if (row.hours > 0)
+            arguments.insert(arguments.end(), {"--time", std::to_string(row.hours)});
         auto c = firstCase(arguments);
         auto &h = c["heterogeneous"];
         ASSERT_TRUE(h.is_object()) << c;
@@ -1735,8 +1648,8 @@ TEST_F(Mixed, HeterogeneousMixturesReproduceTheReferences) {
         expectTriple(h["fraction_irradiated"], row.f1, what + " F1");
 
         const auto core = estimateMixedPoisson(
-            storedExposure(row.arguments.empty() ? std::nullopt
-                                                 : std::optional<Protraction>(Protraction{6, 2})),
+            storedExposure(row.hours > 0 ? std::optional<Protraction>(Protraction{row.hours, 2})
+                                         : std::nullopt),
             pointFromDistribution(0, row.cells));
         ASSERT_TRUE(core.has_value()) << core.error();
         EXPECT_EQ(h["fraction_of_cells"].get<double>(), core->fractionOfCells);
@@ -1766,7 +1679,7 @@ TEST_F(Mixed, HeterogeneousWithoutAFitIsNullWithTheReason) {
         EXPECT_TRUE(cases[i].contains("heterogeneous")) << i;
         EXPECT_TRUE(cases[i]["heterogeneous"].is_null()) << cases[i];
         const std::string notes = cases[i]["notes"].dump();
-        EXPECT_NE(notes.find("no heterogeneous (mixed Poisson) estimate: "), std::string::npos)
+        EXPECT_NE(notes.find("the mixed Poisson estimate is not defined: "), std::string::npos)
             << notes;
         EXPECT_NE(notes.find(reasons[i]), std::string::npos) << notes;
     }

@@ -6,28 +6,25 @@
 #include "core/interlab/interlab_comparison.h"
 
 #include "../core/digits_shown.h"
+#include "program_run.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace karvela {
 namespace {
 
 namespace fs = std::filesystem;
 using karvela::testing::agreesToDigitsShown;
+using karvela::testing::contentOf;
+using karvela::testing::Outcome;
+using karvela::testing::runProgram;
 
 const std::string Cli = KARVELA_CLI;
 
@@ -41,19 +38,6 @@ const std::string Two = "dose,lab\n2.5892299773,first\n2.6109700086,second\n";
 const std::string Usage =
     "usage: karvela-cli interlab [--reference-dose D] [--algorithm a|q-hampel] FILE.csv\n"
     "Try 'karvela-cli interlab --help' for more information.\n";
-
-std::string contentOf(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 class Interlab : public ::testing::Test {
 protected:
@@ -72,33 +56,7 @@ protected:
     Outcome run(std::vector<std::string> arguments) const {
         std::vector<std::string> argv = {Cli, "interlab"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<char *> pointers;
-        for (std::string &a : argv)
-            pointers.push_back(a.data());
-        pointers.push_back(nullptr);
-        const std::string out = (m_dir / ".stdout").string();
-        const std::string err = (m_dir / ".stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addchdir_np(&actions, m_dir.c_str());
-        pid_t pid = 0;
-        Outcome result;
-        const int spawned =
-            posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0) << "cannot start " << Cli;
-        if (spawned != 0)
-            return result;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = contentOf(out);
-        result.err = contentOf(err);
-        return result;
+        return runProgram(std::move(argv), m_dir);
     }
 
     fs::path m_dir;

@@ -152,8 +152,7 @@ std::vector<std::string> caseNotes(const AssessmentPlan &plan, const CaseAssessm
     }
     if (a.heterogeneous) {
         if (!*a.heterogeneous)
-            notes.push_back(concatenated(
-                {"no heterogeneous (mixed Poisson) estimate: ", a.heterogeneous->error()}));
+            notes.push_back(a.heterogeneous->error()); // it names the estimate
         else if ((*a.heterogeneous)->note)
             notes.push_back(*(*a.heterogeneous)->note);
     }

@@ -404,7 +404,7 @@ Bounds doseBounds(const ExposureCurve &curve, double yield, long double variance
 Expected<MixedPoissonEstimate, std::string>
 estimate(const ExposureCurve &curve, const DosePoint &counts, const GenomeScale &scale, double d0) {
     if (!std::isfinite(d0) || !(d0 > 0))
-        return std::string("D0 must be a positive dose in Gy");
+        return std::string("the mixed Poisson estimate needs a positive D0 in Gy");
     if (counts.distribution.empty())
         return std::string("the mixed Poisson estimate needs the cells with 0, 1, 2, ... "
                            "aberrations (columns C0, C1, ...), not the totals alone");

@@ -173,8 +173,12 @@ TEST(CaseNotes, HeterogeneousAndMixedField) {
     // curves' background.
     const CaseAssessment none = assessCase(plan, ExampleOne);
     ASSERT_TRUE(none.heterogeneous && !*none.heterogeneous);
-    EXPECT_EQ(none.notes.back(),
-              "no heterogeneous (mixed Poisson) estimate: " + none.heterogeneous->error());
+    EXPECT_EQ(none.notes.back(), none.heterogeneous->error());
+    EXPECT_EQ(
+        none.notes.back().rfind("the mixed Poisson estimate is not defined: the maximum is at "
+                                "l2 = 0",
+                                0),
+        0u);
     const CaseAssessment low = assessCase(plan, pointFromDistribution(0, {1999, 1}));
     ASSERT_TRUE(low.mixedField && low.mixedField->note);
     EXPECT_FALSE(low.mixedField->totalDose.upper);

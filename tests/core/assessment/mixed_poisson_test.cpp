@@ -6,6 +6,7 @@
 #include "core/assessment/mixed_poisson.h"
 
 #include "../digits_shown.h"
+#include "mixture_references.h"
 #include "stored_curve.h"
 
 #include <gtest/gtest.h>
@@ -39,54 +40,12 @@ void expectBounds(const Bounds &b, const char *lower, const char *value, const c
     EXPECT_TRUE(agreesToDigitsShown(b.upper, upper)) << what << " upper";
 }
 
-struct Mixture {
-    std::vector<std::int64_t> cells;
-    const char *w;
-    const char *l1;
-    const char *sd1;
-    const char *l2;
-    const char *sd2;
-    std::array<const char *, 3> d1;
-    std::array<const char *, 3> d2;
-    std::array<const char *, 3> f1;
-};
-
-const Mixture Mixtures[] = {
-    {{160, 55, 19, 17, 9, 4},
-     "0.27715",
-     "2.1416",
-     "0.3245",
-     "0.2269",
-     "0.0672",
-     {"4.7495", "5.6626", "6.5758"},
-     {"1.1783", "1.7325", "2.2866"},
-     {"0.4805", "0.6217", "0.7630"}},
-    {{166, 76, 23, 13, 10},
-     "0.25630",
-     "1.7822",
-     "0.3894",
-     "0.3243",
-     "0.0899",
-     {"3.9834", "5.1511", "6.3188"},
-     {"1.4811", "2.1029", "2.7247"},
-     {"0.2856", "0.5159", "0.7463"}},
-    // The sd of l2 is above l2 itself: its yield and dose limits stop at 0,
-    // and the upper limit of F1 at 1.
-    {{208, 61, 34, 17, 5, 1},
-     "0.47677",
-     "1.2815",
-     "0.2183",
-     "0.0341",
-     "0.1078",
-     {"3.5613", "4.3430", "5.1246"},
-     {"0", "0.5735", "2.8385"},
-     {"0.5308", "0.7864", "1"}},
-};
-
+// Acute, and the first at a 6 h exposure.
 TEST(MixedPoisson, PujolMixturesOnTheStoredCurve) {
-    const ExposureCurve curve = storedExposureCurve();
-    for (const Mixture &row : Mixtures) {
-        SCOPED_TRACE(row.cells[0]);
+    for (const testing::MixtureReference &row : testing::MixtureReferences) {
+        SCOPED_TRACE(std::to_string(row.cells[0]) + " at " + std::to_string(row.hours) + " h");
+        const ExposureCurve curve = storedExposureCurve(
+            row.hours > 0 ? std::optional<Protraction>(Protraction{row.hours, 2}) : std::nullopt);
         const auto e = estimateMixedPoisson(curve, pointFromDistribution(0, row.cells));
         ASSERT_TRUE(e.has_value()) << e.error();
         EXPECT_TRUE(agreesToDigitsShown(e->fractionOfCells, row.w));
@@ -156,17 +115,6 @@ TEST(MixedPoisson, BarelyOverDispersedCountsStillReachTheirMaximum) {
     EXPECT_NEAR(fit->logLikelihood, -250.23526155403, 1e-9);
 }
 
-TEST(MixedPoisson, ProtractedExposure) {
-    const auto e = estimateMixedPoisson(storedExposureCurve(Protraction{6, 2}),
-                                        pointFromDistribution(0, {160, 55, 19, 17, 9, 4}));
-    ASSERT_TRUE(e.has_value()) << e.error();
-    // The fit is the counts' alone; only the doses and F1 see G.
-    EXPECT_TRUE(agreesToDigitsShown(e->fractionOfCells, "0.27715"));
-    expectBounds(e->dose1, "6.9359", "8.2753", "9.6146", "D1");
-    expectBounds(e->dose2, "1.6427", "2.4608", "3.2789", "D2");
-    expectBounds(e->fractionIrradiated, "0.6566", "0.7676", "0.8787", "F1");
-}
-
 TEST(MixedPoisson, WhereTheFitDoesNotExist) {
     const ExposureCurve curve = storedExposureCurve();
     const struct {
@@ -197,7 +145,7 @@ TEST(MixedPoisson, WhereTheFitDoesNotExist) {
     const auto d0 =
         estimateMixedPoisson(curve, pointFromDistribution(0, {160, 55, 19, 17, 9, 4}), {}, 0);
     ASSERT_FALSE(d0.has_value());
-    EXPECT_EQ(d0.error(), "D0 must be a positive dose in Gy");
+    EXPECT_EQ(d0.error(), "the mixed Poisson estimate needs a positive D0 in Gy");
 }
 
 TEST(MixedPoisson, TranslocationsScaleTheYieldsByFg) {

@@ -100,7 +100,7 @@ TEST(CaseReportMethods, TheHeterogeneousEstimateWithItsMethodAndReasons) {
         EXPECT_NE(text.find("A case whose likelihood has no maximum inside the model says why"),
                   std::string::npos);
         // The notes say it too, under the case's name.
-        EXPECT_NE(text.find("example 1: no heterogeneous (mixed Poisson) estimate"),
+        EXPECT_NE(text.find("example 1: the mixed Poisson estimate is not defined"),
                   std::string::npos)
             << text;
     }
