@@ -688,11 +688,20 @@ void addPlots(ReportDocument &doc, const CaseReportInput &in) {
         const DoseEstimate &e = *primaryOf(in.cases[0]);
         const std::string band =
             in.plan.curve.fittedCount > 0 ? "; the band is the curve's 95% confidence band." : ".";
-        doc.blocks.push_back(ReportParagraph{"The case on the curve by the primary method, " +
-                                             primary + ": its yield and dose with their limits" +
-                                             band});
-        doc.blocks.push_back(ReportChart{
-            curveChart(in.plan.curve, CaseMarks{e.yield, e.dose}, title, in.separator)});
+        const auto &bayes = in.cases[0].assessment.bayes;
+        const bool posterior = bayes && *bayes;
+        doc.blocks.push_back(ReportParagraph{
+            "The case on the curve by the primary method, " + primary +
+            ": its yield and dose with their limits" + band +
+            (posterior ? " Below it, the Bayesian posterior density of the dose, its peak scaled "
+                         "to a third of the yield axis, with its 95% highest-posterior-density "
+                         "interval shaded."
+                       : "")});
+        Chart chart = curveChart(in.plan.curve, CaseMarks{e.yield, e.dose}, title, in.separator);
+        if (posterior)
+            addPosteriorDensity(chart, in.plan.curve, in.cases[0].counts.cells,
+                                in.cases[0].counts.aberrations, in.plan.prior, **bayes);
+        doc.blocks.push_back(ReportChart{std::move(chart)});
         return;
     }
     if (in.cases.size() > 1) {

@@ -188,6 +188,14 @@ TEST(CaseReport, BayesianDosesWithTheirPriorAndBands) {
                    significantText(b.bands[1].probability, 6, ','),
                    significantText(b.bands[2].probability, 6, ',')}));
 
+    // The one case's plot holds its posterior.
+    bool drawn = false;
+    for (const ReportBlock &block : doc.blocks)
+        if (const auto *chart = std::get_if<ReportChart>(&block))
+            for (const ChartLegendEntry &e : chart->chart.legend)
+                drawn = drawn || e.text == "Bayes posterior density (peak scaled)";
+    EXPECT_TRUE(drawn);
+
     // Without a covariance the likelihood is said to be Poisson; without Bayes
     // there is no such table.
     in.plan.curve.covariance = {};
