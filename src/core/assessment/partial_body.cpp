@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 
 namespace karvela {
@@ -41,18 +42,24 @@ long double lambdaOfRatio(long double ratio) {
 }
 
 // The lambdas of the counts cases commonly hold, kept once solved: lambda
-// depends on the aberrations X and the cells with any, H, alone, the search
-// costs more than all else Dolphin's estimate computes, and a batch of cases
-// holds a few thousand pairs (X, H) at most. An entry holds the very lambda
-// solved for its pair, in two doubles (the long double's leading 53 bits and
-// the rest, both exact) as atomics of long double need not be free of locks.
-// As with Garwood's limits, a thread that finds an entry not yet filled
-// solves it itself, and two that fill it store the same numbers.
+// depends on the ratio of the aberrations X to the cells with any, H, alone
+// (their quotient is rounded once, so the same fraction is the same ratio),
+// the search costs more than all else Dolphin's estimate computes, and a
+// batch of cases holds a thousand or so such fractions in lowest terms. An
+// entry holds the very lambda solved for its fraction, in two doubles (the
+// long double's leading 53 bits and the rest, both exact) as atomics of long
+// double need not be free of locks. As with Garwood's limits, a thread that
+// finds an entry not yet filled solves it itself, and two that fill it store
+// the same numbers.
 class LambdaTable {
 public:
     long double lambda(std::int64_t aberrations, std::int64_t hit, auto solve) {
-        const std::int64_t extra = aberrations - hit;
-        if (hit < 0 || hit >= Hits || extra < 0 || extra >= Extras)
+        if (hit <= 0 || aberrations < hit)
+            return solve();
+        const std::int64_t common = std::gcd(aberrations, hit);
+        hit /= common;
+        const std::int64_t extra = aberrations / common - hit;
+        if (hit >= Hits || extra >= Extras)
             return solve();
         Entry &entry = m_entries[static_cast<std::size_t>(hit)][static_cast<std::size_t>(extra)];
         if (entry.filled.load(std::memory_order_acquire))
