@@ -112,9 +112,12 @@ dolphin(const ExposureCurve &curve, const DosePoint &counts, const GenomeScale &
 
     const long double n = static_cast<long double>(counts.cells);
     const long double x = static_cast<long double>(counts.aberrations);
-    const long double ratio = x / (n - static_cast<long double>(counts.distribution[0]));
-    const long double lambda = keptLambda(counts.aberrations, counts.cells - counts.distribution[0],
-                                          [ratio] { return lambdaOfRatio(ratio); });
+    // The cells with aberrations counted in integers, so that the ratio is
+    // the one rounding of the fraction the table keys.
+    const std::int64_t hit = counts.cells - counts.distribution[0];
+    const long double ratio = x / static_cast<long double>(hit);
+    const long double lambda =
+        keptLambda(counts.aberrations, hit, [ratio] { return lambdaOfRatio(ratio); });
     const long double f = x / (lambda * n);
     if (!(lambda > 0) || !(f > 0))
         return tooExtreme();
