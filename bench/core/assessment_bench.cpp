@@ -52,6 +52,21 @@ void BM_Dolphin(benchmark::State &state) {
 }
 BENCHMARK(BM_Dolphin);
 
+// Dolphin's estimate when its lambda is solved afresh: the fractions X/(N - C0)
+// of BM_Dolphin are kept after their first case, these (331 to 371 cells with
+// aberrations, in lowest terms but for 410/369) lie beyond what is kept.
+void BM_DolphinSolved(benchmark::State &state) {
+    std::int64_t ones = 300;
+    for (auto _ : state) {
+        ones = ones < 340 ? ones + 1 : 300;
+        const karvela::DosePoint counts =
+            karvela::pointFromDistribution(0, {30000, ones, 22, 8, 1, 0});
+        auto e = karvela::estimateDolphin(curve(), counts);
+        benchmark::DoNotOptimize(e);
+    }
+}
+BENCHMARK(BM_DolphinSolved);
+
 // A whole case as the command line assesses each row: merkle-83 with
 // Dolphin, and the case's notes (example 1 is over-dispersed, and its dose is
 // checked against the highest calibration dose).

@@ -4,9 +4,11 @@
 #include "core/statistics/boost_roots.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 
 namespace karvela {
@@ -25,6 +27,68 @@ double clampedAtZero(long double v) {
 // lambda / (1 - e^-lambda), which tends to 1 as lambda tends to 0.
 long double meanOfThoseHit(long double lambda) {
     return lambda == 0 ? 1.0L : lambda / -std::expm1(-lambda);
+}
+
+// The lambda whose cells with aberrations carry `ratio` of them each on
+// average: lambda/(1 - e^-lambda) = ratio.
+long double lambdaOfRatio(long double ratio) {
+    const auto gap = [&](long double lambda) { return meanOfThoseHit(lambda) - ratio; };
+    // lambda < lambda/(1 - e^-lambda) <= lambda + 1 brackets the root.
+    std::uintmax_t iterations = 200;
+    const auto [lo, hi] = boost::math::tools::toms748_solve(
+        gap, std::max(ratio - 1.0L, 0.0L), ratio,
+        boost::math::tools::eps_tolerance<long double>(62), iterations);
+    return lo + (hi - lo) / 2;
+}
+
+// The lambdas of the counts cases commonly hold, kept once solved: lambda
+// depends on the ratio of the aberrations X to the cells with any, H, alone
+// (their quotient is rounded once, so the same fraction is the same ratio),
+// the search costs more than all else Dolphin's estimate computes, and a
+// batch of cases holds a thousand or so such fractions in lowest terms. An
+// entry holds the very lambda solved for its fraction, in two doubles (the
+// long double's leading 53 bits and the rest, both exact) as atomics of long
+// double need not be free of locks. As with Garwood's limits, a thread that
+// finds an entry not yet filled solves it itself, and two that fill it store
+// the same numbers.
+class LambdaTable {
+public:
+    long double lambda(std::int64_t aberrations, std::int64_t hit, auto solve) {
+        if (hit <= 0 || aberrations < hit)
+            return solve();
+        const std::int64_t common = std::gcd(aberrations, hit);
+        hit /= common;
+        const std::int64_t extra = aberrations / common - hit;
+        if (hit >= Hits || extra >= Extras)
+            return solve();
+        Entry &entry = m_entries[static_cast<std::size_t>(hit)][static_cast<std::size_t>(extra)];
+        if (entry.filled.load(std::memory_order_acquire))
+            return static_cast<long double>(entry.high.load(std::memory_order_relaxed)) +
+                   entry.low.load(std::memory_order_relaxed);
+        const long double solved = solve();
+        const double high = static_cast<double>(solved);
+        entry.high.store(high, std::memory_order_relaxed);
+        entry.low.store(static_cast<double>(solved - high), std::memory_order_relaxed);
+        entry.filled.store(true, std::memory_order_release);
+        return solved;
+    }
+
+private:
+    static constexpr std::int64_t Hits = 256;
+    static constexpr std::int64_t Extras = 64;
+
+    struct Entry {
+        std::atomic<bool> filled{false};
+        std::atomic<double> high{0};
+        std::atomic<double> low{0};
+    };
+
+    std::array<std::array<Entry, Extras>, Hits> m_entries{};
+};
+
+long double keptLambda(std::int64_t aberrations, std::int64_t hit, auto solve) {
+    static constinit LambdaTable table;
+    return table.lambda(aberrations, hit, solve);
 }
 
 std::string tooExtreme() {
@@ -48,14 +112,12 @@ dolphin(const ExposureCurve &curve, const DosePoint &counts, const GenomeScale &
 
     const long double n = static_cast<long double>(counts.cells);
     const long double x = static_cast<long double>(counts.aberrations);
-    const long double ratio = x / (n - static_cast<long double>(counts.distribution[0]));
-    const auto gap = [&](long double lambda) { return meanOfThoseHit(lambda) - ratio; };
-    // lambda < lambda/(1 - e^-lambda) <= lambda + 1 brackets the root.
-    std::uintmax_t iterations = 200;
-    const auto [lo, hi] = boost::math::tools::toms748_solve(
-        gap, std::max(ratio - 1.0L, 0.0L), ratio,
-        boost::math::tools::eps_tolerance<long double>(62), iterations);
-    const long double lambda = lo + (hi - lo) / 2;
+    // The cells with aberrations counted in integers, so that the ratio is
+    // the one rounding of the fraction the table keys.
+    const std::int64_t hit = counts.cells - counts.distribution[0];
+    const long double ratio = x / static_cast<long double>(hit);
+    const long double lambda =
+        keptLambda(counts.aberrations, hit, [ratio] { return lambdaOfRatio(ratio); });
     const long double f = x / (lambda * n);
     if (!(lambda > 0) || !(f > 0))
         return tooExtreme();

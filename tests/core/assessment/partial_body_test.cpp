@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace karvela {
 namespace {
@@ -53,6 +56,38 @@ TEST(Dolphin, SolvesTheContaminatedPoisson) {
     const auto hardy = estimateDolphin(typedCurve(), counts, {}, 1e300);
     ASSERT_TRUE(hardy.has_value()) << hardy.error();
     EXPECT_NEAR(*hardy->fractionIrradiated.value, hardy->fractionOfCells, 1e-12);
+}
+
+// Lambda is kept per fraction X/(N - C0) in lowest terms: each case gets the
+// lambda of its own fraction, the first time and when it is kept, and the
+// same fraction in other terms the very same one. Rows share the cells with
+// aberrations or the aberrations beyond one a cell, where a key that mixed
+// them up would give one row another's lambda; the last lies beyond what is
+// kept (499 cells with aberrations in lowest terms).
+TEST(Dolphin, EachFractionOfAberrationsToCellsHitHasItsOwnLambda) {
+    const struct {
+        std::vector<std::int64_t> distribution;
+        double ratio;
+    } rows[] = {
+        {{300, 50, 10, 2}, 76.0 / 62},  {{600, 100, 20, 4}, 152.0 / 124},
+        {{300, 48, 12, 2}, 78.0 / 62},  {{300, 51, 10, 2}, 77.0 / 63},
+        {{250, 30, 40, 1}, 113.0 / 71}, {{6000, 900, 97, 0, 1}, 1098.0 / 998},
+    };
+    std::vector<double> first;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            const auto e =
+                estimateDolphin(typedCurve(), pointFromDistribution(0, rows[i].distribution));
+            ASSERT_TRUE(e.has_value()) << e.error();
+            const double lambda = *e->yield.value;
+            EXPECT_NEAR(lambda / -std::expm1(-lambda), rows[i].ratio, 1e-14) << i;
+            if (pass == 0)
+                first.push_back(lambda);
+            else
+                EXPECT_EQ(lambda, first[i]) << i;
+        }
+    }
+    EXPECT_EQ(first[0], first[1]);
 }
 
 TEST(Dolphin, TranslocationsScaleLambdaButNotTheFraction) {

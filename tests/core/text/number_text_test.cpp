@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace karvela {
@@ -72,6 +77,56 @@ TEST(NumberText, WritesEachFormByItsRule) {
 
 // Only a point between two digits is a decimal point; the rest of a sentence
 // (a file name, the end of a sentence, an ellipsis) stays as it is.
+// %g as the library writes it, digit for digit: doubles of every magnitude,
+// and the short decimals whose digits end on a 5 just past those kept (a tie
+// only the exact binary value settles), powers of ten, and 9s that carry
+// into the next power.
+TEST(NumberText, GFormatIsTheLibrarysPrintfG) {
+    const auto library = [](double x, int digits) {
+        std::array<char, 400> buf{};
+        const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x,
+                                             std::chars_format::general, digits);
+        return std::string(buf.data(), end);
+    };
+    std::mt19937_64 random(20270103);
+    std::uniform_int_distribution<int> digitsOf(1, 17);
+    std::uniform_int_distribution<int> power(-8, 16);
+    std::uniform_int_distribution<std::int64_t> mantissa(1, 99'999'999);
+    std::uniform_real_distribution<double> uniform(-7, 16);
+    int compared = 0;
+    for (int i = 0; i < 400'000; ++i) {
+        const int digits = digitsOf(random);
+        const double scale = std::pow(10.0, power(random));
+        double x = 0;
+        switch (i % 5) {
+        case 0: // any bits at all
+            x = std::bit_cast<double>(random());
+            break;
+        case 1: // a decimal of up to 8 digits, often ending on 5
+            x = static_cast<double>(mantissa(random) * (i % 2 ? 5 : 1)) * scale;
+            break;
+        case 2: // 9s that round up into the next power of ten
+            x = (1 - std::pow(10.0, -digits - 1 + (i % 4))) * scale;
+            break;
+        case 3: // a power of ten and its neighbours
+            x = std::nextafter(scale, i % 2 ? 0.0 : 1e300);
+            break;
+        default: // where notes' numbers lie
+            x = std::pow(10.0, uniform(random));
+        }
+        if (!std::isfinite(x))
+            continue;
+        ASSERT_EQ(gFormatText(x, digits), library(x, digits)) << x << " to " << digits;
+        ASSERT_EQ(gFormatText(-x, digits), library(-x, digits)) << -x << " to " << digits;
+        ++compared;
+    }
+    EXPECT_GT(compared, 350'000);
+    EXPECT_EQ(gFormatText(0.1234565, 6), library(0.1234565, 6));
+    EXPECT_EQ(gFormatText(0.00001, 6), "1e-05");
+    EXPECT_EQ(gFormatText(999999.5, 6), "1e+06");
+    EXPECT_EQ(gFormatText(1234567, 6, ','), "1,23457e+06");
+}
+
 TEST(NumbersInNotation, TurnsOnlyDecimalPoints) {
     const struct {
         const char *text;
