@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 using namespace karvela;
 
@@ -58,6 +59,58 @@ QString decimalText(const char *pointText) {
     if (decimalSeparator() == ',')
         text.replace(QLatin1Char('.'), QLatin1Char(','));
     return text;
+}
+
+struct CoefficientFields {
+    QLineEdit *c = nullptr;
+    QLineEdit *alpha = nullptr;
+    QLineEdit *beta = nullptr;
+    std::array<QLineEdit *, 6> covariance{};
+    QLabel *inUse = nullptr;
+};
+
+// Rows 2 to 5 of a curve's grid of six columns: C, alpha and beta, the six
+// values of their covariance and the line that says which curve is in use.
+// The fields are named name + "CEdit" and so on, their covariance's
+// covarianceName + "CCEdit" and so on.
+CoefficientFields coefficientFields(QGridLayout *grid, const QString &name,
+                                    const QString &covarianceName, const QString &inUseName) {
+    CoefficientFields f;
+    f.c = edit(name + QStringLiteral("CEdit"));
+    f.alpha = edit(name + QStringLiteral("AlphaEdit"));
+    f.beta = edit(name + QStringLiteral("BetaEdit"));
+    const auto pair = [grid](int row, int column, const QString &caption, QLineEdit *field) {
+        auto *label = new QLabel(caption);
+        label->setBuddy(field);
+        grid->addWidget(label, row, column, Qt::AlignRight);
+        grid->addWidget(field, row, column + 1);
+    };
+    pair(2, 0, QStringLiteral("C:"), f.c);
+    pair(2, 2, QStringLiteral("\u03b1:"), f.alpha);
+    pair(2, 4, QStringLiteral("\u03b2:"), f.beta);
+    grid->addWidget(new QLabel(QStringLiteral("Covariance (all six, or none):")), 3, 0, 1, 6);
+    const char *names[] = {"CCEdit",         "CAlphaEdit",    "CBetaEdit",
+                           "AlphaAlphaEdit", "AlphaBetaEdit", "BetaBetaEdit"};
+    const QString captions[] = {QStringLiteral("C,C:"),           QStringLiteral("C,\u03b1:"),
+                                QStringLiteral("C,\u03b2:"),      QStringLiteral("\u03b1,\u03b1:"),
+                                QStringLiteral("\u03b1,\u03b2:"), QStringLiteral("\u03b2,\u03b2:")};
+    // Two to a row: a covariance takes many digits.
+    auto *covariance = new QGridLayout;
+    for (int i = 0; i < 6; ++i) {
+        QLineEdit *field = edit(covarianceName + QString::fromLatin1(names[i]));
+        f.covariance[static_cast<std::size_t>(i)] = field;
+        auto *label = new QLabel(captions[i]);
+        label->setBuddy(field);
+        covariance->addWidget(label, i / 2, 2 * (i % 2), Qt::AlignRight);
+        covariance->addWidget(field, i / 2, 2 * (i % 2) + 1);
+    }
+    grid->addLayout(covariance, 4, 0, 1, 6);
+    f.inUse = new QLabel;
+    f.inUse->setObjectName(inUseName);
+    f.inUse->setWordWrap(true);
+    f.inUse->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(f.inUse, 5, 0, 1, 6);
+    return f;
 }
 
 } // namespace
@@ -166,41 +219,14 @@ QWidget *TCaseAssessmentWindow::buildCurveGroup() {
     curveButtons->addStretch();
     grid->addLayout(curveButtons, 1, 0, 1, 6);
 
-    CoefficientCEdit = edit(QStringLiteral("CoefficientCEdit"));
-    CoefficientAlphaEdit = edit(QStringLiteral("CoefficientAlphaEdit"));
-    CoefficientBetaEdit = edit(QStringLiteral("CoefficientBetaEdit"));
-    const auto pair = [grid](int row, int column, const QString &caption, QLineEdit *field) {
-        auto *label = new QLabel(caption);
-        label->setBuddy(field);
-        grid->addWidget(label, row, column, Qt::AlignRight);
-        grid->addWidget(field, row, column + 1);
-    };
-    pair(2, 0, QStringLiteral("C:"), CoefficientCEdit);
-    pair(2, 2, QStringLiteral("\u03b1:"), CoefficientAlphaEdit);
-    pair(2, 4, QStringLiteral("\u03b2:"), CoefficientBetaEdit);
-    grid->addWidget(new QLabel(QStringLiteral("Covariance (all six, or none):")), 3, 0, 1, 6);
-    const char *names[] = {"CovarianceCCEdit",        "CovarianceCAlphaEdit",
-                           "CovarianceCBetaEdit",     "CovarianceAlphaAlphaEdit",
-                           "CovarianceAlphaBetaEdit", "CovarianceBetaBetaEdit"};
-    const QString captions[] = {QStringLiteral("C,C:"),           QStringLiteral("C,\u03b1:"),
-                                QStringLiteral("C,\u03b2:"),      QStringLiteral("\u03b1,\u03b1:"),
-                                QStringLiteral("\u03b1,\u03b2:"), QStringLiteral("\u03b2,\u03b2:")};
-    // Two to a row: a covariance takes many digits.
-    auto *covariance = new QGridLayout;
-    for (int i = 0; i < 6; ++i) {
-        QLineEdit *field = edit(QString::fromLatin1(names[i]));
-        CovarianceEdits[static_cast<std::size_t>(i)] = field;
-        auto *label = new QLabel(captions[i]);
-        label->setBuddy(field);
-        covariance->addWidget(label, i / 2, 2 * (i % 2), Qt::AlignRight);
-        covariance->addWidget(field, i / 2, 2 * (i % 2) + 1);
-    }
-    grid->addLayout(covariance, 4, 0, 1, 6);
-    CurveLabel = new QLabel;
-    CurveLabel->setObjectName(QStringLiteral("CurveLabel"));
-    CurveLabel->setWordWrap(true);
-    CurveLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    grid->addWidget(CurveLabel, 5, 0, 1, 6);
+    const CoefficientFields gamma =
+        coefficientFields(grid, QStringLiteral("Coefficient"), QStringLiteral("Covariance"),
+                          QStringLiteral("CurveLabel"));
+    CoefficientCEdit = gamma.c;
+    CoefficientAlphaEdit = gamma.alpha;
+    CoefficientBetaEdit = gamma.beta;
+    CovarianceEdits = gamma.covariance;
+    CurveLabel = gamma.inUse;
     for (int column : {1, 3, 5})
         grid->setColumnStretch(column, 1);
 
@@ -415,41 +441,15 @@ QWidget *TCaseAssessmentWindow::buildMixedFieldGroup() {
     open->addWidget(OpenNeutronCurveButton);
     open->addStretch();
     grid->addLayout(open, 1, 0, 1, 6);
-    NeutronCEdit = edit(QStringLiteral("NeutronCEdit"));
-    NeutronAlphaEdit = edit(QStringLiteral("NeutronAlphaEdit"));
-    NeutronBetaEdit = edit(QStringLiteral("NeutronBetaEdit"));
+    const CoefficientFields neutron =
+        coefficientFields(grid, QStringLiteral("Neutron"), QStringLiteral("NeutronCovariance"),
+                          QStringLiteral("NeutronCurveLabel"));
+    NeutronCEdit = neutron.c;
+    NeutronAlphaEdit = neutron.alpha;
+    NeutronBetaEdit = neutron.beta;
     NeutronBetaEdit->setToolTip(QStringLiteral("Empty for a linear neutron curve."));
-    const auto pair = [grid](int row, int column, const QString &caption, QLineEdit *field) {
-        auto *label = new QLabel(caption);
-        label->setBuddy(field);
-        grid->addWidget(label, row, column, Qt::AlignRight);
-        grid->addWidget(field, row, column + 1);
-    };
-    pair(2, 0, QStringLiteral("C:"), NeutronCEdit);
-    pair(2, 2, QStringLiteral("\u03b1:"), NeutronAlphaEdit);
-    pair(2, 4, QStringLiteral("\u03b2:"), NeutronBetaEdit);
-    grid->addWidget(new QLabel(QStringLiteral("Covariance (all six, or none):")), 3, 0, 1, 6);
-    const char *names[] = {"NeutronCovarianceCCEdit",        "NeutronCovarianceCAlphaEdit",
-                           "NeutronCovarianceCBetaEdit",     "NeutronCovarianceAlphaAlphaEdit",
-                           "NeutronCovarianceAlphaBetaEdit", "NeutronCovarianceBetaBetaEdit"};
-    const QString captions[] = {QStringLiteral("C,C:"),           QStringLiteral("C,\u03b1:"),
-                                QStringLiteral("C,\u03b2:"),      QStringLiteral("\u03b1,\u03b1:"),
-                                QStringLiteral("\u03b1,\u03b2:"), QStringLiteral("\u03b2,\u03b2:")};
-    auto *covariance = new QGridLayout;
-    for (int i = 0; i < 6; ++i) {
-        QLineEdit *field = edit(QString::fromLatin1(names[i]));
-        NeutronCovarianceEdits[static_cast<std::size_t>(i)] = field;
-        auto *label = new QLabel(captions[i]);
-        label->setBuddy(field);
-        covariance->addWidget(label, i / 2, 2 * (i % 2), Qt::AlignRight);
-        covariance->addWidget(field, i / 2, 2 * (i % 2) + 1);
-    }
-    grid->addLayout(covariance, 4, 0, 1, 6);
-    NeutronCurveLabel = new QLabel;
-    NeutronCurveLabel->setObjectName(QStringLiteral("NeutronCurveLabel"));
-    NeutronCurveLabel->setWordWrap(true);
-    NeutronCurveLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    grid->addWidget(NeutronCurveLabel, 5, 0, 1, 6);
+    NeutronCovarianceEdits = neutron.covariance;
+    NeutronCurveLabel = neutron.inUse;
     GammaNeutronRatioEdit = edit(QStringLiteral("GammaNeutronRatioEdit"));
     GammaNeutronRatioEdit->setToolTip(
         QStringLiteral("R: the gamma dose over the neutron dose, from the accident's physics."));
