@@ -37,7 +37,9 @@ set(karvela_gui_sources
   src/gui/plot/plot_painter.cpp
   # The commands and windows opened later.
   src/gui/assessment/assessment_runner.cpp
+  src/gui/assessment/assessment_fields.cpp
   src/gui/assessment/case_assessment_controls.cpp
+  src/gui/assessment/case_assessment_inputs.cpp
   src/gui/assessment/case_assessment_files.cpp
   src/gui/assessment/case_assessment_plan.cpp
   src/gui/assessment/case_assessment_results.cpp
