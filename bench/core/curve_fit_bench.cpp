@@ -2,6 +2,8 @@
 #include "core/calibration/counts_csv.h"
 #include "core/calibration/curve_fit.h"
 
+#include "../barquinero_points.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,22 +14,6 @@
 namespace {
 
 using karvela::DosePoint;
-using karvela::pointFromDistribution;
-
-// The Barquinero table: eleven doses, cells with 0..5 dicentrics.
-std::vector<DosePoint> elevenDosePoints() {
-    return {pointFromDistribution(0, {4992, 8, 0, 0, 0, 0}),
-            pointFromDistribution(0.1, {4988, 14, 0, 0, 0, 0}),
-            pointFromDistribution(0.25, {1987, 20, 1, 0, 0, 0}),
-            pointFromDistribution(0.5, {1947, 55, 0, 0, 0, 0}),
-            pointFromDistribution(0.75, {1736, 92, 4, 0, 0, 0}),
-            pointFromDistribution(1, {1064, 99, 5, 0, 0, 0}),
-            pointFromDistribution(1.5, {474, 76, 12, 0, 0, 0}),
-            pointFromDistribution(2, {251, 63, 17, 2, 0, 0}),
-            pointFromDistribution(3, {104, 72, 15, 2, 0, 0}),
-            pointFromDistribution(4, {35, 41, 21, 4, 2, 0}),
-            pointFromDistribution(5, {11, 19, 11, 9, 6, 3})};
-}
 
 // A counts file of 1,000 dose points from 0 to 5 Gy, cells with 0..5
 // aberrations spread as Poisson counts on Y = 0.001 + 0.02 D + 0.06 D², each
@@ -59,7 +45,7 @@ std::string thousandPointFile() {
 // One fit of eleven dose points, with the dispersion of each: what "Fit" in
 // the window and karvela-cli fit compute.
 void BM_FitElevenDosePoints(benchmark::State &state) {
-    const std::vector<DosePoint> points = elevenDosePoints();
+    const std::vector<DosePoint> points = karvela::bench::barquineroPoints();
     for (auto _ : state) {
         auto fit = karvela::fitCurve(points, karvela::FitOptions{});
         benchmark::DoNotOptimize(fit);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/calibration/curve_fit.h"
 
+#include "../barquinero_points.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,22 +16,6 @@ using karvela::FamilyChoice;
 using karvela::FitOptions;
 using karvela::Model;
 using karvela::pointFromDistribution;
-
-// The Barquinero table: eleven doses, cells with 0..5 dicentrics, barely
-// over-dispersed (theta 45.9, its profile very flat).
-std::vector<DosePoint> barquinero() {
-    return {pointFromDistribution(0, {4992, 8, 0, 0, 0, 0}),
-            pointFromDistribution(0.1, {4988, 14, 0, 0, 0, 0}),
-            pointFromDistribution(0.25, {1987, 20, 1, 0, 0, 0}),
-            pointFromDistribution(0.5, {1947, 55, 0, 0, 0, 0}),
-            pointFromDistribution(0.75, {1736, 92, 4, 0, 0, 0}),
-            pointFromDistribution(1, {1064, 99, 5, 0, 0, 0}),
-            pointFromDistribution(1.5, {474, 76, 12, 0, 0, 0}),
-            pointFromDistribution(2, {251, 63, 17, 2, 0, 0}),
-            pointFromDistribution(3, {104, 72, 15, 2, 0, 0}),
-            pointFromDistribution(4, {35, 41, 21, 4, 2, 0}),
-            pointFromDistribution(5, {11, 19, 11, 9, 6, 3})};
-}
 
 // A micronucleus-like calibration: 0 to 6 Gy in steps of 0.5, 2000 to 5000
 // binucleated cells a dose, counts 0..8 in the proportions of a negative
@@ -80,7 +66,7 @@ void BM_NegativeBinomialFitMicronucleiLinear(benchmark::State &state) {
 BENCHMARK(BM_NegativeBinomialFitMicronucleiLinear)->Unit(benchmark::kMicrosecond);
 
 void BM_NegativeBinomialFitBarquinero(benchmark::State &state) {
-    fitBench(state, barquinero(), Model::LinearQuadratic);
+    fitBench(state, karvela::bench::barquineroPoints(), Model::LinearQuadratic);
 }
 BENCHMARK(BM_NegativeBinomialFitBarquinero)->Unit(benchmark::kMicrosecond);
 
