@@ -3,6 +3,7 @@
 // karvela-cli as a user runs it: the real executable in a scratch folder, its
 // exit status, standard output and standard error, and the files it leaves.
 
+#include "../core/assessment/bayes_references.h"
 #include "../core/assessment/mixture_references.h"
 #include "../core/assessment/stored_curve.h"
 #include "../core/digits_shown.h"
@@ -2304,91 +2305,34 @@ void expectReference(double value, const std::string &reference, const std::stri
 // the stored curve as a file (its covariance with it, or typed without one),
 // Example 3(a)'s curve typed with its covariance.
 TEST_F(Mixed, BayesReproducesTheReferenceTable) {
-    write("cases.csv", "ID,N,X\nexample1,361,100\nexample2,264,200\nn1000,1000,2\nn500,500,0\n"
-                       "ex3a,1811,102\n");
     const std::vector<std::string> stored = {"--curve", "gamma.kvcurve"};
     const std::vector<std::string> storedTyped = {
         "--coefficients", "0.0012803190139270176,0.021038724328020023,0.063032534043601901"};
     const std::vector<std::string> example3a = {"--coefficients", "0,3.126e-3,2.537e-2",
                                                 "--covariance",
                                                 "0,0,0,7.205e-6,-3.438e-6,2.718e-6"};
-    const struct Row {
-        const char *name;
-        std::vector<std::string> curve;
-        std::vector<std::string> options;
-        std::size_t caseIndex;
-        std::array<const char *, 5> values; // HPD lower, mode, HPD upper, mean, sd
-        std::vector<std::string> bands;     // empty: not in the table
-        bool poisson;
-    } rows[] = {
-        {"Example 3(a)",
-         example3a,
-         {"--bands", "1,1.4"},
-         4,
-         {"1.274756", "1.430159", "1.590862", "1.432226", "0.080632"},
-         {"1.37e-8", "0.347201", "0.652799"},
-         false},
-        {"example1",
-         stored,
-         {},
-         0,
-         {"1.718280", "1.931054", "2.156797", "1.936115", "0.111915"},
-         {"8.7e-22", "0.719541", "0.280459"},
-         false},
-        {"example2",
-         stored,
-         {},
-         1,
-         {"3.027067", "3.300445", "3.594617", "3.308555", "0.144883"},
-         {"0", "3.2e-27", "1"},
-         false},
-        {"example1, gamma 4,2",
-         stored,
-         {"--prior", "gamma:4,2"},
-         0,
-         {"1.714291", "1.925559", "2.149629", "1.930555", "0.111104"},
-         {"7.8e-22", "0.737185", "0.262815"},
-         false},
-        {"example1, Poisson",
-         storedTyped,
-         {},
-         0,
-         {"1.729564", "1.931261", "2.139696", "1.933894", "0.104662"},
-         {"2.6e-23", "0.737748", "0.262252"},
-         true},
-        {"example1, 6 h",
-         stored,
-         {"--time", "6"},
-         0,
-         {"2.438345", "2.754469", "3.084921", "2.760063", "0.164973"},
-         {},
-         false},
-        {"N 1000, X 2",
-         stored,
-         {},
-         2,
-         {"0", "0.034823", "0.157291", "0.067505", "0.047350"},
-         {},
-         false},
-        {"N 500, X 0", stored, {}, 3, {"0", "0", "0.163472", "0.059450", "0.052032"}, {}, false},
-        {"example2, uniform 1,3",
-         stored,
-         {"--prior", "uniform:1,3"},
-         1,
-         {"2.869099", "3", "3", "2.953556", "0.042039"},
-         {},
-         false},
-    };
-    for (const Row &row : rows) {
+    for (const testing::BayesReference &row : testing::BayesReferences) {
         SCOPED_TRACE(row.name);
+        write("cases.csv", "ID,N,X\ncase," + std::to_string(row.cells) + "," +
+                               std::to_string(row.aberrations) + "\n");
+        const bool poisson = row.curve == testing::BayesReferenceCurve::StoredWithoutCovariance;
         std::vector<std::string> arguments = {"estimate"};
-        arguments.insert(arguments.end(), row.curve.begin(), row.curve.end());
+        const auto &curve = row.curve == testing::BayesReferenceCurve::Example3a ? example3a
+                            : poisson                                            ? storedTyped
+                                                                                 : stored;
+        arguments.insert(arguments.end(), curve.begin(), curve.end());
         arguments.insert(arguments.end(), {"--method", "bayes"});
-        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        // The defaults are left to the program.
+        if (std::string(row.prior) != "uniform:0,10")
+            arguments.insert(arguments.end(), {"--prior", row.prior});
+        if (std::string(row.bands) != "1,2")
+            arguments.insert(arguments.end(), {"--bands", row.bands});
+        if (row.hours > 0)
+            arguments.insert(arguments.end(), {"--time", std::to_string(row.hours)});
         arguments.push_back("cases.csv");
         const Outcome r = run(arguments);
         ASSERT_EQ(r.status, 0) << r.err;
-        const auto estimate = nlohmann::json::parse(r.out)["cases"][row.caseIndex]["estimates"][0];
+        const auto estimate = nlohmann::json::parse(r.out)["cases"][0]["estimates"][0];
         EXPECT_EQ(estimate["method"], "bayes");
         EXPECT_FALSE(estimate.contains("yield"));
         const std::array<double, 5> got = {
@@ -2400,14 +2344,15 @@ TEST_F(Mixed, BayesReproducesTheReferenceTable) {
             expectReference(got[i], row.values[i], names[i]);
         const auto &bands = estimate["band_probabilities"];
         ASSERT_EQ(bands.size(), 3u);
-        for (std::size_t i = 0; i < row.bands.size(); ++i)
-            expectReference(bands[i].get<double>(), row.bands[i], "band " + std::to_string(i));
+        for (std::size_t i = 0; i < row.probabilities.size(); ++i)
+            expectReference(bands[i].get<double>(), row.probabilities[i],
+                            "band " + std::to_string(i));
         EXPECT_NEAR(bands[0].get<double>() + bands[1].get<double>() + bands[2].get<double>(), 1,
                     1e-9);
         // Poisson only without the covariance, and a note says so.
         EXPECT_EQ(estimate.contains("note") && estimate["note"].get<std::string>().find(
                                                    "plain Poisson") != std::string::npos,
-                  row.poisson);
+                  poisson);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/assessment/bayes_dose.h"
 
 #include "../digits_shown.h"
+#include "bayes_references.h"
 #include "stored_curve.h"
 
 #include <gtest/gtest.h>
@@ -103,116 +104,32 @@ struct Reference {
     std::vector<const char *> bands; // none where the reference gives none
 };
 
-const Reference References[] = {
-    {"example 3(a)",
-     CurveKind::Example3a,
-     1811,
-     102,
-     uniformPrior(0, 10),
-     {1, 1.4},
-     "1.274756",
-     "1.430159",
-     "1.590862",
-     "1.432226",
-     "0.080632",
-     {"1.37e-8", "0.347201", "0.652799"}},
-    {"example 1",
-     CurveKind::Stored,
-     361,
-     100,
-     uniformPrior(0, 10),
-     {1, 2},
-     "1.718280",
-     "1.931054",
-     "2.156797",
-     "1.936115",
-     "0.111915",
-     {"8.7e-22", "0.719541", "0.280459"}},
-    {"example 2",
-     CurveKind::Stored,
-     264,
-     200,
-     uniformPrior(0, 10),
-     {1, 2},
-     "3.027067",
-     "3.300445",
-     "3.594617",
-     "3.308555",
-     "0.144883",
-     {"0", "3.2e-27", "1"}},
-    {"example 1, gamma prior",
-     CurveKind::Stored,
-     361,
-     100,
-     gammaPrior(4, 2),
-     {1, 2},
-     "1.714291",
-     "1.925559",
-     "2.149629",
-     "1.930555",
-     "0.111104",
-     {"7.8e-22", "0.737185", "0.262815"}},
-    {"example 1, Poisson",
-     CurveKind::StoredWithoutCovariance,
-     361,
-     100,
-     uniformPrior(0, 10),
-     {1, 2},
-     "1.729564",
-     "1.931261",
-     "2.139696",
-     "1.933894",
-     "0.104662",
-     {"2.6e-23", "0.737748", "0.262252"}},
-    {"example 1, 6 h",
-     CurveKind::StoredSixHours,
-     361,
-     100,
-     uniformPrior(0, 10),
-     {1, 2},
-     "2.438345",
-     "2.754469",
-     "3.084921",
-     "2.760063",
-     "0.164973",
-     {}},
-    {"2 in 1000",
-     CurveKind::Stored,
-     1000,
-     2,
-     uniformPrior(0, 10),
-     {1, 2},
-     "0",
-     "0.034823",
-     "0.157291",
-     "0.067505",
-     "0.047350",
-     {}},
-    {"0 in 500, mode at 0",
-     CurveKind::Stored,
-     500,
-     0,
-     uniformPrior(0, 10),
-     {1, 2},
-     "0",
-     "0",
-     "0.163472",
-     "0.059450",
-     "0.052032",
-     {}},
-    {"example 2, mode at the upper bound",
-     CurveKind::Stored,
-     264,
-     200,
-     uniformPrior(1, 3),
-     {1, 2},
-     "2.869099",
-     "3",
-     "3",
-     "2.953556",
-     "0.042039",
-     {}},
-};
+// The published rows, as the command line's tests take them too.
+std::vector<Reference> publishedReferences() {
+    std::vector<Reference> rows;
+    for (const testing::BayesReference &p : testing::BayesReferences) {
+        CurveKind curve = CurveKind::Stored;
+        switch (p.curve) {
+        case testing::BayesReferenceCurve::Stored:
+            curve = p.hours > 0 ? CurveKind::StoredSixHours : CurveKind::Stored;
+            break;
+        case testing::BayesReferenceCurve::StoredWithoutCovariance:
+            curve = CurveKind::StoredWithoutCovariance;
+            break;
+        case testing::BayesReferenceCurve::Example3a:
+            curve = CurveKind::Example3a;
+            break;
+        }
+        const auto prior = parseBayesPrior(p.prior);
+        const auto edges = parseDoseBands(p.bands);
+        EXPECT_TRUE(prior && edges) << p.name;
+        rows.push_back({p.name, curve, p.cells, p.aberrations, *prior, *edges, p.values[0],
+                        p.values[1], p.values[2], p.values[3], p.values[4], p.probabilities});
+    }
+    return rows;
+}
+
+const std::vector<Reference> References = publishedReferences();
 
 void PrintTo(const Reference &r, std::ostream *os) {
     *os << r.name;
